@@ -1,0 +1,159 @@
+#pragma once
+
+#include "engine/SoundSettings.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace nuvel
+{
+
+/*  Nuvel's sound engine: a fixed pool of 48 voices mixed into stereo and sent through
+    chorus, a tempo-synchronised ping-pong delay and a feedback-delay-network reverb.
+
+    The processor owns one synth. It starts and releases notes with noteOn (or by clearing
+    `gate` on matching voices) and asks for audio with render, possibly several times per
+    block; the smoothed settings run on across those calls. Everything but prepare runs on
+    the audio thread and never allocates, locks or waits; prepare sizes every buffer for the
+    sample rate while no block is being processed.
+
+    All state is plain public data so that tests and the benchmark can inspect it.
+*/
+class Synth
+{
+public:
+    static constexpr int numVoices = 48;
+    static constexpr int sineTableSize = 4096;
+    static constexpr int numReverbLines = 8;
+
+    struct Voice
+    {
+        bool active = false;
+        bool gate = false;
+        bool bass = false;
+        bool fastRelease = false;
+        int32_t note = -1;
+        int32_t filterCountdown = 0;
+        uint64_t age = 0;
+        double frequency = 440.0;
+        double increment = 0.01;
+        double phase = 0.0;
+        double phase2 = 0.0;
+        float velocity = 0.0f;
+        float level = 0.0f;
+        float detune = 0.0f;
+        float pluck = 1.0f;
+        float brightness = 1.0f;
+        float body = 1.0f;
+        float panLeft = 0.70710677f;
+        float panRight = 0.70710677f;
+        float filterA1 = 1.0f;
+        float filterA2 = 0.0f;
+        float filterA3 = 0.0f;
+        float filterState1 = 0.0f;
+        float filterState2 = 0.0f;
+        float outLeft = 0.0f;
+        float outRight = 0.0f;
+        float declickLeft = 0.0f;
+        float declickRight = 0.0f;
+    };
+
+    // A circular buffer read and then written at `index`: a fixed delay of its size.
+    struct DelayLine
+    {
+        std::vector<float> buffer;
+        size_t index = 0;
+    };
+
+    Synth();
+
+    void prepare (double newSampleRate, int blockSize);
+    void noteOn (int note, float velocity, bool bass);
+    void allNotesOff (bool reset);
+    void render (float* left, float* right, int startSample, int numSamples, const SoundSettings& settings);
+
+    // One sample of an engine's waveform for the voice's current phases; changes nothing.
+    float oscillator (const Voice& voice, int engineIndex, float lfo) const;
+
+    // Interpolated table sine of a phase in cycles; every waveform and modulator uses it.
+    float sine (double phase) const
+    {
+        const double position = (phase - std::floor (phase)) * sineTableSize;
+        // A phase a hair below a whole cycle can round up to exactly one table length.
+        const int index = std::min (static_cast<int> (position), sineTableSize - 1);
+        const float start = sineTable[static_cast<size_t> (index)];
+        return start + (sineTable[static_cast<size_t> (index) + 1] - start) * static_cast<float> (position - index);
+    }
+
+    // Runs one sample of the voice mix through chorus, delay and reverb, in place.
+    void processEffects (float& left, float& right);
+
+    // The output's soft limiter: linear up to 0.78, then bending towards 0.98; non-finite gives 0.
+    static float softLimit (float sample);
+
+    // Recursive states are set to 0 below 1e-20 so that no denormal numbers build up.
+    static float flushDenormal (float value) { return value > -1.0e-20f && value < 1.0e-20f ? 0.0f : value; }
+
+    std::array<Voice, numVoices> voices;
+    std::array<float, sineTableSize + 1> sineTable {};
+
+    std::vector<float> chorusLeft, chorusRight;
+    int chorusWrite = 0;
+    std::vector<float> delayLeft, delayRight;
+    int delayWrite = 0;
+    std::array<DelayLine, numReverbLines> reverbLines;
+    DelayLine diffuserLeft1, diffuserLeft2, diffuserRight1, diffuserRight2;
+    std::array<float, numReverbLines> reverbDamping {};
+    std::array<float, numReverbLines> reverbFeedback {};
+
+    double sampleRate = 44100.0;
+    double inverseSampleRate = 1.0 / 44100.0;
+    double lfoPhase = 0.0, chorusPhase = 0.0;
+    double lfoIncrement = 0.0, chorusIncrement = 0.0;
+
+    float smoothTone = 0.0f, smoothColour = 0.0f, smoothChorus = 0.0f, smoothDelay = 0.0f, smoothReverb = 0.0f,
+          smoothBassLevel = 0.0f, smoothGain = 0.0f, smoothDelayTime = 0.0f;
+
+    float smoothingCoefficient = 0.0f, dcCoefficient = 0.0f, pluckDecay = 0.0f, brightnessDecay = 0.0f,
+          bodyDecay = 0.0f, declickDecay = 0.0f, delayToneCoefficient = 0.0f;
+
+    std::array<float, 2> delayLowpass {}, delayDcTrack {}, dcInput {}, dcOutput {};
+
+    int engine = 0, previousEngine = 0;
+    float crossfade = 1.0f;
+
+    uint32_t randomState = 1885238433u;
+
+    bool smoothingReady = false;
+    bool prepared = false;
+
+private:
+    // Render works through its samples in chunks: the smoothed settings of each sample are
+    // worked out first, then each voice runs through the whole chunk, then the effects.
+    static constexpr int chunkSize = 64;
+
+    struct Chunk
+    {
+        int length = 0;
+        std::array<float, chunkSize> lfo, tone, colour, bassLevel, crossfade;
+        std::array<float, chunkSize> chorus, delay, reverb, delayTime, gain;
+        std::array<float, chunkSize> mixLeft, mixRight;
+    };
+
+    // Per-render-call envelope factors: each takes a level to 0.001 of its start in its time.
+    struct EnvelopeFactors
+    {
+        float attack, release, bassRelease, fastRelease;
+    };
+
+    double nextRandom();
+    int chooseVoice() const;
+    void renderVoiceChunk (Voice& voice, Chunk& chunk, const EnvelopeFactors& factors) const;
+    void clearEffects();
+};
+
+} // namespace nuvel

@@ -1,0 +1,227 @@
+#include "engine/Synth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nuvel
+{
+
+namespace
+{
+constexpr double twoPi = 6.283185307179586476925;
+constexpr double logOneThousandth = -6.90775527898;
+
+// Prime-ish spread of line lengths so the network's echoes do not line up.
+constexpr std::array<double, Synth::numReverbLines> reverbLineSeconds { 0.0297, 0.0371, 0.0411, 0.0437,
+                                                                        0.0531, 0.0593, 0.0677, 0.0731 };
+constexpr double reverbDecaySeconds = 3.0; // -60 dB time of the network
+constexpr float hadamardScale = 0.35355338f; // 1 / sqrt(8) keeps the mix energy-preserving
+constexpr float diffusion = 0.58f;
+constexpr float reverbInputGain = 0.24f;
+constexpr float reverbDampingFactor = 0.24f;
+constexpr float delayFeedback = 0.43f;
+
+size_t truncatedSize (double seconds, double sampleRate)
+{
+    return static_cast<size_t> (seconds * sampleRate);
+}
+
+void resetLine (Synth::DelayLine& line, size_t size)
+{
+    line.buffer.assign (std::max<size_t> (size, 2), 0.0f);
+    line.index = 0;
+}
+
+void clearLine (Synth::DelayLine& line)
+{
+    std::fill (line.buffer.begin(), line.buffer.end(), 0.0f);
+    line.index = 0;
+}
+
+// Reads a circular buffer at a fractional delay behind the write position, interpolating linearly.
+float readFractional (const std::vector<float>& buffer, int write, double delay)
+{
+    const auto size = static_cast<double> (buffer.size());
+    double position = write - std::clamp (delay, 1.0, size - 2.0);
+    if (position < 0.0)
+        position += size;
+
+    auto index = static_cast<size_t> (position);
+    // A position a hair below zero can round up to the full size when wrapped.
+    if (index >= buffer.size())
+    {
+        index = 0;
+        position = 0.0;
+    }
+
+    const size_t next = index + 1 == buffer.size() ? 0 : index + 1;
+    return buffer[index] + (buffer[next] - buffer[index]) * static_cast<float> (position - static_cast<double> (index));
+}
+
+float allPass (Synth::DelayLine& line, float input)
+{
+    const float delayed = line.buffer[line.index];
+    const float output = delayed - diffusion * input;
+    line.buffer[line.index] = Synth::flushDenormal (input + diffusion * output);
+    if (++line.index == line.buffer.size())
+        line.index = 0;
+    return output;
+}
+} // namespace
+
+void Synth::prepare (double newSampleRate, [[maybe_unused]] int blockSize)
+{
+    sampleRate = std::isfinite (newSampleRate) ? std::clamp (newSampleRate, 8000.0, 384000.0) : 44100.0;
+    inverseSampleRate = 1.0 / sampleRate;
+
+    for (size_t k = 0; k < sineTableSize; ++k)
+        sineTable[k] = static_cast<float> (std::sin (static_cast<double> (k) * twoPi * (1.0 / sineTableSize)));
+    // One entry past the last step, so an interpolated read never wraps; sin(2 pi) is a tiny negative.
+    sineTable[sineTableSize] = static_cast<float> (std::sin (twoPi));
+
+    chorusLeft.assign (truncatedSize (0.065, sampleRate) + 8, 0.0f);
+    chorusRight.assign (chorusLeft.size(), 0.0f);
+    chorusWrite = 0;
+    delayLeft.assign (truncatedSize (3.1, sampleRate) + 8, 0.0f);
+    delayRight.assign (delayLeft.size(), 0.0f);
+    delayWrite = 0;
+
+    for (size_t i = 0; i < reverbLines.size(); ++i)
+    {
+        // Odd lengths keep the lines from sharing common factors.
+        const auto length = static_cast<size_t> (std::llround (reverbLineSeconds[i] * sampleRate)) | 1u;
+        resetLine (reverbLines[i], length);
+        reverbFeedback[i] = static_cast<float> (std::exp (static_cast<double> (length) * logOneThousandth
+                                                          / (reverbDecaySeconds * sampleRate)));
+    }
+
+    resetLine (diffuserLeft1, truncatedSize (0.0047, sampleRate));
+    resetLine (diffuserLeft2, truncatedSize (0.0113, sampleRate));
+    resetLine (diffuserRight1, truncatedSize (0.0061, sampleRate));
+    resetLine (diffuserRight2, truncatedSize (0.0097, sampleRate));
+
+    smoothingCoefficient = static_cast<float> (1.0 - std::exp (-1.0 / (0.025 * sampleRate)));
+    lfoIncrement = 0.17 / sampleRate;
+    chorusIncrement = 0.29 / sampleRate;
+    dcCoefficient = static_cast<float> (std::exp (-twoPi * 7.0 / sampleRate));
+    pluckDecay = static_cast<float> (std::exp (-1.0 / (0.045 * sampleRate)));
+    brightnessDecay = static_cast<float> (std::exp (-1.0 / (0.52 * sampleRate)));
+    bodyDecay = static_cast<float> (std::exp (-1.0 / (1.8 * sampleRate)));
+    declickDecay = static_cast<float> (std::exp (-1.0 / (0.002 * sampleRate)));
+    delayToneCoefficient = static_cast<float> (1.0 - std::exp (-twoPi * 4200.0 / sampleRate));
+
+    allNotesOff (true);
+    smoothingReady = false;
+    prepared = true;
+}
+
+void Synth::clearEffects()
+{
+    std::fill (chorusLeft.begin(), chorusLeft.end(), 0.0f);
+    std::fill (chorusRight.begin(), chorusRight.end(), 0.0f);
+    chorusWrite = 0;
+    std::fill (delayLeft.begin(), delayLeft.end(), 0.0f);
+    std::fill (delayRight.begin(), delayRight.end(), 0.0f);
+    delayWrite = 0;
+
+    for (auto& line : reverbLines)
+        clearLine (line);
+    for (auto* line : { &diffuserLeft1, &diffuserLeft2, &diffuserRight1, &diffuserRight2 })
+        clearLine (*line);
+
+    reverbDamping.fill (0.0f);
+    lfoPhase = 0.0;
+    chorusPhase = 0.0;
+    delayLowpass.fill (0.0f);
+    delayDcTrack.fill (0.0f);
+    dcInput.fill (0.0f);
+    dcOutput.fill (0.0f);
+}
+
+void Synth::processEffects (float& left, float& right)
+{
+    // Chorus: each side hears mostly its own line and partly the other, with the taps spread in phase.
+    const double base = 0.018 * sampleRate;
+    const double depth = sampleRate * (0.0014 + 0.0025 * smoothChorus);
+    const float tapA = readFractional (chorusLeft, chorusWrite, base + depth * sine (chorusPhase));
+    const float tapB = readFractional (chorusRight, chorusWrite, 1.23 * base + depth * sine (chorusPhase + 0.37));
+    const float tapC = readFractional (chorusRight, chorusWrite, base + depth * sine (chorusPhase + 0.25));
+    const float tapD = readFractional (chorusLeft, chorusWrite, 1.23 * base + depth * sine (chorusPhase + 0.71));
+
+    chorusLeft[static_cast<size_t> (chorusWrite)] = left;
+    chorusRight[static_cast<size_t> (chorusWrite)] = right;
+    if (++chorusWrite == static_cast<int> (chorusLeft.size()))
+        chorusWrite = 0;
+    chorusPhase += chorusIncrement;
+    if (chorusPhase >= 1.0)
+        chorusPhase -= std::floor (chorusPhase);
+
+    const float wetLeft = 0.6f * tapA + 0.4f * tapB;
+    const float wetRight = 0.6f * tapC + 0.4f * tapD;
+    const float chorusLeftOut = left * (1.0f - 0.22f * smoothChorus) + wetLeft * 0.48f * smoothChorus;
+    const float chorusRightOut = right * (1.0f - 0.22f * smoothChorus) + wetRight * 0.48f * smoothChorus;
+
+    // Delay: a dotted eighth on the left, a quarter on the right, fed back crosswise so echoes alternate.
+    const float taps[2] = { readFractional (delayLeft, delayWrite, 0.75 * smoothDelayTime),
+                            readFractional (delayRight, delayWrite, static_cast<double> (smoothDelayTime)) };
+    float returns[2];
+    for (size_t c = 0; c < 2; ++c)
+    {
+        delayLowpass[c] = flushDenormal (delayLowpass[c] + (taps[c] - delayLowpass[c]) * delayToneCoefficient);
+        delayDcTrack[c] = flushDenormal (delayDcTrack[c] + (delayLowpass[c] - delayDcTrack[c]) * 0.002f);
+        returns[c] = flushDenormal (delayLowpass[c] - delayDcTrack[c]);
+    }
+
+    delayLeft[static_cast<size_t> (delayWrite)] = chorusLeftOut + delayFeedback * returns[1];
+    delayRight[static_cast<size_t> (delayWrite)] = chorusRightOut + delayFeedback * returns[0];
+    if (++delayWrite == static_cast<int> (delayLeft.size()))
+        delayWrite = 0;
+
+    const float delayedLeft = chorusLeftOut + 0.62f * smoothDelay * returns[0];
+    const float delayedRight = chorusRightOut + 0.62f * smoothDelay * returns[1];
+
+    // Reverb: two all-pass diffusers per side into an eight-line feedback delay network.
+    const float inLeft = allPass (diffuserLeft2, allPass (diffuserLeft1, delayedLeft));
+    const float inRight = allPass (diffuserRight2, allPass (diffuserRight1, delayedRight));
+
+    std::array<float, numReverbLines> damped;
+    for (size_t i = 0; i < numReverbLines; ++i)
+    {
+        const auto& line = reverbLines[i];
+        reverbDamping[i] = flushDenormal (reverbDamping[i] + (line.buffer[line.index] - reverbDamping[i]) * reverbDampingFactor);
+        damped[i] = reverbDamping[i];
+    }
+
+    // Hadamard mix in butterfly form (Sylvester order).
+    std::array<float, numReverbLines> mixed = damped;
+    for (size_t half = 1; half < numReverbLines; half *= 2)
+    {
+        for (size_t start = 0; start < numReverbLines; start += 2 * half)
+        {
+            for (size_t i = start; i < start + half; ++i)
+            {
+                const float a = mixed[i];
+                const float b = mixed[i + half];
+                mixed[i] = a + b;
+                mixed[i + half] = a - b;
+            }
+        }
+    }
+
+    for (size_t i = 0; i < numReverbLines; ++i)
+    {
+        auto& line = reverbLines[i];
+        const float input = (i < numReverbLines / 2 ? inLeft : inRight) * (i % 2 == 0 ? reverbInputGain : -reverbInputGain);
+        line.buffer[line.index] = flushDenormal (mixed[i] * hadamardScale * reverbFeedback[i] + input);
+        if (++line.index == line.buffer.size())
+            line.index = 0;
+    }
+
+    const float reverbLeft = (damped[0] + damped[1] - damped[2] + damped[3]) * 0.34f;
+    const float reverbRight = (damped[4] - damped[5] + damped[6] + damped[7]) * 0.34f;
+
+    left = delayedLeft + 0.85f * smoothReverb * reverbLeft;
+    right = delayedRight + 0.85f * smoothReverb * reverbRight;
+}
+
+} // namespace nuvel
