@@ -1,0 +1,27 @@
+#pragma once
+
+// The identifiers of the 51 host parameters in publication order, and the smaller tables that
+// name groups of them. Every lookup by identifier resolves to the row index of `ids`, and the
+// processor's cached pointer arrays are indexed the same way, so the order here is the order
+// the host sees and must never change.
+
+#include <array>
+
+namespace parameterTable
+{
+inline constexpr int legacyControlCount = 8;
+
+inline constexpr std::array<const char*, 51> ids {
+    "engine", "chord", "keyMode", "key", "sixth", "seventh", "major7", "ninth", "inversion", "spread",
+    "octave", "voiceLead", "hold", "bass", "bassOctave", "bassLevel", "mode", "rate", "sync", "tempo",
+    "strum", "gate", "attack", "release", "tone", "colour", "chorus", "delay", "reverb", "volume",
+    "padEnabled", "padChannel", "pad1", "pad2", "pad3", "pad4", "pad5", "pad6", "pad7", "pad8",
+    "knobEnabled", "knobChannel", "knobMode", "knob1", "knob2", "knob3", "knob4", "knob5", "knob6", "knob7", "knob8"
+};
+
+inline constexpr std::array<const char*, legacyControlCount> padIds { "pad1", "pad2", "pad3", "pad4", "pad5", "pad6", "pad7", "pad8" };
+inline constexpr std::array<const char*, legacyControlCount> knobIds { "knob1", "knob2", "knob3", "knob4", "knob5", "knob6", "knob7", "knob8" };
+
+// Extension index 0..3, the order of the selection and of the chord builder's flags.
+inline constexpr std::array<const char*, 4> extensionIds { "sixth", "seventh", "major7", "ninth" };
+} // namespace parameterTable

@@ -1,0 +1,139 @@
+#pragma once
+
+// NuvelProcessor is the object a host talks to: it owns the parameters, the synth and every
+// piece of chord and performance state, turns incoming keys into chords and renders them in
+// stretches cut at every MIDI event, step and gate-off, so that all timing is exact to the sample.
+//
+// Threads: the audio thread runs processBlock and everything below it and never allocates,
+// locks or waits. The message thread (editor, presets, saved state) talks to it only through
+// the parameters' atomic raw values and the atomics declared below; work that must not race
+// with the audio thread is requested through resetRequested or panicRequested and carried out
+// at the start of the next block.
+
+#include "engine/Chord.h"
+#include "engine/SoundSettings.h"
+#include "engine/Synth.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+class NuvelProcessor : public juce::AudioProcessor
+{
+public:
+    static constexpr int numParameters = 51;
+    static constexpr int parameterSlots = 64;
+    static constexpr int numChannels = 16;
+    static constexpr int numNotes = 128;
+
+    NuvelProcessor();
+    ~NuvelProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Parameters.
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameters();
+    float value (const char* id) const noexcept;
+    void setMidiParameter (const char* id, float realValue, bool gesture);
+
+    // Harmony: the one-extension rule, the fingerprint of the harmony settings, the chord's name.
+    void normalizeExtensions (bool preferNew);
+    void setExtensionSelection (int index, bool gesture);
+    void selectExtension (int index);
+    int64_t harmonyFingerprint() const noexcept;
+    juce::String getChordDescription() const;
+
+    // Factory presets.
+    void loadPreset (int index);
+
+    // Shared with the editor and other threads.
+    std::atomic<float> outputLevel { 0.0f };
+    std::atomic<int> soundingRoot { -1 };
+    std::atomic<int> currentProgram { 0 };
+
+    juce::AudioProcessorValueTreeState parameters;
+    juce::MidiKeyboardState keyboardState;
+
+    std::atomic<int> extensionMask { 0 };
+    std::atomic<int> selectedExtension { -1 };
+    std::atomic<bool> panicRequested { false };
+    std::atomic<bool> resetRequested { false };
+
+private:
+    friend class ProcessorProbe;
+
+    int parameterIndex (const char* id) const noexcept;
+    bool isOn (const char* id) const noexcept { return value (id) > 0.5f; }
+    int integerValue (const char* id) const noexcept { return static_cast<int> (value (id)); }
+
+    void advance (float* left, float* right, int startSample, int numSamples);
+    void resetPerformance();
+    void updateSound();
+
+    // Note input and the performance scheduler.
+    bool handleController (const juce::MidiMessage& message);
+    void handleMidi (const juce::MidiMessage& message);
+    void triggerChord (int note, float velocity);
+    void releaseChord();
+    void resumeHeldChord();
+    void playStep();
+    void releaseStepNotes();
+    void releaseBassNote();
+    void startStepNote (int note);
+
+    nuvel::Synth synth;
+    nuvel::SoundSettings soundSettings;
+    nuvel::Chord previousChord;
+
+    std::array<std::atomic<float>*, parameterSlots> rawValues {};
+    std::array<juce::RangedAudioParameter*, parameterSlots> parameterObjects {};
+
+    double sampleRate = 44100.0;
+    double tempo = 120.0;
+
+    std::array<int, nuvel::Chord::maxNotes> chordNotes {};
+    std::array<int, nuvel::Chord::maxNotes> stepNotes {};
+    int chordSize = 0;
+    int stepNoteCount = 0;
+    int bassNote = -1;
+    int rootNote = -1;
+    int rootChannel = 1;
+    int stepIndex = 0;
+    int chordMode = 0;
+    float chordVelocity = 0.8f;
+
+    std::array<std::array<int, numNotes>, numChannels> noteOrder {};
+    std::array<std::array<uint16_t, numNotes>, numChannels> noteCount {};
+    std::array<std::array<float, numNotes>, numChannels> noteVelocity {};
+    std::array<bool, numChannels> sustainDown {};
+    int noteCounter = 0;
+
+    int64_t sampleClock = 0;
+    int64_t nextStepSample = -1;
+    int64_t gateOffSample = -1;
+    bool wasPlaying = false;
+    bool wasHolding = false;
+    int64_t lastHarmonyFingerprint = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NuvelProcessor)
+};

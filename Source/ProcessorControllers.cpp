@@ -1,0 +1,6 @@
+#include "PluginProcessor.h"
+
+bool NuvelProcessor::handleController (const juce::MidiMessage&)
+{
+    return false;
+}

@@ -1,0 +1,117 @@
+#include "PluginProcessor.h"
+#include "ParameterIds.h"
+
+#include <cstring>
+
+namespace
+{
+using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
+
+void addChoice (Layout& layout, const char* id, const char* name, const juce::StringArray& choices, int defaultIndex)
+{
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name, choices, defaultIndex));
+}
+
+void addBool (Layout& layout, const char* id, const char* name, bool defaultValue)
+{
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, defaultValue));
+}
+
+void addFloat (Layout& layout, const char* id, const char* name, float minimum, float maximum, float interval, float defaultValue, float skew)
+{
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name,
+                                                             juce::NormalisableRange<float> { minimum, maximum, interval, skew, false },
+                                                             defaultValue));
+}
+
+void addInt (Layout& layout, const char* id, const juce::String& name, int minimum, int maximum, int defaultValue)
+{
+    layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { id, 1 }, name, minimum, maximum, defaultValue));
+}
+} // namespace
+
+juce::AudioProcessorValueTreeState::ParameterLayout NuvelProcessor::createParameters()
+{
+    using namespace parameterTable;
+    Layout layout;
+
+    addChoice (layout, "engine", "Sound engine", { "Velvet", "Glass", "Reed" }, 0);
+    addChoice (layout, "chord", "Chord type", { "Major", "Minor", "Sus 2", "Sus 4", "Dim", "Aug" }, 0);
+    addChoice (layout, "keyMode", "Harmony", { "Chromatic", "Major key", "Minor key" }, 0);
+    addChoice (layout, "key", "Key", { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" }, 0);
+    addBool (layout, "sixth", "Add 6", false);
+    addBool (layout, "seventh", "Add minor 7", false);
+    addBool (layout, "major7", "Add major 7", false);
+    addBool (layout, "ninth", "Add 9", true);
+    addFloat (layout, "inversion", "Inversion", -3.0f, 3.0f, 1.0f, 0.0f, 1.0f);
+    addChoice (layout, "spread", "Spacing", { "Close", "Open", "Wide" }, 0);
+    addFloat (layout, "octave", "Octave", -2.0f, 2.0f, 1.0f, 0.0f, 1.0f);
+    addBool (layout, "voiceLead", "Voice leading", false);
+    addBool (layout, "hold", "Hold chord", false);
+    addBool (layout, "bass", "Bass", true);
+    addFloat (layout, "bassOctave", "Bass octave", -2.0f, 0.0f, 1.0f, -2.0f, 1.0f);
+    addFloat (layout, "bassLevel", "Bass level", 0.0f, 1.0f, 0.001f, 0.45f, 1.0f);
+    addChoice (layout, "mode", "Performance", { "Chord", "Strum", "Arp up", "Arp down", "Arp bounce", "Pulse" }, 0);
+    addChoice (layout, "rate", "Rate", { "1/4", "1/8", "1/8 triplet", "1/16" }, 1);
+    addBool (layout, "sync", "Sync to Logic tempo", true);
+    addFloat (layout, "tempo", "Tempo", 40.0f, 240.0f, 0.1f, 120.0f, 1.0f);
+    addFloat (layout, "strum", "Strum milliseconds", 0.0f, 150.0f, 0.1f, 28.0f, 1.0f);
+    addFloat (layout, "gate", "Gate", 0.1f, 1.0f, 0.001f, 0.72f, 1.0f);
+    addFloat (layout, "attack", "Attack seconds", 0.002f, 3.0f, 0.001f, 0.035f, 0.35f);
+    addFloat (layout, "release", "Release seconds", 0.02f, 6.0f, 0.001f, 1.6f, 0.4f);
+    addFloat (layout, "tone", "Tone", 0.0f, 1.0f, 0.001f, 0.48f, 1.0f);
+    addFloat (layout, "colour", "Colour", 0.0f, 1.0f, 0.001f, 0.34f, 1.0f);
+    addFloat (layout, "chorus", "Chorus", 0.0f, 1.0f, 0.001f, 0.32f, 1.0f);
+    addFloat (layout, "delay", "Delay", 0.0f, 1.0f, 0.001f, 0.12f, 1.0f);
+    addFloat (layout, "reverb", "Reverb", 0.0f, 1.0f, 0.001f, 0.3f, 1.0f);
+    addFloat (layout, "volume", "Output dB", -36.0f, 0.0f, 0.1f, -9.0f, 1.0f);
+    addBool (layout, "padEnabled", "Legacy pad harmony control", false);
+    addInt (layout, "padChannel", "Pad MIDI channel", 1, 16, 10);
+    for (int n = 1; n <= legacyControlCount; ++n)
+        addInt (layout, padIds[(size_t) n - 1], "Pad " + juce::String (n) + " MIDI note", 0, 127, 36 + n - 1);
+    addBool (layout, "knobEnabled", "Legacy knob control", false);
+    addInt (layout, "knobChannel", "Knob MIDI channel", 1, 16, 1);
+    addChoice (layout, "knobMode", "Knob MIDI encoding",
+               { "Absolute", "Relative offset", "Relative 2s complement", "Relative sign magnitude" }, 0);
+    for (int n = 1; n <= legacyControlCount; ++n)
+        addInt (layout, knobIds[(size_t) n - 1], "Knob " + juce::String (n) + " MIDI CC", 0, 127, 24 + n - 1);
+
+    return layout;
+}
+
+int NuvelProcessor::parameterIndex (const char* id) const noexcept
+{
+    for (int i = 0; i < numParameters; ++i)
+        if (std::strcmp (parameterTable::ids[(size_t) i], id) == 0)
+            return i;
+
+    return -1;
+}
+
+float NuvelProcessor::value (const char* id) const noexcept
+{
+    const auto index = parameterIndex (id);
+    return index >= 0 ? rawValues[(size_t) index]->load (std::memory_order_acquire) : 0.0f;
+}
+
+void NuvelProcessor::setMidiParameter (const char* id, float realValue, bool gesture)
+{
+    const auto index = parameterIndex (id);
+
+    if (index < 0)
+        return;
+
+    auto* parameter = parameterObjects[(size_t) index];
+    const auto normalised = parameter->convertTo0to1 (realValue);
+
+    if (parameter->getValue() == normalised)
+        return;
+
+    if (gesture)
+        parameter->beginChangeGesture();
+
+    parameter->setValueNotifyingHost (normalised);
+
+    if (gesture)
+        parameter->endChangeGesture();
+}

@@ -1,0 +1,158 @@
+#include "OfflineDriver.h"
+#include "ProcessorProbe.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
+{
+    juce::AudioProcessor::BusesLayout result;
+    if (! input.isDisabled())
+        result.inputBuses.add (input);
+    result.outputBuses.add (output);
+    return result;
+}
+
+void processBlock (NuvelProcessor& processor, juce::MidiBuffer& midi, int numSamples = 256, int numChannels = 2)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    processor.processBlock (buffer, midi);
+}
+
+void setParameter (NuvelProcessor& processor, const char* id, float realValue)
+{
+    auto* parameter = processor.parameters.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
+}
+} // namespace
+
+TEST (BlockCallback, HostFacingProperties)
+{
+    NuvelProcessor processor;
+    EXPECT_EQ (processor.getName(), "Nuvel");
+    EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 8.0);
+    EXPECT_TRUE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 0);
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
+}
+
+TEST (BlockCallback, AcceptsOnlyOneStereoOutputWithoutInput)
+{
+    NuvelProcessor processor;
+    const auto none = juce::AudioChannelSet::disabled();
+    const auto stereo = juce::AudioChannelSet::stereo();
+
+    EXPECT_TRUE (processor.isBusesLayoutSupported (layout (none, stereo)));
+    EXPECT_FALSE (processor.isBusesLayoutSupported (layout (stereo, stereo)));
+    EXPECT_FALSE (processor.isBusesLayoutSupported (layout (none, juce::AudioChannelSet::mono())));
+    EXPECT_FALSE (processor.isBusesLayoutSupported (layout (none, juce::AudioChannelSet::create5point1())));
+}
+
+TEST (BlockCallback, SilentBlockGivesSilenceAndZeroLevel)
+{
+    NuvelProcessor processor;
+    OfflineDriver driver (processor);
+    const auto audio = driver.render (2048);
+
+    EXPECT_EQ (audio.getMagnitude (0, 2048), 0.0f);
+    EXPECT_EQ (processor.outputLevel.load(), 0.0f);
+}
+
+TEST (BlockCallback, FewerThanTwoChannelsDropsTheBlocksMidi)
+{
+    NuvelProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    processBlock (processor, midi, 256, 1);
+
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_EQ (ProcessorProbe::rootNote (processor), -1);
+}
+
+TEST (BlockCallback, EventsAreClampedIntoTheBlockAndHandledInOrder)
+{
+    NuvelProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+
+    // A note-on before the block starts counts as at sample 0; its note-off beyond the end is
+    // handled after the whole block was rendered, so the chord sounded for all 256 samples.
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), -40);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 60), 900);
+    processBlock (processor, midi);
+
+    EXPECT_EQ (ProcessorProbe::rootNote (processor), -1);
+    EXPECT_GT (processor.outputLevel.load(), 0.0f);
+    EXPECT_EQ (ProcessorProbe::sampleClock (processor), 256);
+    EXPECT_TRUE (midi.isEmpty()) << "the plug-in emits no MIDI";
+
+    // Two events at one position: the second follows the first after a zero-length stretch.
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 10);
+    processBlock (processor, midi);
+
+    EXPECT_EQ (ProcessorProbe::rootNote (processor), 64);
+    EXPECT_EQ (ProcessorProbe::sampleClock (processor), 512);
+}
+
+TEST (BlockCallback, HostTempoIsUsedOnlyWithSyncAndLimited)
+{
+    struct Case { bool sync; double hostTempo; double expected; };
+    const Case cases[] = { { true, 10.0, 20.0 }, { true, 500.0, 400.0 }, { true, 90.0, 90.0 },
+                           { false, 90.0, 120.0 }, { true, std::numeric_limits<double>::quiet_NaN(), 120.0 } };
+
+    for (const auto& c : cases)
+    {
+        NuvelProcessor processor;
+        setParameter (processor, "sync", c.sync ? 1.0f : 0.0f);
+        OfflineDriver driver (processor);
+        FakePlayHead head;
+        head.bpm = c.hostTempo;
+        driver.usePlayHead (&head);
+        driver.render (256);
+
+        EXPECT_DOUBLE_EQ (ProcessorProbe::tempo (processor), c.expected) << "host " << c.hostTempo << " sync " << c.sync;
+    }
+}
+
+TEST (BlockCallback, TransportStopForgetsTheHeldChordButStartChangesNothing)
+{
+    NuvelProcessor processor;
+    OfflineDriver driver (processor);
+    FakePlayHead head;
+    driver.usePlayHead (&head);
+
+    head.playing = false;
+    driver.noteOn (0, 60);
+    driver.render (512);
+    head.playing = true;
+    driver.render (512);
+    EXPECT_EQ (ProcessorProbe::rootNote (processor), 60) << "starting the transport changes nothing";
+
+    head.playing = false;
+    driver.render (512);
+    EXPECT_EQ (ProcessorProbe::rootNote (processor), -1);
+    EXPECT_EQ (ProcessorProbe::noteCount (processor, 1, 60), 0);
+    EXPECT_TRUE (ProcessorProbe::heldChordNotes (processor).empty());
+}
+
+TEST (BlockCallback, PanicDropsEveryEventOfTheNextBlock)
+{
+    NuvelProcessor processor;
+    OfflineDriver driver (processor);
+    driver.noteOn (0, 60);
+    driver.render (512);
+
+    processor.panicRequested.store (true);
+    driver.noteOn (600, 62);
+    driver.render (512);
+
+    EXPECT_EQ (ProcessorProbe::rootNote (processor), -1);
+    EXPECT_TRUE (ProcessorProbe::heldChordNotes (processor).empty());
+    EXPECT_FALSE (processor.panicRequested.load());
+}

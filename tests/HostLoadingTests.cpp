@@ -1,0 +1,156 @@
+#include "ParameterIds.h"
+#include "PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+
+// Loads the bundles the user installs through the framework's own plug-in hosting, the way a
+// host does, so the shipped binaries are checked outside this test process's own copy of the code.
+
+namespace
+{
+struct BuiltPlugin
+{
+    const char* formatName;
+    const char* bundle;
+    const char* identifier; // what the format's scan takes: a bundle path or a plug-in URI
+    bool carriesTail;       // LV2 has no way to report a tail to the host
+    bool linearValues;      // LV2 publishes real values, which its host normalises without skew
+};
+
+std::unique_ptr<juce::AudioPluginFormat> makeFormat (const juce::String& name)
+{
+    if (name == "VST3")
+        return std::make_unique<juce::VST3PluginFormat>();
+    return std::make_unique<juce::LV2PluginFormat>();
+}
+
+class HostLoading : public ::testing::TestWithParam<BuiltPlugin>
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        const auto plugin = GetParam();
+        const juce::File bundle (plugin.bundle);
+        EXPECT_TRUE (bundle.exists()) << bundle.getFullPathName();
+
+        format = makeFormat (plugin.formatName);
+
+        // The LV2 host finds plug-ins by URI among the bundles of its search path.
+        if (juce::String (plugin.formatName) == "LV2")
+            format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        format->findAllTypesForFile (found, plugin.identifier);
+        EXPECT_EQ (found.size(), 1);
+
+        if (found.isEmpty())
+            return {};
+
+        juce::String error;
+        auto instance = format->createInstanceFromDescription (*found[0], 48000.0, 512, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    std::unique_ptr<juce::AudioPluginFormat> format;
+};
+} // namespace
+
+TEST_P (HostLoading, PublishesTheInstrumentAsBuilt)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    EXPECT_EQ (instance->getName(), "Nuvel");
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+    EXPECT_EQ (instance->getTotalNumInputChannels(), 0);
+    EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
+    if (GetParam().carriesTail)
+    {
+        EXPECT_NEAR (instance->getTailLengthSeconds(), 8.0, 1.0e-9);
+    }
+
+    // Formats add parameters of their own (bypass, program); ours must all be there, by name.
+    NuvelProcessor reference;
+    std::map<juce::String, juce::AudioProcessorParameter*> published;
+    for (auto* parameter : instance->getParameters())
+        published[parameter->getName (100)] = parameter;
+
+    for (auto* parameter : reference.getParameters())
+    {
+        const auto* expected = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const auto name = expected->getName (100);
+        ASSERT_EQ (published.count (name), 1u) << name;
+
+        auto expectedDefault = expected->getDefaultValue();
+        if (GetParam().linearValues)
+        {
+            const auto& range = expected->getNormalisableRange();
+            expectedDefault = (range.convertFrom0to1 (expectedDefault) - range.start) / (range.end - range.start);
+        }
+
+        EXPECT_NEAR (published[name]->getDefaultValue(), expectedDefault, 1.0e-6) << name;
+        EXPECT_NEAR (published[name]->getValue(), expectedDefault, 1.0e-6) << name;
+    }
+}
+
+TEST_P (HostLoading, PublishesTheParametersInTableOrder)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    juce::StringArray order;
+    if (juce::String (GetParam().formatName) == "VST3")
+    {
+        for (int i = 0; i < NuvelProcessor::numParameters; ++i)
+            order.add (instance->getParameters()[i]->getName (100));
+    }
+    else
+    {
+        // An LV2 host reads the order from the bundle's description, not from the instance.
+        const auto description = juce::File (GetParam().bundle).getChildFile ("dsp.ttl").loadFileAsString();
+        for (const auto& line : juce::StringArray::fromLines (description))
+            if (line.startsWith ("plug:"))
+                order.add (line.fromFirstOccurrenceOf ("plug:", false, false).trim());
+    }
+
+    NuvelProcessor reference;
+    ASSERT_GE (order.size(), NuvelProcessor::numParameters);
+
+    for (int i = 0; i < NuvelProcessor::numParameters; ++i)
+    {
+        const auto* expected = dynamic_cast<juce::AudioProcessorParameterWithID*> (reference.getParameters()[i]);
+        const auto expectedName = juce::String (GetParam().formatName) == "VST3" ? expected->getName (100) : expected->paramID;
+        EXPECT_EQ (order[i], expectedName) << "row " << i;
+    }
+}
+
+TEST_P (HostLoading, ProcessesABlockOfFiniteSilence)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    instance->setPlayConfigDetails (0, 2, 48000.0, 512);
+    instance->prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    for (int channel = 0; channel < 2; ++channel)
+        buffer.clear (channel, 0, 512);
+    juce::MidiBuffer midi;
+    instance->processBlock (buffer, midi);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (buffer.getSample (channel, i), 0.0f);
+
+    instance->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (BuiltBundles, HostLoading,
+                          ::testing::Values (BuiltPlugin { "VST3", NUVEL_VST3_BUNDLE, NUVEL_VST3_BUNDLE, true, false },
+                                            BuiltPlugin { "LV2", NUVEL_LV2_BUNDLE, NUVEL_LV2_URI, false, true }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });
