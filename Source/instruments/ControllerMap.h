@@ -1,0 +1,181 @@
+#pragma once
+
+// ControllerMap lets a hardware controller drive an instrument beside ordinary keyboard input.
+// It holds seventeen binding slots (eight action pads, eight knobs and a strum plate), each bound
+// to one MIDI note or control change on one channel. On the audio thread it recognises the
+// messages that belong to a bound slot, swallows them and reports a small event; the instrument
+// decides what the event means. On the message thread it edits bindings, learns them by example,
+// saves and loads them as profiles, and publishes every change to the audio thread without locks.
+//
+// The class knows nothing of chords or sounds: the instrument configures it through its
+// constructor and gives meaning to its events.
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace instruments
+{
+class ControllerMap
+{
+public:
+    static constexpr int numSlots = 17;
+    static constexpr int numActions = 8;
+    static constexpr int numKnobs = 8;
+    static constexpr int firstKnobSlot = 8;
+    static constexpr int strumSlot = 16;
+
+    enum Kind { unassigned = 0, note = 1, controlChange = 2 };
+    enum EventType { pass = 0, consumed = 1, action = 2, knob = 3, strum = 4 };
+    enum Profile { genericProfile = 0, akaiProfile = 1, customProfile = 2 };
+
+    /** One slot's source. The default is the unassigned binding. */
+    struct Binding
+    {
+        int kind = unassigned;
+        int channel = 1;
+        int number = 0;
+        int mode = 0; // knob encoding: 0 absolute, 1 binary offset, 2 two's complement, 3 sign magnitude
+        bool pickup = true;
+    };
+
+    using Bindings = std::array<Binding, numSlots>;
+
+    struct Event
+    {
+        int type = pass;
+        int slot = 0;
+        int value = 0;
+    };
+
+    struct KnobState
+    {
+        int word = 0;
+        float output = 0.0f;
+        float lastParameter = 0.0f;
+        float lastInput = 0.0f;
+        bool initialised = false;
+        bool engaged = false;
+        bool hasLastInput = false;
+    };
+
+    ControllerMap (const juce::String& productName, bool hasStrumPlate, const juce::File& defaultFileOverride);
+
+    int activeSlots() const noexcept { return hasStrumPlate ? numSlots : numSlots - 1; }
+
+    // Audio thread.
+    Event handleMidi (const juce::MidiMessage& message, bool keyboardHoldsNote);
+    void syncAudioBindings();
+    void clearHeldFlags();
+    void clearChannel (int channel);
+    void clearRouting();
+    bool macroValue (int knob, int value, float current, float& result);
+    void resetKnobStates();
+    /** The caller's duty after applying a knob's value: the parameter's value as read back. */
+    void setKnobParameter (int knob, float normalisedValue);
+
+    // Message thread: single bindings.
+    juce::Result setBinding (int slot, Binding binding);
+    void clearBinding (int slot);
+    Binding binding (int slot) const;
+    int duplicateSlot (int slot, Binding binding) const;
+    static juce::String slotName (int slot);
+    juce::String sourceText (int slot) const;
+    juce::String conflictText (int slot) const;
+    void replaceBindings (const Bindings& bindings, int newProfile);
+
+    // MIDI learn and the status line.
+    void beginLearn (int slot);
+    void cancelLearn();
+    juce::String statusText() const;
+
+    // Profiles, project state and the startup default.
+    juce::String profileName() const;
+    juce::ValueTree state() const;
+    juce::Result restoreState (const juce::ValueTree& tree);
+    static juce::ValueTree readProfile (const juce::File& file);
+    static juce::Result writeProfile (const juce::File& file, const juce::ValueTree& tree);
+    juce::Result saveProfile (const juce::File& file) const;
+    juce::Result loadProfile (const juce::File& file);
+    juce::File defaultFile() const;
+    void loadDefaultProfile();
+    juce::Result makeDefault() const;
+    juce::Result resetDefault();
+    void selectGeneric();
+    void selectAkai();
+    static bool integerProperty (const juce::var& value);
+
+    // The instrument's legacy controller settings, sanitised and installed as one profile.
+    void applyLegacy (Bindings bindings);
+
+    static uint32_t pack (Binding binding) noexcept;
+    static Binding unpack (uint32_t word) noexcept;
+
+    std::atomic<int> learnSlot { -1 };
+    std::atomic<int> status { 0 };
+    std::atomic<int> statusSlot { -1 };
+    std::atomic<int> profile { genericProfile };
+
+private:
+    static constexpr uint32_t unassignedWord = 0x8000;
+    static constexpr uint32_t sourceMask = 0x1fff; // kind, channel and number: what a message must match
+
+    enum StatusCode
+    {
+        idleStatus = 0,
+        learningStatus = 1,
+        learnedStatus = 2,
+        sourceTakenStatus = 3,
+        reservedStatus = 4,
+        clearedStatus = 5,
+        profileLoadedStatus = 6,
+        learnCancelledStatus = 9
+    };
+
+    // Names shared by the saved state and profile files; the field order is the order they are written in.
+    static constexpr const char* treeType = "ControllerMap";
+    static constexpr const char* bindingType = "Binding";
+    static constexpr std::array<const char*, 6> bindingFields { "slot", "kind", "channel", "number", "mode", "pickup" };
+    static constexpr int maxNameLength = 80;
+
+    // Sustain and the channel-mode controllers always reach the instrument.
+    static bool isReservedController (int number) noexcept { return number == 64 || number >= 120; }
+    static uint32_t sourceWord (int kind, int channel, int number) noexcept { return pack ({ kind, channel, number, 0, false }) & sourceMask; }
+
+    bool isValid (int slot, const Binding& binding) const noexcept;
+    void beginPublication();
+    void endPublication();
+    void publishSlot (int slot, uint32_t word, int newProfile);
+    void holdNote (size_t index) noexcept;
+    int findAudioSlot (int first, int end, uint32_t source) const noexcept;
+    Event captureLearn (int slot, bool isNote, int channel, int number, size_t index);
+    void installProfile (const Bindings& bindings, int newProfile, int newStatus);
+
+    const juce::String productName;
+    const juce::File defaultFileOverride;
+    const bool hasStrumPlate;
+
+    std::array<std::atomic<uint32_t>, numSlots> bindingWords;
+    std::array<uint32_t, numSlots> audioWords {};
+    int audioGeneration = 0;
+    std::array<KnobState, numKnobs> knobStates {};
+
+    static constexpr int tableSize = 16 * 128;
+    std::array<uint16_t, tableSize> noteHolds {};
+    std::array<bool, tableSize> noteDown {};
+    std::array<bool, tableSize> ccDown {};
+    std::array<bool, tableSize> ccLatched {};
+
+    std::atomic<int> writers { 0 };
+    std::atomic<int> generation { 0 };
+
+    mutable juce::SpinLock nameLock;
+    juce::String name { "Custom controller" };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControllerMap)
+};
+} // namespace instruments

@@ -1,0 +1,195 @@
+#include "ControllerMap.h"
+
+namespace instruments
+{
+namespace
+{
+const juce::String customName { "Custom controller" };
+
+juce::Result failure (const char* message)
+{
+    return juce::Result::fail (message);
+}
+
+// Integers may arrive as text (a state read back from XML); anything else counts as 0, so that
+// a present but empty "profile" means Generic keyboard.
+int profileNumber (const juce::var& value)
+{
+    const auto number = value.isString() ? (double) value.toString().getIntValue() : (double) value;
+    return number >= 2.0 ? 2 : (number >= 1.0 ? 1 : 0);
+}
+
+ControllerMap::Bindings akaiBindings (bool hasStrumPlate)
+{
+    ControllerMap::Bindings bindings {};
+
+    for (int pad = 0; pad < ControllerMap::numActions; ++pad)
+        bindings[(size_t) pad] = { ControllerMap::note, 10, 36 + pad, 0, true };
+
+    for (int knob = 0; knob < ControllerMap::numKnobs; ++knob)
+        bindings[(size_t) (ControllerMap::firstKnobSlot + knob)] = { ControllerMap::controlChange, 1, 24 + knob, 0, true };
+
+    if (hasStrumPlate)
+        bindings[ControllerMap::strumSlot] = { ControllerMap::controlChange, 1, 1, 0, false };
+
+    return bindings;
+}
+} // namespace
+
+juce::String ControllerMap::profileName() const
+{
+    switch (profile.load())
+    {
+        case genericProfile: return "Generic keyboard";
+        case akaiProfile: return "Akai MPK mini IV";
+        default: break;
+    }
+
+    const juce::SpinLock::ScopedLockType lock (nameLock);
+    return name;
+}
+
+bool ControllerMap::integerProperty (const juce::var& value)
+{
+    if (value.isInt())
+        return true;
+
+    if (value.isInt64())
+    {
+        const auto number = (juce::int64) value;
+        return number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
+    }
+
+    if (value.isString())
+    {
+        const auto text = value.toString();
+        return juce::String (text.getIntValue()) == text;
+    }
+
+    return false;
+}
+
+juce::ValueTree ControllerMap::state() const
+{
+    juce::ValueTree tree (treeType);
+    tree.setProperty ("version", 1, nullptr);
+    tree.setProperty ("profile", profile.load(), nullptr);
+    tree.setProperty ("name", profileName(), nullptr);
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        const auto source = binding (slot);
+        const std::array<juce::var, bindingFields.size()> values { slot, source.kind, source.channel, source.number, source.mode, source.pickup };
+
+        juce::ValueTree child (bindingType);
+        for (size_t field = 0; field < bindingFields.size(); ++field)
+            child.setProperty (bindingFields[field], values[field], nullptr);
+
+        tree.appendChild (child, nullptr);
+    }
+
+    return tree;
+}
+
+juce::Result ControllerMap::restoreState (const juce::ValueTree& tree)
+{
+    const auto version = tree.getProperty ("version");
+    if (! tree.hasType (treeType) || ! integerProperty (version) || (int) version != 1)
+        return failure ("Unsupported controller profile version.");
+
+    if (tree.getNumChildren() != numSlots)
+        return failure ("Controller profile must contain all 17 binding slots.");
+
+    Bindings kept {};
+    std::array<bool, numSlots> seen {};
+
+    for (const auto& child : tree)
+    {
+        if (! child.hasType (bindingType))
+            return failure ("Invalid controller binding record.");
+
+        for (const auto* field : bindingFields)
+            if (! child.hasProperty (field))
+                return failure ("A controller binding is missing a required field.");
+
+        for (size_t field = 0; field + 1 < bindingFields.size(); ++field)
+            if (! integerProperty (child.getProperty (bindingFields[field])))
+                return failure ("A controller binding has a non-integer field.");
+
+        const auto pickup = child.getProperty ("pickup");
+        const auto pickupIsNumber = integerProperty (pickup) && ((int) pickup == 0 || (int) pickup == 1);
+        if (! pickup.isBool() && ! pickupIsNumber)
+            return failure ("Invalid pickup setting.");
+
+        const int slot = child.getProperty ("slot");
+        if (slot < 0 || slot >= numSlots || seen[(size_t) slot])
+            return failure ("Duplicate or invalid controller slot.");
+
+        const Binding source { child.getProperty ("kind"), child.getProperty ("channel"), child.getProperty ("number"),
+                               child.getProperty ("mode"), pickup.isBool() ? (bool) pickup : (int) pickup == 1 };
+
+        if (! isValid (slot, source))
+            return failure ("Invalid source, channel, controller number or encoding.");
+
+        if (source.kind != unassigned)
+            for (size_t other = 0; other < kept.size(); ++other)
+                if (seen[other] && (pack (kept[other]) & sourceMask) == (pack (source) & sourceMask))
+                    return failure ("Controller profile assigns one source to multiple controls.");
+
+        seen[(size_t) slot] = true;
+        kept[(size_t) slot] = source;
+    }
+
+    const auto newProfile = tree.hasProperty ("profile") ? profileNumber (tree.getProperty ("profile")) : customProfile;
+    const auto newName = tree.hasProperty ("name") ? tree.getProperty ("name").toString().substring (0, maxNameLength) : customName;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (nameLock);
+        name = newName.isEmpty() ? customName : newName;
+    }
+
+    installProfile (kept, newProfile, profileLoadedStatus);
+    return juce::Result::ok();
+}
+
+void ControllerMap::installProfile (const Bindings& bindings, int newProfile, int newStatus)
+{
+    learnSlot.store (-1);
+    replaceBindings (bindings, newProfile);
+    status.store (newStatus);
+}
+
+void ControllerMap::selectGeneric()
+{
+    installProfile ({}, genericProfile, idleStatus);
+}
+
+void ControllerMap::selectAkai()
+{
+    installProfile (akaiBindings (hasStrumPlate), akaiProfile, idleStatus);
+}
+
+void ControllerMap::applyLegacy (Bindings bindings)
+{
+    auto anyAssigned = false;
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        auto& source = bindings[(size_t) slot];
+        auto keep = slot < activeSlots() && isValid (slot, source);
+
+        // Of two equal sources the lower slot wins.
+        if (keep && source.kind != unassigned)
+            for (int lower = 0; lower < slot; ++lower)
+                if ((pack (bindings[(size_t) lower]) & sourceMask) == (pack (source) & sourceMask))
+                    keep = false;
+
+        if (! keep)
+            source = {};
+
+        anyAssigned = anyAssigned || source.kind != unassigned;
+    }
+
+    installProfile (bindings, anyAssigned ? customProfile : genericProfile, profileLoadedStatus);
+}
+} // namespace instruments
