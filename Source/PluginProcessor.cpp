@@ -3,9 +3,10 @@
 
 #include <cmath>
 
-NuvelProcessor::NuvelProcessor()
+NuvelProcessor::NuvelProcessor (const juce::File& controllerDefaultOverride)
     : juce::AudioProcessor (BusesProperties().withOutput ("Stereo", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "NuvelState", createParameters())
+      parameters (*this, nullptr, "NuvelState", createParameters()),
+      controllerMap ("Nuvel", false, controllerDefaultOverride)
 {
     for (int i = 0; i < numParameters; ++i)
     {
@@ -15,6 +16,11 @@ NuvelProcessor::NuvelProcessor()
     }
 
     normalizeExtensions (false);
+
+    // Taken before the startup default loads, so the first block does not overwrite it with
+    // the legacy parameters' defaults.
+    legacyFingerprint.store (legacyControllerFingerprint());
+    controllerMap.loadDefaultProfile();
 }
 
 NuvelProcessor::~NuvelProcessor() = default;
@@ -40,6 +46,8 @@ void NuvelProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
     lastHarmonyFingerprint = 0;
     previousChord = {};
     previousChord.root = 60;
+    controllerMap.clearRouting();
+    controllerMap.resetKnobStates();
 }
 
 void NuvelProcessor::releaseResources()
@@ -56,6 +64,8 @@ bool NuvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 void NuvelProcessor::resetPerformance()
 {
     synth.allNotesOff (true);
+    controllerMap.resetKnobStates();
+    controllerMap.clearHeldFlags();
 
     for (auto& channel : noteOrder)
         channel.fill (0);
@@ -118,6 +128,8 @@ void NuvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         midi.clear();
     }
 
+    syncLegacyControllers();
+    controllerMap.syncAudioBindings();
     normalizeExtensions (true);
 
     const auto hold = isOn ("hold");

@@ -13,6 +13,7 @@
 #include "engine/Chord.h"
 #include "engine/SoundSettings.h"
 #include "engine/Synth.h"
+#include "instruments/ControllerMap.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -29,7 +30,8 @@ public:
     static constexpr int numChannels = 16;
     static constexpr int numNotes = 128;
 
-    NuvelProcessor();
+    /** The override replaces the per-user startup default file of the controller map (tests use it). */
+    explicit NuvelProcessor (const juce::File& controllerDefaultOverride = {});
     ~NuvelProcessor() override;
 
     const juce::String getName() const override;
@@ -66,13 +68,22 @@ public:
     // Factory presets.
     void loadPreset (int index);
 
+    /** The chord note an arpeggio plays at a step: up, down, or bounce (up and back down). */
+    static int arpeggioIndex (int mode, int step, int chordSize) noexcept;
+
+    // The legacy controller parameters, applied to the controller map whenever they change.
+    int64_t legacyControllerFingerprint() const noexcept;
+    void syncLegacyControllers();
+
     // Shared with the editor and other threads.
     std::atomic<float> outputLevel { 0.0f };
     std::atomic<int> soundingRoot { -1 };
     std::atomic<int> currentProgram { 0 };
 
     juce::AudioProcessorValueTreeState parameters;
+    instruments::ControllerMap controllerMap;
     juce::MidiKeyboardState keyboardState;
+    std::atomic<int64_t> legacyFingerprint { 0 };
 
     std::atomic<int> extensionMask { 0 };
     std::atomic<int> selectedExtension { -1 };

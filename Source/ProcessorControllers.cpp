@@ -1,6 +1,111 @@
+#include "ParameterIds.h"
 #include "PluginProcessor.h"
 
-bool NuvelProcessor::handleController (const juce::MidiMessage&)
+namespace
 {
-    return false;
+using Map = instruments::ControllerMap;
+
+// The chord type chosen by action pads 1-4: Major, Minor, Sus 4, Dim.
+constexpr std::array<int, 4> qualities { 0, 1, 3, 4 };
+
+// The sound parameter moved by knobs 1-8.
+constexpr std::array<const char*, Map::numKnobs> knobTargets { "tone", "colour", "attack", "release", "chorus", "delay", "reverb", "volume" };
+
+constexpr size_t firstLegacyRow = 30;
+constexpr size_t legacyRowCount = 21;
+} // namespace
+
+bool NuvelProcessor::handleController (const juce::MidiMessage& message)
+{
+    auto keyboardHoldsNote = false;
+    if (message.isNoteOff())
+    {
+        const auto channel = juce::jlimit (1, numChannels, message.getChannel());
+        keyboardHoldsNote = noteCount[(size_t) channel - 1][(size_t) message.getNoteNumber()] != 0;
+    }
+
+    const auto event = controllerMap.handleMidi (message, keyboardHoldsNote);
+
+    if (event.type == Map::action)
+    {
+        const auto before = harmonyFingerprint();
+
+        if (event.slot < (int) qualities.size())
+        {
+            setMidiParameter ("keyMode", 0.0f, false);
+            setMidiParameter ("chord", (float) qualities[(size_t) event.slot], false);
+        }
+        else
+        {
+            const auto extension = event.slot - (int) qualities.size();
+            setExtensionSelection (isOn (parameterTable::extensionIds[(size_t) extension]) ? -1 : extension, false);
+        }
+
+        const auto after = harmonyFingerprint();
+        lastHarmonyFingerprint = after;
+
+        if (after != before && rootNote >= 0)
+            triggerChord (rootNote, chordVelocity);
+    }
+    else if (event.type == Map::knob)
+    {
+        const auto index = parameterIndex (knobTargets[(size_t) event.slot]);
+        if (index < 0)
+            return true;
+
+        auto* parameter = parameterObjects[(size_t) index];
+        const auto current = parameter->getValue();
+        auto produced = 0.0f;
+
+        if (controllerMap.macroValue (event.slot, event.value, current, produced))
+        {
+            // The host gets the value snapped to the parameter's range and step.
+            const auto target = parameter->convertTo0to1 (parameter->convertFrom0to1 (produced));
+
+            if (target != current)
+            {
+                parameter->beginChangeGesture();
+                parameter->setValueNotifyingHost (target);
+                parameter->endChangeGesture();
+                updateSound();
+            }
+
+            controllerMap.setKnobParameter (event.slot, parameter->getValue());
+        }
+    }
+
+    return event.type != Map::pass;
+}
+
+int64_t NuvelProcessor::legacyControllerFingerprint() const noexcept
+{
+    uint64_t hash = 0x14650FB0739D0383ull;
+
+    for (size_t row = firstLegacyRow; row < firstLegacyRow + legacyRowCount; ++row)
+    {
+        const auto truncated = (int64_t) (int32_t) value (parameterTable::ids[row]);
+        hash = (hash ^ (uint64_t) truncated) * 0x100000001B3ull;
+    }
+
+    return (int64_t) hash;
+}
+
+void NuvelProcessor::syncLegacyControllers()
+{
+    const auto fingerprint = legacyControllerFingerprint();
+    if (legacyFingerprint.exchange (fingerprint) == fingerprint)
+        return;
+
+    Map::Bindings bindings {};
+
+    if (isOn ("padEnabled"))
+        for (size_t i = 0; i < Map::numActions; ++i)
+            bindings[i] = { Map::note, integerValue ("padChannel"), integerValue (parameterTable::padIds[i]), 0, false };
+
+    if (isOn ("knobEnabled"))
+        for (size_t i = 0; i < Map::numKnobs; ++i)
+            bindings[Map::firstKnobSlot + i] = { Map::controlChange, integerValue ("knobChannel"),
+                                                 integerValue (parameterTable::knobIds[i]), integerValue ("knobMode"), false };
+
+    controllerMap.applyLegacy (bindings);
 }

@@ -97,6 +97,7 @@ void NuvelProcessor::handleMidi (const juce::MidiMessage& message)
         case 123:
             noteOrder[ch].fill (0);
             noteCount[ch].fill (0);
+            controllerMap.clearChannel (channel);
             sustainDown[ch] = false;
 
             if (channel != rootChannel)

@@ -12,8 +12,9 @@ constexpr int arpUpMode = 2;
 constexpr int arpDownMode = 3;
 constexpr int pulseMode = 5;
 constexpr int stepIndexWrap = 1000000;
+} // namespace
 
-int arpeggioIndex (int mode, int step, int size)
+int NuvelProcessor::arpeggioIndex (int mode, int step, int size) noexcept
 {
     if (mode == arpUpMode)
         return step % size;
@@ -29,7 +30,6 @@ int arpeggioIndex (int mode, int step, int size)
     const auto position = step % period;
     return position < size ? position : period - position;
 }
-} // namespace
 
 void NuvelProcessor::playStep()
 {

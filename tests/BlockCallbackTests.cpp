@@ -1,5 +1,6 @@
 #include "OfflineDriver.h"
 #include "ProcessorProbe.h"
+#include "TestParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,6 @@ void processBlock (NuvelProcessor& processor, juce::MidiBuffer& midi, int numSam
 {
     juce::AudioBuffer<float> buffer (numChannels, numSamples);
     processor.processBlock (buffer, midi);
-}
-
-void setParameter (NuvelProcessor& processor, const char* id, float realValue)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
 }
 } // namespace
 

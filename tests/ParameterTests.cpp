@@ -1,3 +1,4 @@
+#include "HostListener.h"
 #include "ParameterIds.h"
 #include "PluginProcessor.h"
 
@@ -5,17 +6,6 @@
 
 namespace
 {
-// Counts what the host would see of parameter changes made from inside the plug-in.
-struct HostListener : juce::AudioProcessorListener
-{
-    int changes = 0, gestureBegins = 0, gestureEnds = 0;
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestureBegins; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestureEnds; }
-};
-
 struct ParameterRow
 {
     const char* id;
