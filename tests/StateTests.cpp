@@ -1,0 +1,223 @@
+#include "ParameterIds.h"
+#include "ProcessorProbe.h"
+#include "OfflineDriver.h"
+#include "TestParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace
+{
+using Map = instruments::ControllerMap;
+
+juce::MemoryBlock save (NuvelProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void restore (NuvelProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+juce::MemoryBlock wrap (const juce::String& xmlText)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), block);
+    return block;
+}
+
+std::vector<float> allValues (const NuvelProcessor& processor)
+{
+    std::vector<float> values;
+    for (const auto* id : parameterTable::ids)
+        values.push_back (processor.value (id));
+    return values;
+}
+
+std::vector<uint32_t> allBindings (const NuvelProcessor& processor)
+{
+    std::vector<uint32_t> words;
+    for (int slot = 0; slot < Map::numSlots; ++slot)
+        words.push_back (Map::pack (processor.controllerMap.binding (slot)));
+    return words;
+}
+} // namespace
+
+TEST (SavedState, RoundTripsParametersPresetAndBindings)
+{
+    NuvelProcessor source;
+    source.loadPreset (6);
+    setParameter (source, "tempo", 97.5f);
+    setParameter (source, "inversion", -2.0f);
+    setParameter (source, "knob3", 100.0f);
+    source.selectExtension (0);
+    ASSERT_TRUE (source.controllerMap.setBinding (2, { Map::note, 4, 50, 0, true }).wasOk());
+    ASSERT_TRUE (source.controllerMap.setBinding (9, { Map::controlChange, 2, 70, 2, false }).wasOk());
+
+    NuvelProcessor copy;
+    restore (copy, save (source));
+
+    EXPECT_EQ (allValues (copy), allValues (source));
+    EXPECT_EQ (allBindings (copy), allBindings (source));
+    EXPECT_EQ (copy.getCurrentProgram(), 6);
+    EXPECT_EQ (copy.selectedExtension.load(), 0);
+    EXPECT_TRUE (copy.resetRequested.load());
+    EXPECT_EQ (copy.soundingRoot.load(), -1);
+}
+
+TEST (SavedState, SavingTwiceAfterALoadWritesOneControllerElement)
+{
+    NuvelProcessor processor;
+    restore (processor, save (processor));
+    save (processor);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (save (processor).getData(), (int) save (processor).getSize());
+
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "NuvelState");
+    auto count = 0;
+    for (auto* child : xml->getChildIterator())
+        count += child->hasTagName ("ControllerMap") ? 1 : 0;
+    EXPECT_EQ (count, 1);
+    EXPECT_TRUE (xml->getChildElement (xml->getNumChildElements() - 1)->hasTagName ("ControllerMap"));
+}
+
+TEST (SavedState, AStateWithoutControllerElementIsMigratedFromTheLegacyParameters)
+{
+    NuvelProcessor processor;
+    restore (processor, wrap (R"(<NuvelState><PARAM id="chord" value="2"/><PARAM id="mode" value="4"/></NuvelState>)"));
+
+    EXPECT_FLOAT_EQ (processor.value ("chord"), 2.0f);
+    EXPECT_FLOAT_EQ (processor.value ("mode"), 4.0f);
+    EXPECT_FLOAT_EQ (processor.value ("padEnabled"), 1.0f);
+    EXPECT_FLOAT_EQ (processor.value ("knobEnabled"), 1.0f);
+    EXPECT_FLOAT_EQ (processor.value ("padChannel"), 10.0f);
+
+    // Applied to the map at once: pads on notes 36..43 of channel 10, knobs on CC 24..31 of channel 1.
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto pad = processor.controllerMap.binding (i);
+        EXPECT_EQ (pad.kind, Map::note);
+        EXPECT_EQ (pad.channel, 10);
+        EXPECT_EQ (pad.number, 36 + i);
+        EXPECT_FALSE (pad.pickup);
+
+        const auto knob = processor.controllerMap.binding (8 + i);
+        EXPECT_EQ (knob.kind, Map::controlChange);
+        EXPECT_EQ (knob.channel, 1);
+        EXPECT_EQ (knob.number, 24 + i);
+        EXPECT_EQ (knob.mode, 0);
+    }
+    EXPECT_EQ (processor.controllerMap.profile.load(), Map::customProfile);
+}
+
+TEST (SavedState, AStoredLegacySwitchThatIsOffStaysOff)
+{
+    NuvelProcessor processor;
+    restore (processor, wrap (R"(<NuvelState><PARAM id="padEnabled" value="0"/></NuvelState>)"));
+
+    EXPECT_FLOAT_EQ (processor.value ("padEnabled"), 0.0f);
+    EXPECT_EQ (processor.controllerMap.binding (0).kind, Map::unassigned);
+    EXPECT_EQ (processor.controllerMap.binding (8).kind, Map::controlChange);
+}
+
+TEST (SavedState, TheStoredMapWinsOverLegacyParameters)
+{
+    NuvelProcessor source;
+    setParameter (source, "padEnabled", 1.0f);
+    OfflineDriver (source).render (64); // the block applies the legacy pads
+    ASSERT_EQ (source.controllerMap.binding (0).kind, Map::note);
+    source.controllerMap.selectAkai();
+    const auto state = save (source);
+
+    NuvelProcessor copy;
+    restore (copy, state);
+    OfflineDriver (copy).render (64);
+
+    EXPECT_EQ (copy.controllerMap.profileName(), "Akai MPK mini IV");
+    EXPECT_EQ (copy.controllerMap.binding (8).number, 24);
+    EXPECT_TRUE (copy.controllerMap.binding (8).pickup) << "the legacy bridge did not rebuild the map";
+}
+
+TEST (SavedState, AnInvalidControllerElementLeavesEmptyBindingsButRestoresParameters)
+{
+    NuvelProcessor processor;
+    processor.controllerMap.selectAkai();
+    restore (processor, wrap (R"(<NuvelState preset="99"><PARAM id="tempo" value="88"/><ControllerMap version="7"/></NuvelState>)"));
+
+    EXPECT_FLOAT_EQ (processor.value ("tempo"), 88.0f);
+    EXPECT_EQ (processor.getCurrentProgram(), 11);
+    EXPECT_EQ (processor.controllerMap.profile.load(), Map::genericProfile);
+    for (int slot = 0; slot < Map::numSlots; ++slot)
+        EXPECT_EQ (processor.controllerMap.binding (slot).kind, Map::unassigned);
+    EXPECT_EQ (processor.controllerMap.status.load(), 0);
+}
+
+TEST (SavedState, PresetAttributeIsLimitedOrZero)
+{
+    struct Case { const char* preset; int expected; };
+    for (const auto& c : { Case { "99", 11 }, Case { "abc", 0 }, Case { "-4", 0 }, Case { "5", 5 } })
+    {
+        NuvelProcessor processor;
+        processor.loadPreset (3);
+        restore (processor, wrap (juce::String ("<NuvelState preset=\"") + c.preset + "\"/>"));
+        EXPECT_EQ (processor.getCurrentProgram(), c.expected) << c.preset;
+    }
+}
+
+TEST (SavedState, GarbageLeavesTheInstanceUntouched)
+{
+    NuvelProcessor processor;
+    processor.loadPreset (5);
+    processor.controllerMap.selectAkai();
+    processor.resetRequested.store (false);
+    const auto reference = save (processor);
+
+    std::vector<juce::MemoryBlock> blobs;
+    blobs.emplace_back();
+    blobs.push_back (wrap ("<OtherPlugin><PARAM id=\"tempo\" value=\"50\"/></OtherPlugin>"));
+    auto truncated = reference;
+    truncated.setSize (reference.getSize() / 2);
+    blobs.push_back (truncated);
+
+    // Seeded random bytes and mutations of a valid state.
+    std::mt19937 random (1234);
+    for (int i = 0; i < 2000; ++i)
+    {
+        auto blob = reference;
+        if (i % 2 == 0)
+        {
+            blob.setSize ((size_t) (random() % 200));
+            for (size_t b = 0; b < blob.getSize(); ++b)
+                blob[b] = (char) random();
+        }
+        else
+        {
+            // Keep the envelope's header so the damage reaches the XML parser.
+            for (int flips = 0; flips < 4; ++flips)
+                blob[8 + random() % (reference.getSize() - 9)] = (char) random();
+        }
+        blobs.push_back (blob);
+    }
+
+    for (const auto& blob : blobs)
+    {
+        NuvelProcessor victim;
+        victim.loadPreset (5);
+        victim.controllerMap.selectAkai();
+        victim.resetRequested.store (false);
+        restore (victim, blob);
+
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+        const auto acceptable = xml != nullptr && xml->hasTagName ("NuvelState");
+
+        if (! acceptable)
+        {
+            EXPECT_EQ (save (victim), reference);
+            EXPECT_FALSE (victim.resetRequested.load());
+        }
+    }
+}
