@@ -19,6 +19,9 @@ const juce::StringArray actionNames { "Major",     "Minor",         "Sus4",     
                                       "Sixth (6)", "Minor seventh", "Major seventh", "Ninth (9)" };
 const juce::StringArray knobNames { "Tone", "Colour", "Attack", "Release", "Chorus", "Delay", "Reverb", "Volume" };
 
+// Components keep their opacity in eight bits.
+constexpr float alphaStep = 1.0f / 255.0f;
+
 const juce::String idleStatus = "Normal keyboard notes work immediately. Learn pads or knobs only if you want them.";
 
 template <typename ComponentType>
@@ -159,7 +162,7 @@ TEST_F (ControllerPanelTest, OpensOnActionsWithGenericKeyboardAndTheIdleStatus)
     EXPECT_EQ (sourceLabel (major).getText(), "Unassigned");
     EXPECT_EQ (sourceLabel (major).findColour (juce::Label::textColourId), theme.muted);
     EXPECT_FALSE (clearButton (major).isEnabled());
-    EXPECT_FLOAT_EQ (clearButton (major).getAlpha(), 0.42f);
+    EXPECT_NEAR (clearButton (major).getAlpha(), 0.42f, alphaStep);
 }
 
 TEST_F (ControllerPanelTest, TabsShowTheirOwnRows)
@@ -210,7 +213,7 @@ TEST_F (ControllerPanelTest, LearnWaitsNarrowsTheStatusAndEndsAsACustomProfile)
     EXPECT_EQ (learnButton (major).getButtonText(), "Waiting");
     EXPECT_TRUE (learnButton (major).getToggleState());
     EXPECT_TRUE (clearButton (major).isEnabled());
-    EXPECT_FLOAT_EQ (clearButton (major).getAlpha(), 1.0f);
+    EXPECT_NEAR (clearButton (major).getAlpha(), 1.0f, alphaStep);
     EXPECT_TRUE (button (*panel, "Cancel").isVisible());
     EXPECT_EQ (panel->statusLine(), "Move the control for Action 1.");
 
@@ -260,7 +263,7 @@ TEST_F (ControllerPanelTest, ClearOnAWaitingRowEndsLearnAndClearsTheSlot)
     EXPECT_EQ (panel->statusLine(), "Assignment cleared.");
     EXPECT_EQ (learnButton (minor).getButtonText(), "Learn");
     EXPECT_FALSE (clearButton (minor).isEnabled());
-    EXPECT_FLOAT_EQ (clearButton (minor).getAlpha(), 0.42f);
+    EXPECT_NEAR (clearButton (minor).getAlpha(), 0.42f, alphaStep);
     EXPECT_EQ (profileBox (*panel).getSelectedId(), 3);
 }
 
@@ -282,7 +285,7 @@ TEST_F (ControllerPanelTest, PickupIsOnlyAvailableForAbsoluteKnobs)
         EXPECT_EQ (map.binding (8).kind, ControllerMap::unassigned);
         EXPECT_FALSE (pickupToggle (tone).getToggleState());
         EXPECT_EQ (pickupToggle (tone).isEnabled(), mode == 0);
-        EXPECT_FLOAT_EQ (pickupToggle (tone).getAlpha(), mode == 0 ? 1.0f : 0.4f);
+        EXPECT_NEAR (pickupToggle (tone).getAlpha(), mode == 0 ? 1.0f : 0.4f, alphaStep);
     }
 
     EXPECT_EQ (profileBox (*panel).getSelectedId(), 3);
@@ -291,19 +294,22 @@ TEST_F (ControllerPanelTest, PickupIsOnlyAvailableForAbsoluteKnobs)
 
 TEST_F (ControllerPanelTest, ARefusedFormatChangeShowsTheStoredValueAgain)
 {
-    // Slot 16 does not exist on this map, so nothing can be stored there.
-    ControllerRow strum (map, theme, ControllerMap::strumSlot, "Strum plate", [] {});
-    EXPECT_EQ (findChild<juce::ComboBox> (strum, [] (juce::ComboBox&) { return true; }), nullptr);
-
+    // Two knobs on one source, as only a whole-map replacement can leave them: any edit of
+    // either is refused as a duplicate.
+    ControllerMap::Bindings bindings {};
+    bindings[8] = { ControllerMap::controlChange, 1, 24, 1, true };
+    bindings[9] = bindings[8];
+    map.replaceBindings (bindings, ControllerMap::customProfile);
     panel->showTab (1);
+    panel->refresh();
+
     auto& tone = row (*panel, "K1  Tone");
+    EXPECT_EQ (sourceLabel (tone).getText(), "CC 24  /  Ch 1  !");
     choose (formatBox (tone), 3);
 
-    // A learn stored by the audio thread between two ticks: the row reads the map again.
-    map.setBinding (8, { ControllerMap::controlChange, 1, 24, 1, true });
-    panel->refresh();
+    EXPECT_EQ (map.binding (8).mode, 1);
     EXPECT_EQ (formatBox (tone).getSelectedId(), 2);
-    EXPECT_EQ (sourceLabel (tone).getText(), "CC 24  /  Ch 1");
+    EXPECT_EQ (panel->statusLine(), "That MIDI source already controls Knob 2. Choose another source or clear it first.");
 }
 
 TEST_F (ControllerPanelTest, ACustomProfileNamedLikeABuiltInSelectsIt)
@@ -390,6 +396,7 @@ TEST_F (ControllerPanelTest, AStrumPlateMapShowsNineActionRows)
     EXPECT_EQ (rows.back(), &row (strumPanel, "Strum plate"));
     EXPECT_EQ (rows.back()->getBounds(), juce::Rectangle<int> (24, 193 + 31 * 8, 694, 29));
     EXPECT_EQ (learnButton (*rows.back()).getTooltip(), "Move a knob, wheel or slider to assign the strum plate.");
+    EXPECT_EQ (findChild<juce::ComboBox> (*rows.back(), [] (juce::ComboBox&) { return true; }), nullptr);
 
     strumPanel.showTab (1);
     EXPECT_EQ (visibleRows (strumPanel).size(), 8u);

@@ -220,12 +220,12 @@ void ControllerPanel::chooseFile (bool save)
     chooser = std::make_unique<juce::FileChooser> (save ? "Save controller profile" : "Load controller profile",
                                                    start, "*.json", true, false, this);
 
-    const int flags = save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+    const int dialogFlags = save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                  | juce::FileBrowserComponent::warnAboutOverwriting
                            : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
 
     // The dialog may end after the pop-over closed; the weak reference and the flag make that a no-op.
-    chooser->launchAsync (flags, [panel = juce::Component::SafePointer<ControllerPanel> (this), save] (const juce::FileChooser& dialog)
+    chooser->launchAsync (dialogFlags, [panel = juce::Component::SafePointer<ControllerPanel> (this), save] (const juce::FileChooser& dialog)
     {
         if (panel == nullptr || panel->closing)
             return;
