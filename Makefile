@@ -20,6 +20,7 @@ build: configure
 
 install: build
 	@bash tools/install-plugins.sh $(BUILD_DIR)
+	@bash tools/render-demos.sh $(BUILD_DIR)
 
 # The editor tests need a display; a virtual X server stands in for one.
 test: build

@@ -1,0 +1,125 @@
+#pragma once
+
+// A long, varied session of what reaches the audio thread: every performance mode, every
+// preset, engine switches, bound pads and knobs, learn captures, legacy-parameter changes, a
+// transport stop, panic and reset requests and thousands of seeded random MIDI messages. The
+// real-time safety and thread-safety tests replay it; `onBlock` wraps each processBlock call.
+
+#include "OfflineDriver.h"
+#include "TestParameters.h"
+
+#include <functional>
+#include <random>
+
+class AudioThreadScenario
+{
+public:
+    static constexpr int blockSize = 256;
+    static constexpr int randomMessages = 3000;
+
+    explicit AudioThreadScenario (NuvelProcessor& processorToDrive)
+        : processor (processorToDrive), buffer (2, blockSize)
+    {
+        // Hosts preallocate their MIDI buffers; so does this one.
+        midi.ensureSize (8192);
+        processor.setPlayConfigDetails (0, 2, 48000.0, blockSize);
+        processor.prepareToPlay (48000.0, blockSize);
+        processor.setPlayHead (&head);
+    }
+
+    ~AudioThreadScenario() { processor.setPlayHead (nullptr); }
+
+    /** Message-thread work between blocks (parameter changes, learn, presets) runs through
+        `betweenBlocks`, so a test can run it on another thread. */
+    void run (const std::function<void (const std::function<void()>&)>& onBlock,
+              const std::function<void (const std::function<void()>&)>& betweenBlocks)
+    {
+        const auto block = [&] (std::initializer_list<juce::MidiMessage> messages)
+        {
+            midi.clear();
+            auto position = 0;
+            for (const auto& message : messages)
+                midi.addEvent (message, position++ * 37 % blockSize);
+            onBlock ([this] { processor.processBlock (buffer, midi); });
+        };
+        const auto set = [&] (const char* id, float value) { betweenBlocks ([&] { setParameter (processor, id, value); }); };
+
+        for (int mode = 0; mode < 6; ++mode)
+        {
+            set ("mode", (float) mode);
+            set ("rate", (float) (mode % 4));
+            block ({ juce::MidiMessage::noteOn (1, 60 + mode, (juce::uint8) 100), juce::MidiMessage::noteOn (2, 64, (juce::uint8) 90) });
+            for (int i = 0; i < 40; ++i)
+                block ({});
+            block ({ juce::MidiMessage::noteOff (2, 64), juce::MidiMessage::noteOff (1, 60 + mode) });
+        }
+
+        for (int preset = 0; preset < 12; ++preset)
+        {
+            betweenBlocks ([&] { processor.loadPreset (preset); });
+            block ({ juce::MidiMessage::noteOn (1, 48 + preset, (juce::uint8) 110) });
+            for (int engine = 0; engine < 3; ++engine)
+            {
+                set ("engine", (float) engine);
+                block ({});
+                block ({});
+            }
+        }
+
+        betweenBlocks ([&] { processor.controllerMap.selectAkai(); });
+        block ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) });
+        for (int pad = 0; pad < 8; ++pad)
+        {
+            block ({ juce::MidiMessage::noteOn (10, 36 + pad, (juce::uint8) 100) });
+            block ({ juce::MidiMessage::noteOff (10, 36 + pad) });
+        }
+        for (int knob = 0; knob < 8; ++knob)
+            for (int value = 0; value < 128; value += 9)
+                block ({ juce::MidiMessage::controllerEvent (1, 24 + knob, value) });
+
+        betweenBlocks ([&] { processor.controllerMap.beginLearn (3); });
+        block ({ juce::MidiMessage::controllerEvent (3, 20, 127) });
+        block ({ juce::MidiMessage::controllerEvent (3, 20, 0), juce::MidiMessage::controllerEvent (3, 20, 127) });
+        betweenBlocks ([&] { processor.controllerMap.beginLearn (9); });
+        block ({ juce::MidiMessage::controllerEvent (1, 64, 127), juce::MidiMessage::controllerEvent (2, 21, 5) });
+        block ({ juce::MidiMessage::controllerEvent (2, 21, 65) });
+
+        set ("padEnabled", 1.0f);
+        block ({ juce::MidiMessage::noteOn (10, 36, (juce::uint8) 100) });
+        set ("knobEnabled", 1.0f);
+        set ("knobMode", 2.0f);
+        block ({ juce::MidiMessage::controllerEvent (1, 24, 1), juce::MidiMessage::noteOff (10, 36) });
+
+        head.playing = true;
+        head.bpm = 133.0;
+        set ("sync", 1.0f);
+        block ({ juce::MidiMessage::noteOn (1, 70, (juce::uint8) 80) });
+        head.playing = false;
+        block ({});
+        betweenBlocks ([&] { processor.keyboardState.noteOn (1, 72, 0.8f); });
+        block ({});
+        betweenBlocks ([&] { processor.panicRequested.store (true); });
+        block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
+        betweenBlocks ([&] { processor.resetRequested.store (true); });
+        block ({});
+
+        std::mt19937 random (20261216);
+        for (int sent = 0; sent < randomMessages; sent += 4)
+        {
+            midi.clear();
+            for (int m = 0; m < 4; ++m)
+            {
+                const juce::uint8 bytes[] = { (juce::uint8) (0x80 + random() % 0x70), (juce::uint8) (random() % 130), (juce::uint8) (random() % 130) };
+                midi.addEvent (bytes, 1 + (int) (random() % 3), (int) (random() % blockSize));
+            }
+            onBlock ([this] { processor.processBlock (buffer, midi); });
+        }
+    }
+
+    FakePlayHead head;
+
+private:
+    NuvelProcessor& processor;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+};

@@ -1,0 +1,41 @@
+#include "AllocationCounter.h"
+#include "AudioThreadScenario.h"
+
+#include <gtest/gtest.h>
+
+TEST (RealtimeSafety, TheAudioThreadNeverAllocates)
+{
+    NuvelProcessor processor;
+    AudioThreadScenario scenario (processor);
+    auto blocks = 0;
+    auto loudest = 0.0f;
+
+    allocationCounter::reset();
+    scenario.run ([&] (const auto& processBlock)
+                  {
+                      allocationCounter::Scope counting;
+                      processBlock();
+                      ++blocks;
+                      loudest = std::max (loudest, processor.outputLevel.load());
+                  },
+                  [] (const auto& messageThreadWork) { messageThreadWork(); });
+
+    const auto counts = allocationCounter::counts();
+    EXPECT_GT (blocks, 1000);
+    EXPECT_GT (loudest, 0.01f) << "the scenario must actually play";
+    EXPECT_EQ (counts.allocations, 0u);
+    EXPECT_EQ (counts.deallocations, 0u);
+}
+
+TEST (RealtimeSafety, TheCounterSeesAnAllocation)
+{
+    allocationCounter::reset();
+    {
+        allocationCounter::Scope counting;
+        // A string built at run time: an allocation no compiler can elide.
+        const juce::String text = juce::String (juce::Random().nextInt (10)) + " allocated on purpose to prove the counter";
+        EXPECT_TRUE (text.isNotEmpty());
+    }
+    EXPECT_GT (allocationCounter::counts().allocations, 0u);
+    EXPECT_GT (allocationCounter::counts().deallocations, 0u);
+}
