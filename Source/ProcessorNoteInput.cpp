@@ -125,14 +125,8 @@ void NuvelProcessor::handleMidi (const juce::MidiMessage& message)
 
 void NuvelProcessor::triggerChord (int note, float velocity)
 {
-    releaseStepNotes();
-    releaseBassNote();
-
-    nextStepSample = -1;
-    gateOffSample = -1;
-    bassNote = -1;
-    chordSize = 0;
-    soundingRoot.store (-1);
+    // The previous chord's voices go into their release stage, not cut.
+    releaseChord();
 
     rootNote = note;
     chordVelocity = velocity;

@@ -20,6 +20,12 @@ struct BuiltPlugin
     bool linearValues;      // LV2 publishes real values, which its host normalises without skew
 };
 
+// Keeps the test names readable: gtest would otherwise print the record's bytes.
+void PrintTo (const BuiltPlugin& plugin, std::ostream* stream)
+{
+    *stream << plugin.formatName;
+}
+
 std::unique_ptr<juce::AudioPluginFormat> makeFormat (const juce::String& name)
 {
     if (name == "VST3")
