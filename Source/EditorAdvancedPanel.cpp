@@ -1,0 +1,80 @@
+#include "EditorAdvancedPanel.h"
+
+#include "EditorStyle.h"
+
+namespace nuvel::editor
+{
+namespace
+{
+struct KnobRow
+{
+    const char* id;
+    const char* label;
+    const char* tooltip;
+    juce::Rectangle<int> bounds;
+};
+
+const KnobRow knobRows[] {
+    { "strum", "STRUM TIME", "Time between notes in strum mode.", { 14, 80, 112, 120 } },
+    { "gate", "GATE", "Note length in rhythmic modes.", { 132, 80, 112, 120 } },
+    { "tempo", "TEMPO", "Internal tempo when host sync is off.", { 250, 80, 112, 120 } },
+    { "bassLevel", "BASS LEVEL", "Level of the independent bass voice.", { 368, 80, 112, 120 } },
+};
+
+// The octave menus' first items stand for -2 octaves.
+constexpr float octaveOffset = -2.0f;
+} // namespace
+
+AdvancedPanel::AdvancedPanel (juce::AudioProcessorValueTreeState& state)
+    : syncSwitch (state, "sync", "HOST SYNC"),
+      octaveMenu (state, "octave", { "-2 octaves", "-1 octave", "Original", "+1 octave", "+2 octaves" }, octaveOffset),
+      bassOctaveMenu (state, "bassOctave", { "-2 octaves", "-1 octave", "Root octave" }, octaveOffset)
+{
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        const auto& row = knobRows[i];
+        knobs[i] = std::make_unique<Knob> (state, row.id, row.label, row.tooltip, 0);
+        addAndMakeVisible (*knobs[i]);
+    }
+
+    addAndMakeVisible (syncSwitch);
+    addAndMakeVisible (octaveMenu);
+    addAndMakeVisible (bassOctaveMenu);
+
+    syncSwitch.setTooltip ("Follow Logic's tempo. Switch off to use the internal tempo control.");
+    octaveMenu.setTooltip ("Transpose the complete chord by octaves.");
+    bassOctaveMenu.setTooltip ("Position of the bass note relative to the chord root.");
+
+    setSize (490, 300);
+}
+
+void AdvancedPanel::paint (juce::Graphics& g)
+{
+    const auto left = juce::Justification::centredLeft;
+
+    g.fillAll (paperColour);
+
+    g.setColour (inkColour);
+    g.setFont (font (21.0f, true));
+    g.drawText ("A little more control.", 18, 15, 455, 29, left, true);
+
+    g.setColour (mutedColour);
+    g.setFont (font (10.5f, true));
+    g.drawText ("PERFORMANCE DETAILS", 18, 47, 455, 18, left, true);
+    g.drawText ("CHORD OCTAVE", 176, 228, 140, 18, left, true);
+    g.drawText ("BASS OCTAVE", 326, 228, 140, 18, left, true);
+
+    g.setColour (lineColour);
+    g.drawHorizontalLine (213, 18.0f, 472.0f);
+}
+
+void AdvancedPanel::resized()
+{
+    for (size_t i = 0; i < knobs.size(); ++i)
+        knobs[i]->setBounds (knobRows[i].bounds);
+
+    syncSwitch.setBounds (18, 249, 140, 33);
+    octaveMenu.setBounds (176, 249, 138, 33);
+    bassOctaveMenu.setBounds (326, 249, 146, 33);
+}
+} // namespace nuvel::editor

@@ -1,0 +1,39 @@
+#pragma once
+
+// HarmonyPad is one of the eight large pads of the harmony panel, mirroring the action pads of a
+// hardware controller: pads 1-4 choose a chord type (and switch the key mode to Chromatic), pads
+// 5-8 select one chord extension exclusively or clear it. The pad's lit state follows its
+// parameter through an attachment; what no attachment reports (the key mode for a chord pad's
+// look, the controller profile for the red hardware look) is picked up by the editor's repaint
+// on every timer tick.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+class NuvelProcessor;
+
+namespace nuvel::editor
+{
+class HarmonyPad : public juce::Button
+{
+public:
+    /** chordType is the "chord" choice index of a chord pad, -1 for an extension pad. */
+    HarmonyPad (NuvelProcessor& processor, int padNumber, const char* id, const char* label, int chordType);
+
+    /** Drawn lit: a chord pad only while the key mode is Chromatic, as only then does its type sound. */
+    bool looksSelected() const;
+
+    void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+
+private:
+    NuvelProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameters;
+    const int padNumber;
+    const juce::String label;
+    const int chordType;
+    std::unique_ptr<juce::ParameterAttachment> attachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HarmonyPad)
+};
+} // namespace nuvel::editor

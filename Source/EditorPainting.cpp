@@ -1,0 +1,171 @@
+#include "EditorImpl.h"
+#include "EditorStyle.h"
+#include "PluginProcessor.h"
+
+using namespace nuvel::editor;
+
+namespace
+{
+constexpr auto left = juce::Justification::centredLeft;
+
+// The three framed panels: harmony, sound, motion.
+const juce::Rectangle<float> panels[] { { 28.0f, 121.0f, 360.0f, 416.0f },
+                                        { 725.0f, 121.0f, 367.0f, 416.0f },
+                                        { 28.0f, 555.0f, 1064.0f, 111.0f } };
+
+struct Caption
+{
+    const char* text;
+    bool heading; // ink instead of muted
+    float size;
+    juce::Rectangle<int> area;
+};
+
+// Every bold caption of the canvas outside the chord display, each above or beside its widgets.
+const Caption captions[] {
+    { "SOUND LIBRARY", false, 10.5f, { 708, 16, 260, 17 } },
+    { "ORIGINAL SOUNDS", false, 9.0f, { 708, 81, 186, 17 } },
+    { "01  /  HARMONY", true, 10.5f, { 44, 135, 209, 20 } },
+    { "CHORD PADS", false, 9.0f, { 290, 137, 82, 18 } },
+    { "CHORD TYPE", false, 10.5f, { 44, 365, 190, 18 } },
+    { "INVERSION", false, 10.5f, { 249, 365, 123, 18 } },
+    { "KEY", false, 10.5f, { 44, 453, 91, 18 } },
+    { "KEY MODE", false, 10.5f, { 149, 453, 223, 18 } },
+    { "02  /  SOUND", true, 10.5f, { 742, 135, 209, 20 } },
+    { "CONTROLS", false, 9.0f, { 1002, 137, 80, 18 } },
+    { "03  /  MOTION", true, 10.5f, { 44, 570, 225, 23 } },
+    { "RATE", false, 10.5f, { 524, 576, 104, 18 } },
+    { "SPREAD", false, 10.5f, { 642, 576, 107, 18 } },
+    { "PERFORMANCE", false, 10.5f, { 765, 576, 310, 18 } },
+    { "PLAY A ROOT. FIND A FEELING.", true, 10.0f, { 28, 692, 390, 19 } },
+};
+
+void drawCaption (juce::Graphics& g, const juce::String& text, juce::Colour colour, float size, juce::Rectangle<int> area)
+{
+    g.setColour (colour);
+    g.setFont (font (size, true));
+    g.drawText (text, area, left, true);
+}
+
+// A translucent surface with a 1-pixel outline on the half pixel.
+void drawPanel (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    g.setColour (surfaceColour.withAlpha (0.71f));
+    g.fillRoundedRectangle (area, 9.0f);
+    g.setColour (lineColour);
+    g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, area.getWidth() - 1.0f, area.getHeight() - 1.0f, 9.0f, 1.0f);
+}
+
+void drawLogo (juce::Graphics& g)
+{
+    g.setColour (deepColour);
+    for (int lobe = 0; lobe < 6; ++lobe)
+    {
+        juce::Path petal;
+        petal.addEllipse (-6.0f, -22.0f, 12.0f, 24.0f);
+        g.fillPath (petal, juce::AffineTransform::rotation ((float) lobe * juce::MathConstants<float>::pi / 3.0f).translated (51.0f, 49.0f));
+    }
+
+    g.setColour (paperColour);
+    g.fillEllipse (47.5f, 45.5f, 7.0f, 7.0f);
+}
+
+// Sixteen segments of 3.375 dB each over -54..0 dB; the top two are amber.
+void drawMeter (juce::Graphics& g, float level)
+{
+    constexpr int segments = 16;
+    constexpr int firstAmberSegment = 14;
+
+    for (int i = 0; i < segments; ++i)
+    {
+        const auto lit = level > (float) i / (float) segments;
+        g.setColour (lit ? (i < firstAmberSegment ? limeColour : juce::Colour (0xfff0c887)) : mistColour.withAlpha (0.11f));
+        g.fillRoundedRectangle (426.0f + 16.5f * (float) i, 375.0f, 13.5f, 4.0f, 1.5f);
+    }
+}
+} // namespace
+
+void NuvelEditor::Impl::paint (juce::Graphics& g)
+{
+    g.fillAll (paperColour);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe6ebdc), 0.0f, 0.0f, paperColour, 1000.0f, 800.0f, false));
+    g.fillAll();
+
+    g.setColour (lineColour);
+    g.drawRoundedRectangle (10.5f, 10.5f, 1099.0f, 799.0f, 14.0f, 1.0f);
+
+    drawLogo (g);
+
+    g.setColour (inkColour);
+    g.setFont (font (57.0f, true));
+    g.drawText ("Nuvel", 87, 14, 220, 70, left, true);
+    drawCaption (g, "C H O R D   I N S T R U M E N T", mutedColour, 10.0f, { 31, 83, 340, 16 });
+
+    g.setColour (inkColour.withAlpha (0.17f));
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 28; ++column)
+            g.fillEllipse (404.0f + 7.0f * (float) column, 39.0f + 7.0f * (float) row, 1.6f, 1.6f);
+
+    g.setColour (lineColour);
+    g.drawHorizontalLine (109, 28.0f, 1092.0f);
+
+    // The panels and the chord display do not overlap, so the display may come last.
+    for (const auto& panel : panels)
+        drawPanel (g, panel);
+
+    g.setColour (lineColour);
+    g.drawHorizontalLine (342, 742.0f, 1075.0f); // between the two rows of knobs
+
+    for (const auto& caption : captions)
+        drawCaption (g, caption.text, caption.heading ? inkColour : mutedColour, caption.size, caption.area);
+
+    drawScreen (g);
+
+    g.setColour (mutedColour);
+    g.setFont (font (10.0f, false));
+    g.drawText ("MIDI keyboard or click to play   /   C2 - C6", 702, 692, 390, 19, juce::Justification::centredRight, true);
+
+    g.setColour (lineColour.darker (0.07f));
+    g.drawRect (juce::Rectangle<float> (27.5f, 715.5f, 1065.0f, 77.0f), 1.0f);
+}
+
+void NuvelEditor::Impl::drawScreen (juce::Graphics& g)
+{
+    const auto area = screenArea().toFloat();
+
+    g.setColour (inkColour.withAlpha (0.1f));
+    g.fillRoundedRectangle (area.translated (0.0f, 2.0f), 10.0f);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff244b3e), area.getX(), area.getY(),
+                                             juce::Colour (0xff17392f), area.getRight(), area.getBottom(), false));
+    g.fillRoundedRectangle (area, 9.0f);
+
+    g.setColour (juce::Colour (0xff102b24));
+    g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, area.getWidth() - 1.0f, area.getHeight() - 1.0f, 9.0f, 1.0f);
+
+    drawCaption (g, "HARMONIC FIELD", mistColour.withAlpha (0.65f), 9.0f, { 426, 139, 164, 18 });
+
+    // One reading for the whole frame, so the dot, the word and the texts agree.
+    const auto live = processor.soundingRoot.load() >= 0;
+
+    g.setColour (live ? limeColour : limeColour.withAlpha (0.24f));
+    g.fillEllipse (633.0f, 145.0f, 5.0f, 5.0f);
+    drawCaption (g, live ? "LIVE" : "READY", mistColour.withAlpha (0.8f), 9.0f, { 645, 139, 44, 18 });
+
+    g.setColour (limeColour);
+    g.setFont (font (live ? 39.0f : 38.0f, false));
+    g.drawFittedText (live ? processor.getChordDescription() : juce::String ("Meet your\nnext chord."),
+                      426, 185, 261, 111, left, 2, 0.7f);
+
+    g.setColour (mistColour.withAlpha (0.64f));
+    g.setFont (font (12.5f, false));
+    g.drawFittedText (live ? "One note becomes a little world." : "Choose a sound. Play any key.\nFollow your ears.",
+                      426, 309, 261, 43, left, 2);
+
+    g.setColour (mistColour.withAlpha (0.16f));
+    g.drawHorizontalLine (398, 426.0f, 687.0f);
+
+    drawMeter (g, meterLevel);
+
+    drawCaption (g, "SOUND ENGINE", mistColour.withAlpha (0.57f), 9.0f, { 426, 409, 261, 18 });
+}

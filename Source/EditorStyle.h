@@ -1,0 +1,35 @@
+#pragma once
+
+// The editor's visual language: a fixed palette on pale paper and one typeface. The look-and-feel,
+// the widgets, the harmony pads and the canvas painting all draw with these constants, and the
+// controller setup panel receives six of them as its theme, so the whole window reads as one.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+namespace nuvel::editor
+{
+inline const juce::Colour inkColour { 0xff213c33 };
+inline const juce::Colour mutedColour { 0xff748378 };
+inline const juce::Colour paperColour { 0xfff2f2e8 };
+inline const juce::Colour surfaceColour { 0xfff8f8ef };
+inline const juce::Colour lineColour { 0xffd5ddce };
+inline const juce::Colour deepColour { 0xff183c31 };
+inline const juce::Colour limeColour { 0xffd1f594 };
+inline const juce::Colour mistColour { 0xffe4ecd9 };
+
+/** Face colours of the harmony pads in the hardware-controller look; entry n - 1 for pad n. */
+inline const std::array<juce::Colour, 8> padColours { juce::Colour (0xffc9323f), juce::Colour (0xffc9323f),
+                                                      juce::Colour (0xffc9323f), juce::Colour (0xffc9323f),
+                                                      juce::Colour (0xffc9323f), juce::Colour (0xffc9323f),
+                                                      juce::Colour (0xffc9323f), juce::Colour (0xffc9323f) };
+
+/** Every text of the editor is drawn with this font. */
+juce::Font font (float size, bool bold);
+
+/** The area shrunk by amount on every side, its size never below zero, so that even a 1-pixel
+    component draws. */
+juce::Rectangle<float> insetClamped (juce::Rectangle<float> area, float amount);
+juce::Rectangle<int> insetClamped (juce::Rectangle<int> area, int amount);
+} // namespace nuvel::editor

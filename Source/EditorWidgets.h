@@ -1,0 +1,68 @@
+#pragma once
+
+// Small widgets that bind the framework's stock controls to one parameter each through the
+// framework's attachments, so they follow automation, preset loads and controller actions by
+// themselves and a user's change reaches the host as one complete gesture:
+// - ChoiceStrip: a row of text buttons, one per choice (the engine and performance selectors);
+// - ParameterMenu: a combo box for a choice or a stepped parameter, whose first item may stand
+//   for a value other than 0;
+// - ParameterSwitch: a toggle for a bool parameter;
+// - Canvas: a plain component painting through a callback, the editor's design surface.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace nuvel::editor
+{
+class ChoiceStrip : public juce::Component
+{
+public:
+    /** dark selects the style used inside the chord display. */
+    ChoiceStrip (juce::AudioProcessorValueTreeState& state, const char* id, const juce::StringArray& items, bool dark);
+
+    void resized() override;
+
+private:
+    std::vector<std::unique_ptr<juce::TextButton>> buttons;
+    std::unique_ptr<juce::ParameterAttachment> attachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChoiceStrip)
+};
+
+class ParameterMenu : public juce::ComboBox
+{
+public:
+    /** offset is the parameter value of the first item, e.g. -3 for the inversions -3..+3. */
+    ParameterMenu (juce::AudioProcessorValueTreeState& state, const char* id, const juce::StringArray& items, float offset);
+
+private:
+    std::unique_ptr<juce::ParameterAttachment> attachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterMenu)
+};
+
+class ParameterSwitch : public juce::ToggleButton
+{
+public:
+    ParameterSwitch (juce::AudioProcessorValueTreeState& state, const char* id, const juce::String& label);
+
+private:
+    juce::AudioProcessorValueTreeState::ButtonAttachment attachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterSwitch)
+};
+
+class Canvas : public juce::Component
+{
+public:
+    std::function<void (juce::Graphics&)> onPaint;
+
+    void paint (juce::Graphics& g) override;
+};
+
+/** Sets a parameter to a real value as one complete host gesture, even when it already has it. */
+void setAsCompleteGesture (juce::AudioProcessorValueTreeState& state, const char* id, float realValue);
+} // namespace nuvel::editor

@@ -1,0 +1,298 @@
+#include "PluginEditor.h"
+
+#include "EditorAdvancedPanel.h"
+#include "EditorImpl.h"
+#include "EditorStyle.h"
+#include "PluginProcessor.h"
+#include "instruments/ControllerPanel.h"
+
+#include <cmath>
+
+using namespace nuvel::editor;
+
+namespace
+{
+struct PadRow
+{
+    const char* id;
+    const char* label;
+    int chordType;
+};
+
+// Pad n at index n - 1: four chord types, then the four extensions in selection order.
+constexpr PadRow padRows[] {
+    { "chord", "MAJ", 0 }, { "chord", "MIN", 1 }, { "chord", "SUS4", 3 }, { "chord", "DIM", 4 },
+    { "sixth", "6", -1 }, { "seventh", "7", -1 }, { "major7", "maj7", -1 }, { "ninth", "9", -1 },
+};
+
+struct KnobRow
+{
+    const char* id;
+    const char* label;
+    const char* tooltip;
+};
+
+// Knob n at index n - 1, the same order as the controller's knob slots.
+constexpr KnobRow knobRows[] {
+    { "tone", "TONE", "Filter brightness." },
+    { "colour", "COLOUR", "Engine character and harmonic colour." },
+    { "attack", "ATTACK", "Time for each note to fade in." },
+    { "release", "RELEASE", "Time for a released note to fade out." },
+    { "chorus", "CHORUS", "Stereo modulation and ensemble width." },
+    { "delay", "DELAY", "Amount of the stereo echo." },
+    { "reverb", "REVERB", "Amount of space and ambience." },
+    { "volume", "VOLUME", "Instrument output level." },
+};
+
+// The first four (chord pads, upper knobs) start the lower pad row and the upper knob row.
+constexpr int rowLength = 4;
+
+constexpr int lowestKey = 36;  // C2
+constexpr int highestKey = 84; // C6
+constexpr int whiteKeyCount = 29;
+constexpr int keyboardWidth = 1064;
+
+// Silence up to this level reads as an empty meter; 0 dB fills it.
+constexpr float meterFloorDecibels = -54.0f;
+constexpr float meterFallPerTick = 0.91f;
+constexpr int refreshRateHz = 24;
+
+constexpr float keyModeChromatic = 0.0f;
+} // namespace
+
+NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, NuvelProcessor& processorToUse)
+    : editor (editorToUse),
+      processor (processorToUse),
+      chordMenu (processor.parameters, "chord", { "Major", "Minor", "Sus2", "Sus4", "Diminished", "Augmented" }, 0.0f),
+      engineStrip (processor.parameters, "engine", { "VELVET", "GLASS", "REED" }, true),
+      modeStrip (processor.parameters, "mode", { "CHORD", "STRUM", "UP", "DOWN", "BOUNCE", "PULSE" }, false),
+      keyMenu (processor.parameters, "key",
+               { "C", "C# / Db", "D", "D# / Eb", "E", "F", "F# / Gb", "G", "G# / Ab", "A", "A# / Bb", "B" }, 0.0f),
+      keyModeMenu (processor.parameters, "keyMode", { "Chromatic", "Major key", "Minor key" }, 0.0f),
+      inversionMenu (processor.parameters, "inversion", { "-3", "-2", "-1", "Root", "+1", "+2", "+3" }, -3.0f),
+      rateMenu (processor.parameters, "rate", { "1/4", "1/8", "1/8 triplet", "1/16" }, 0.0f),
+      spreadMenu (processor.parameters, "spread", { "Close", "Open", "Wide" }, 0.0f),
+      voiceLeadSwitch (processor.parameters, "voiceLead", "VOICE LEAD"),
+      holdSwitch (processor.parameters, "hold", "HOLD"),
+      bassSwitch (processor.parameters, "bass", "BASS"),
+      keyboard (processor.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard),
+      tooltipWindow (&editor, 650)
+{
+    editor.setLookAndFeel (&lookAndFeel);
+    editor.addAndMakeVisible (content);
+    content.onPaint = [this] (juce::Graphics& g) { paint (g); };
+    content.setSize (designWidth, designHeight);
+
+    for (auto* widget : std::initializer_list<juce::Component*> { &chordMenu, &engineStrip, &modeStrip, &keyMenu,
+                                                                  &keyModeMenu, &inversionMenu, &rateMenu, &spreadMenu,
+                                                                  &voiceLeadSwitch, &holdSwitch, &bassSwitch, &presetBox,
+                                                                  &previousButton, &nextButton, &allOffButton,
+                                                                  &midiButton, &detailsButton, &keyboard })
+        content.addAndMakeVisible (widget);
+
+    // The list is filled and the current preset shown before the change action exists, so that
+    // building the selector never loads a preset.
+    presetBox.setName ("Instrument preset");
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        presetBox.addItem (processor.getProgramName (i), i + 1);
+    presetBox.setSelectedItemIndex (processor.getCurrentProgram(), juce::dontSendNotification);
+    presetBox.onChange = [this]
+    {
+        if (const auto index = presetBox.getSelectedItemIndex(); index >= 0)
+            processor.loadPreset (index);
+    };
+    presetBox.setTooltip ("Choose a complete sound and chord setup. All parameters are saved with your Logic project.");
+
+    previousButton.onClick = [this] { stepPreset (-1); };
+    previousButton.setTooltip ("Previous preset");
+    nextButton.onClick = [this] { stepPreset (1); };
+    nextButton.setTooltip ("Next preset");
+    allOffButton.onClick = [this] { allOff(); };
+    allOffButton.setTooltip ("Release all notes and clear held chords.");
+    midiButton.onClick = [this] { openControllerSetup(); };
+    midiButton.setTooltip ("Controller setup: learn pads, buttons and knobs, or load a saved controller profile.");
+    detailsButton.onClick = [this] { openDetails(); };
+    detailsButton.setTooltip ("Strum time, note gate, tempo, host sync, chord octave and bass controls.");
+
+    keyMenu.setTooltip ("Root of the selected major or minor key. Chromatic mode follows the input note directly.");
+    keyModeMenu.setTooltip ("Chromatic: every note is a root. Major/minor key: build chords within the selected scale.");
+    inversionMenu.setTooltip ("Move chord voices up or down through inversions.");
+    spreadMenu.setTooltip ("Space the notes across a close, open or wide register.");
+    rateMenu.setTooltip ("Rhythmic subdivision for arpeggios and pulse. Host sync follows Logic's tempo.");
+    chordMenu.setTooltip ("Choose any chord type, including Sus2 and Augmented.");
+
+    // In a major or minor key the chord type would not decide the chord, so choosing one
+    // returns to Chromatic first.
+    chordMenu.onChange = [this, writeChord = chordMenu.onChange]
+    {
+        setAsCompleteGesture (processor.parameters, "keyMode", keyModeChromatic);
+        writeChord();
+    };
+
+    voiceLeadSwitch.setTooltip ("Choose nearby chord voicings for smooth movement between roots.");
+    holdSwitch.setTooltip ("Keep the last chord playing after you release the key.");
+    bassSwitch.setTooltip ("Add a separate bass note below the chord.");
+
+    for (size_t i = 0; i < pads.size(); ++i)
+    {
+        const auto& row = padRows[i];
+        pads[i] = std::make_unique<HarmonyPad> (processor, (int) i + 1, row.id, row.label, row.chordType);
+        content.addAndMakeVisible (*pads[i]);
+    }
+
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        const auto& row = knobRows[i];
+        knobs[i] = std::make_unique<Knob> (processor.parameters, row.id, row.label, row.tooltip, (int) i + 1);
+        content.addAndMakeVisible (*knobs[i]);
+    }
+
+    keyboard.setAvailableRange (lowestKey, highestKey);
+    keyboard.setLowestVisibleKey (lowestKey);
+    keyboard.setKeyWidth ((float) keyboardWidth / (float) whiteKeyCount);
+    keyboard.setScrollButtonsVisible (false);
+    keyboard.setBlackNoteLengthProportion (0.61f);
+    keyboard.setBlackNoteWidthProportion (0.61f);
+    keyboard.setOctaveForMiddleC (4);
+    keyboard.setKeyPressBaseOctave (4);
+    keyboard.setVelocity (0.8f, true);
+    keyboard.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, surfaceColour);
+    keyboard.setColour (juce::MidiKeyboardComponent::blackNoteColourId, inkColour);
+    keyboard.setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, lineColour);
+    keyboard.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, limeColour.withAlpha (0.4f));
+    keyboard.setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId, limeColour.withAlpha (0.8f));
+    keyboard.setColour (juce::MidiKeyboardComponent::textLabelColourId, mutedColour);
+    keyboard.setColour (juce::MidiKeyboardComponent::shadowColourId, inkColour.withAlpha (0.15f));
+    keyboard.setName ("Playable keyboard; click a key or focus here and use computer keys A to K");
+
+    layout();
+}
+
+NuvelEditor::Impl::~Impl()
+{
+    editor.setLookAndFeel (nullptr);
+}
+
+void NuvelEditor::Impl::layout()
+{
+    presetBox.setBounds (707, 37, 266, 36);
+    previousButton.setBounds (981, 37, 33, 36);
+    nextButton.setBounds (1019, 37, 33, 36);
+    allOffButton.setBounds (980, 81, 72, 21);
+    midiButton.setBounds (901, 81, 72, 21);
+
+    // Chord pads in the lower row, extension pads above them; the upper knobs first.
+    for (size_t i = 0; i < pads.size(); ++i)
+        pads[i]->setBounds (43 + 82 * ((int) i % rowLength), i < rowLength ? 269 : 176, 80, 82);
+    for (size_t i = 0; i < knobs.size(); ++i)
+        knobs[i]->setBounds (737 + 86 * ((int) i % rowLength), i < rowLength ? 168 : 346, 83, 174);
+
+    chordMenu.setBounds (44, 389, 190, 36);
+    inversionMenu.setBounds (249, 389, 123, 36);
+    keyMenu.setBounds (44, 477, 91, 36);
+    keyModeMenu.setBounds (149, 477, 223, 36);
+    engineStrip.setBounds (426, 434, 261, 33);
+    voiceLeadSwitch.setBounds (426, 486, 261, 33);
+    modeStrip.setBounds (44, 609, 462, 35);
+    rateMenu.setBounds (524, 609, 104, 35);
+    spreadMenu.setBounds (642, 609, 107, 35);
+    holdSwitch.setBounds (765, 609, 83, 35);
+    bassSwitch.setBounds (861, 609, 82, 35);
+    detailsButton.setBounds (956, 609, 120, 35);
+    keyboard.setBounds (28, 716, keyboardWidth, 76);
+}
+
+void NuvelEditor::Impl::update()
+{
+    // The pads' look depends on the key mode and the controller profile, which no attachment reports.
+    for (auto& pad : pads)
+        pad->repaint();
+
+    const auto decibels = 20.0f * std::log10 (juce::jmax (processor.outputLevel.load(), 0.0001f));
+    const auto level = juce::jlimit (0.0f, 1.0f, (decibels - meterFloorDecibels) / -meterFloorDecibels);
+    meterLevel = juce::jmax (level, meterLevel * meterFallPerTick);
+
+    // A preset switched by the host or restored with a saved state.
+    if (const auto current = processor.getCurrentProgram(); presetBox.getSelectedItemIndex() != current)
+        presetBox.setSelectedItemIndex (current, juce::dontSendNotification);
+
+    content.repaint (screenArea());
+}
+
+void NuvelEditor::Impl::stepPreset (int step)
+{
+    if (const auto count = processor.getNumPrograms(); count > 0)
+        processor.loadPreset ((count + processor.getCurrentProgram() + step) % count);
+
+    presetBox.setSelectedItemIndex (processor.getCurrentProgram(), juce::dontSendNotification);
+}
+
+void NuvelEditor::Impl::allOff()
+{
+    // The on-screen keys are released at once; the audio thread stops the sound at its next block.
+    processor.keyboardState.allNotesOff (0);
+    processor.panicRequested.store (true, std::memory_order_release);
+}
+
+juce::Rectangle<int> NuvelEditor::Impl::editorAreaOf (const juce::Component& button) const
+{
+    // Through the canvas transform, so the pop-over points at the button at any scale.
+    return editor.getLocalArea (&button, button.getLocalBounds());
+}
+
+void NuvelEditor::Impl::openDetails()
+{
+    popOver.show (std::make_unique<AdvancedPanel> (processor.parameters), editorAreaOf (detailsButton), editor);
+}
+
+void NuvelEditor::Impl::openControllerSetup()
+{
+    const instruments::ui::ControllerTheme theme { paperColour, surfaceColour, inkColour, mutedColour, lineColour, deepColour };
+    const juce::StringArray actionNames { "Major", "Minor", "Sus4", "Diminished",
+                                          "Sixth (6)", "Minor seventh", "Major seventh", "Ninth (9)" };
+    const juce::StringArray knobNames { "Tone", "Colour", "Attack", "Release", "Chorus", "Delay", "Reverb", "Volume" };
+
+    popOver.show (std::make_unique<instruments::ui::ControllerPanel> (processor.controllerMap, theme, actionNames, knobNames),
+                  editorAreaOf (midiButton), editor);
+}
+
+NuvelEditor::NuvelEditor (NuvelProcessor& processor)
+    : juce::AudioProcessorEditor (processor)
+{
+    impl = std::make_unique<Impl> (*this, processor);
+    setOpaque (true);
+
+    setResizable (true, true);
+    getConstrainer()->setFixedAspectRatio ((double) Impl::designWidth / (double) Impl::designHeight);
+    setResizeLimits (Impl::designWidth * 4 / 5, Impl::designHeight * 4 / 5, Impl::designWidth * 3 / 2, Impl::designHeight * 3 / 2);
+    setSize (Impl::designWidth, Impl::designHeight);
+
+    startTimerHz (refreshRateHz);
+}
+
+NuvelEditor::~NuvelEditor()
+{
+    stopTimer();
+    impl.reset();
+}
+
+void NuvelEditor::paint (juce::Graphics& g)
+{
+    // Seen only where the scaled canvas does not cover the window.
+    g.fillAll (paperColour);
+}
+
+void NuvelEditor::resized()
+{
+    if (impl == nullptr)
+        return;
+
+    const auto scale = juce::jmin ((float) getWidth() / (float) Impl::designWidth, (float) getHeight() / (float) Impl::designHeight);
+    impl->content.setTransform (juce::AffineTransform::scale (scale));
+    impl->content.setTopLeftPosition (0, 0);
+}
+
+void NuvelEditor::timerCallback()
+{
+    impl->update();
+}

@@ -1,0 +1,118 @@
+#include "EditorAdvancedPanel.h"
+#include "EditorTestSupport.h"
+#include "TestParameters.h"
+#include "instruments/ControllerPanel.h"
+
+using namespace editorTests;
+using nuvel::editor::AdvancedPanel;
+
+namespace
+{
+juce::CallOutBox* openBox (NuvelEditor& editor)
+{
+    for (auto* child : editor.getChildren())
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
+            return box;
+    return nullptr;
+}
+
+// The box's arrow reaches into the target by a few pixels, on whichever side of it there was room.
+::testing::AssertionResult pointsAt (const juce::CallOutBox& box, juce::Rectangle<int> target)
+{
+    const auto touchesEdge = std::abs (box.getBottom() - target.getY()) <= 6 || std::abs (box.getY() - target.getBottom()) <= 6;
+    const auto spansCentre = box.getX() <= target.getCentreX() && box.getRight() >= target.getCentreX();
+    if (touchesEdge && spansCentre)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "box " << box.getBounds().toString() << " target " << target.toString();
+}
+
+juce::String knobText (juce::Component& panel, const juce::String& label)
+{
+    return shownText (named<juce::Slider> (panel, label));
+}
+} // namespace
+
+TEST_F (EditorTest, DetailsPanelPointsAtItsButtonAtAnyScale)
+{
+    for (const auto width : { 896, 1120, 1680 })
+    {
+        editor->setSize (width, width * 820 / 1120);
+        auto& button = named<juce::Button> (canvas(), "DETAILS  +");
+        click (button);
+
+        auto* box = openBox (*editor);
+        ASSERT_NE (box, nullptr);
+        ASSERT_NE (findFirst<AdvancedPanel> (*box), nullptr);
+
+        // The button sits low in the window, so the box opens above it.
+        const auto target = editor->getLocalArea (&button, button.getLocalBounds());
+        EXPECT_TRUE (pointsAt (*box, target)) << width;
+        EXPECT_LT (box->getY(), target.getY()) << width;
+
+        box->dismiss();
+        deliverPendingMessages();
+        EXPECT_EQ (openBox (*editor), nullptr) << width;
+    }
+}
+
+TEST_F (EditorTest, DetailsPanelShowsAndSetsTheCurrentValues)
+{
+    click (named<juce::Button> (canvas(), "DETAILS  +"));
+    auto* panel = findFirst<AdvancedPanel> (*editor);
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->getWidth(), 490);
+    EXPECT_EQ (panel->getHeight(), 300);
+
+    EXPECT_EQ (knobText (*panel, "TEMPO"), "120 BPM");
+    EXPECT_EQ (knobText (*panel, "STRUM TIME"), "28 ms");
+    EXPECT_EQ (knobText (*panel, "GATE"), "72%");
+    EXPECT_EQ (named<juce::ComboBox> (*panel, "octave").getText(), "Original");
+    EXPECT_EQ (named<juce::ComboBox> (*panel, "bassOctave").getText(), "-2 octaves");
+
+    named<juce::ComboBox> (*panel, "octave").setSelectedItemIndex (3, juce::sendNotificationSync);
+    EXPECT_EQ (processor.value ("octave"), 1.0f);
+    setParameter (processor, "bassOctave", -1.0f);
+    EXPECT_EQ (named<juce::ComboBox> (*panel, "bassOctave").getText(), "-1 octave");
+
+    // A second panel is built from the parameters again.
+    openBox (*editor)->dismiss();
+    deliverPendingMessages();
+    setParameter (processor, "tempo", 96.0f);
+    click (named<juce::Button> (canvas(), "DETAILS  +"));
+    panel = findFirst<AdvancedPanel> (*editor);
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (knobText (*panel, "TEMPO"), "96 BPM");
+    EXPECT_EQ (named<juce::ComboBox> (*panel, "octave").getText(), "+1 octave");
+}
+
+TEST_F (EditorTest, ClosingTheEditorDeletesAnOpenPanel)
+{
+    click (named<juce::Button> (canvas(), "DETAILS  +"));
+    juce::Component::SafePointer<AdvancedPanel> panel (findFirst<AdvancedPanel> (*editor));
+    ASSERT_NE (panel.getComponent(), nullptr);
+
+    // The processor may go right after the editor; the panel must not outlive it.
+    editor.reset();
+    EXPECT_EQ (panel.getComponent(), nullptr);
+    deliverPendingMessages();
+}
+
+TEST_F (EditorTest, MidiButtonOpensTheControllerSetup)
+{
+    click (named<juce::Button> (canvas(), "MIDI"));
+    auto* box = openBox (*editor);
+    ASSERT_NE (box, nullptr);
+    auto* panel = findFirst<instruments::ui::ControllerPanel> (*box);
+    ASSERT_NE (panel, nullptr);
+
+    auto& button = named<juce::Button> (canvas(), "MIDI");
+    const auto target = editor->getLocalArea (&button, button.getLocalBounds());
+    // The button sits high in the window, so the box opens below it.
+    EXPECT_TRUE (pointsAt (*box, target));
+    EXPECT_GT (box->getBottom(), target.getBottom());
+
+    // Opening another panel replaces the first.
+    click (named<juce::Button> (canvas(), "DETAILS  +"));
+    EXPECT_EQ (findFirst<instruments::ui::ControllerPanel> (*editor), nullptr);
+    EXPECT_NE (findFirst<AdvancedPanel> (*editor), nullptr);
+}

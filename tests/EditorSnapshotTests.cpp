@@ -1,0 +1,108 @@
+#include "EditorAdvancedPanel.h"
+#include "EditorTestSupport.h"
+#include "OfflineDriver.h"
+#include "instruments/ControllerPanel.h"
+
+// These render the editor off screen and keep the pictures under build/test-output, so that a
+// person can look at them; the pixel checks prove the layout the pictures show.
+
+using namespace editorTests;
+using nuvel::editor::deepColour;
+using nuvel::editor::inkColour;
+using nuvel::editor::limeColour;
+using nuvel::editor::paperColour;
+
+namespace
+{
+int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (near (image.getPixelAt (x, y), colour, tolerance))
+                ++count;
+    return count;
+}
+
+bool isDark (juce::Colour colour)
+{
+    return colour.getRed() < 0x40 && colour.getGreen() < 0x60 && colour.getBlue() < 0x50;
+}
+
+const juce::Point<int> meterFirstSegment { 432, 377 };
+const juce::Point<int> meterLastSegment { 426 + 247 + 6, 377 };
+const juce::Rectangle<int> headline { 426, 185, 261, 111 };
+} // namespace
+
+TEST_F (EditorTest, SnapshotWithNothingSounding)
+{
+    tick();
+    const auto image = snapshot (*editor, "editor-idle.png");
+    ASSERT_EQ (image.getWidth(), 1120);
+    ASSERT_EQ (image.getHeight(), 820);
+
+    EXPECT_TRUE (near (image.getPixelAt (1060, 813), paperColour, 1)) << "paper background";
+    EXPECT_TRUE (isDark (image.getPixelAt (700, 300))) << "chord display";
+    EXPECT_TRUE (near (image.getPixelAt (47, 310), deepColour, 1)) << "lit MAJ pad";
+    EXPECT_TRUE (near (image.getPixelAt (293, 217), deepColour, 1)) << "lit 9 pad";
+    EXPECT_TRUE (near (image.getPixelAt (129, 310), nuvel::editor::surfaceColour, 1)) << "unlit MIN pad";
+    EXPECT_FALSE (near (image.getPixelAt (meterFirstSegment.x, meterFirstSegment.y), limeColour, 40)) << "empty meter";
+    EXPECT_FALSE (near (image.getPixelAt (635, 147), limeColour, 40)) << "dim status dot";
+
+    // Text renders with whatever typeface stands in: the title and the two-line headline.
+    EXPECT_GT (countNear (image, { 87, 14, 220, 70 }, inkColour, 30), 300);
+    EXPECT_GT (countNear (image, headline, limeColour, 30), 300);
+}
+
+TEST_F (EditorTest, SnapshotWithAChordSounding)
+{
+    OfflineDriver driver (processor);
+    driver.noteOn (0, 60);
+    driver.render (4096);
+    ASSERT_GE (processor.soundingRoot.load(), 0);
+    tick();
+
+    const auto image = snapshot (*editor, "editor-live.png");
+    EXPECT_TRUE (near (image.getPixelAt (meterFirstSegment.x, meterFirstSegment.y), limeColour, 2)) << "lit meter";
+    EXPECT_FALSE (near (image.getPixelAt (meterLastSegment.x, meterLastSegment.y), juce::Colour (0xfff0c887), 40)) << "amber only near 0 dB";
+    EXPECT_GT (countNear (image, headline, limeColour, 30), 300);
+    EXPECT_TRUE (near (image.getPixelAt (635, 147), limeColour, 2)) << "bright status dot";
+}
+
+TEST_F (EditorTest, SnapshotOfAWindowWiderThanTheCanvas)
+{
+    editor->setSize (1200, 820);
+    const auto image = snapshot (*editor, "editor-1200x820.png");
+    EXPECT_EQ (image.getPixelAt (1160, 400), paperColour);
+    EXPECT_TRUE (isDark (image.getPixelAt (700, 300)));
+}
+
+TEST_F (EditorTest, SnapshotOfTheDetailsPanel)
+{
+    auto& button = named<juce::Button> (canvas(), "DETAILS  +");
+    click (button);
+    auto* panel = findFirst<nuvel::editor::AdvancedPanel> (*editor);
+    ASSERT_NE (panel, nullptr);
+
+    const auto image = snapshot (*editor, "editor-details.png");
+    const auto origin = editor->getLocalPoint (panel, juce::Point<int> ());
+    EXPECT_TRUE (near (image.getPixelAt (origin.x + 480, origin.y + 5), paperColour, 1));
+    EXPECT_GT (countNear (image, { origin.x + 18, origin.y + 15, 300, 29 }, inkColour, 30), 100) << "headline";
+}
+
+TEST_F (EditorTest, SnapshotsOfTheControllerSetupTabs)
+{
+    click (named<juce::Button> (canvas(), "MIDI"));
+    auto* panel = findFirst<instruments::ui::ControllerPanel> (*editor);
+    ASSERT_NE (panel, nullptr);
+
+    const char* names[] { "controller-actions.png", "controller-knobs.png", "controller-help.png" };
+    for (int tab = 0; tab < 3; ++tab)
+    {
+        panel->showTab (tab);
+        const auto image = snapshot (*editor, names[tab]);
+        const auto origin = editor->getLocalPoint (panel, juce::Point<int> ());
+        EXPECT_TRUE (near (image.getPixelAt (origin.x + panel->getWidth() - 3, origin.y + panel->getHeight() - 3), paperColour, 1))
+            << names[tab];
+    }
+}

@@ -1,0 +1,210 @@
+#include "EditorKnob.h"
+#include "EditorLookAndFeel.h"
+#include "EditorTestSupport.h"
+#include "TestParameters.h"
+
+using namespace editorTests;
+using nuvel::editor::ChoiceStrip;
+using nuvel::editor::Knob;
+using nuvel::editor::ParameterMenu;
+
+namespace
+{
+juce::Slider& sliderOf (Knob& knob)
+{
+    return *findFirst<juce::Slider> (knob);
+}
+
+// What a player does after double-clicking the value under a knob: type and press return.
+void type (Knob& knob, const juce::String& text)
+{
+    findFirst<juce::Label> (sliderOf (knob))->setText (text, juce::sendNotificationSync);
+}
+
+struct ValueText
+{
+    const char* id;
+    float value;
+    const char* text;
+};
+
+struct TypedValue
+{
+    const char* id;
+    const char* typed;
+    float expected;
+};
+} // namespace
+
+TEST (EditorKnob, ShowsValuesInThePlayersUnits)
+{
+    NuvelProcessor processor;
+    const ValueText cases[] {
+        { "attack", 0.035f, "35 ms" }, { "attack", 1.6f, "1.60 s" }, { "release", 1.0f, "1.00 s" },
+        { "release", 0.02f, "20 ms" }, { "volume", -9.0f, "-9.0 dB" }, { "tempo", 120.0f, "120 BPM" },
+        { "strum", 28.0f, "28 ms" },   { "tone", 0.48f, "48%" },       { "bassLevel", 0.45f, "45%" },
+    };
+
+    for (const auto& c : cases)
+    {
+        Knob knob (processor.parameters, c.id, "LABEL", "Tip.", 1);
+        EXPECT_EQ (sliderOf (knob).getTextFromValue (c.value), c.text) << c.id << " " << c.value;
+    }
+}
+
+TEST (EditorKnob, ShowsTheCurrentValueAtOnce)
+{
+    NuvelProcessor processor;
+    Knob knob (processor.parameters, "attack", "ATTACK", "Time for each note to fade in.", 3);
+
+    EXPECT_EQ (shownText (sliderOf (knob)), "35 ms");
+    EXPECT_EQ (sliderOf (knob).getTooltip(), "Time for each note to fade in. Double-click to reset.");
+}
+
+TEST (EditorKnob, TypedTextSetsTheParameter)
+{
+    const TypedValue cases[] {
+        { "attack", "35 ms", 0.035f }, { "attack", "35 MS", 0.035f }, { "attack", "2", 2.0f },
+        { "tone", "0.5", 0.005f },     { "tone", "50%", 0.5f },       { "tone", "50", 0.5f },
+        { "volume", "-12 dB", -12.0f }, { "tempo", "95 BPM", 95.0f },  { "strum", "40", 40.0f },
+        { "tempo", "500", 240.0f }, // clamped to the range
+    };
+
+    for (const auto& c : cases)
+    {
+        NuvelProcessor processor;
+        Knob knob (processor.parameters, c.id, "LABEL", "Tip.", 1);
+        type (knob, c.typed);
+        EXPECT_NEAR (processor.value (c.id), c.expected, 1.0e-5f) << c.id << " typed " << c.typed;
+    }
+}
+
+TEST (EditorKnob, NumberedKnobsLeaveRoomForTheirNumber)
+{
+    NuvelProcessor processor;
+    Knob numbered (processor.parameters, "tone", "TONE", "Tip.", 1);
+    Knob plain (processor.parameters, "strum", "STRUM TIME", "Tip.", 0);
+    numbered.setBounds (0, 0, 83, 174);
+    plain.setBounds (0, 0, 112, 120);
+
+    EXPECT_EQ (sliderOf (numbered).getBounds(), juce::Rectangle<int> (0, 34, 83, 140));
+    EXPECT_EQ (sliderOf (plain).getBounds(), juce::Rectangle<int> (0, 18, 112, 102));
+
+    plain.setBounds (0, 0, 40, 10);
+    EXPECT_EQ (sliderOf (plain).getHeight(), 0);
+}
+
+TEST (EditorChoiceStrip, SharesTheWidthWithFivePixelGaps)
+{
+    NuvelProcessor processor;
+    ChoiceStrip strip (processor.parameters, "engine", { "VELVET", "GLASS", "REED" }, true);
+    strip.setBounds (0, 0, 261, 33);
+
+    const int expectedX[] { 0, 88, 177 };
+    const int expectedWidth[] { 83, 84, 84 };
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto& button = *strip.getChildComponent (i);
+        EXPECT_EQ (button.getX(), expectedX[i]);
+        EXPECT_EQ (button.getWidth(), expectedWidth[i]);
+        EXPECT_EQ (button.getHeight(), 33);
+        EXPECT_TRUE ((bool) button.getProperties()["dark"]);
+    }
+}
+
+TEST (EditorChoiceStrip, MirrorsTheParameterAndSetsItOnClick)
+{
+    NuvelProcessor processor;
+    ChoiceStrip strip (processor.parameters, "mode", { "CHORD", "STRUM", "UP", "DOWN", "BOUNCE", "PULSE" }, false);
+    auto& chord = named<juce::TextButton> (strip, "mode CHORD");
+    auto& bounce = named<juce::TextButton> (strip, "mode BOUNCE");
+    EXPECT_TRUE (chord.getToggleState());
+    EXPECT_FALSE ((bool) chord.getProperties()["dark"]);
+
+    click (bounce);
+    EXPECT_EQ (processor.value ("mode"), 4.0f);
+    EXPECT_TRUE (bounce.getToggleState());
+    EXPECT_FALSE (chord.getToggleState());
+
+    // The lit button stays lit when clicked again.
+    click (bounce);
+    EXPECT_EQ (processor.value ("mode"), 4.0f);
+    EXPECT_TRUE (bounce.getToggleState());
+
+    setParameter (processor, "mode", 1.0f);
+    EXPECT_TRUE (named<juce::TextButton> (strip, "mode STRUM").getToggleState());
+    EXPECT_FALSE (bounce.getToggleState());
+}
+
+TEST (EditorParameterMenu, MapsItemsThroughTheOffset)
+{
+    NuvelProcessor processor;
+    ParameterMenu inversion (processor.parameters, "inversion", { "-3", "-2", "-1", "Root", "+1", "+2", "+3" }, -3.0f);
+    EXPECT_EQ (inversion.getName(), "inversion");
+    EXPECT_EQ (inversion.getText(), "Root");
+
+    inversion.setSelectedItemIndex (5, juce::sendNotificationSync);
+    EXPECT_EQ (processor.value ("inversion"), 2.0f);
+
+    setParameter (processor, "inversion", -3.0f);
+    EXPECT_EQ (inversion.getText(), "-3");
+}
+
+TEST (EditorParameterSwitch, FollowsAndSetsItsBool)
+{
+    NuvelProcessor processor;
+    nuvel::editor::ParameterSwitch hold (processor.parameters, "hold", "HOLD");
+    EXPECT_EQ (hold.getName(), "hold");
+    EXPECT_FALSE (hold.getToggleState());
+
+    click (hold);
+    EXPECT_EQ (processor.value ("hold"), 1.0f);
+
+    setParameter (processor, "hold", 0.0f);
+    EXPECT_FALSE (hold.getToggleState());
+}
+
+TEST (EditorLookAndFeel, DrawsButtonsInTheirStyle)
+{
+    nuvel::editor::NuvelLookAndFeel lookAndFeel;
+    const auto render = [&lookAndFeel] (juce::var dark, bool on, int width = 60, int height = 24)
+    {
+        juce::TextButton button ("X");
+        if (! dark.isVoid())
+            button.getProperties().set (nuvel::editor::darkProperty, dark);
+        button.setToggleState (on, juce::dontSendNotification);
+        button.setLookAndFeel (&lookAndFeel);
+        button.setBounds (0, 0, width, height);
+        auto image = snapshot (button);
+        button.setLookAndFeel (nullptr);
+        return image;
+    };
+
+    const auto absent = render ({}, false);
+    const auto light = render (false, false);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ (absent.getPixelAt (x, y), light.getPixelAt (x, y)) << x << ", " << y;
+
+    EXPECT_TRUE (near (light.getPixelAt (4, 12), nuvel::editor::surfaceColour, 1));
+    EXPECT_TRUE (near (render (false, true).getPixelAt (4, 12), nuvel::editor::deepColour, 1));
+    EXPECT_TRUE (near (render (true, false).getPixelAt (4, 12), juce::Colour (0xff2d5143), 1));
+    EXPECT_TRUE (near (render (true, true).getPixelAt (4, 12), nuvel::editor::limeColour, 1));
+
+    // A 1-pixel button still draws.
+    EXPECT_EQ (render (true, true, 1, 1).getWidth(), 1);
+}
+
+TEST (EditorLookAndFeel, ComboBoxFaceShowsAnOpenPopup)
+{
+    nuvel::editor::NuvelLookAndFeel lookAndFeel;
+    juce::ComboBox box;
+    juce::Image image (juce::Image::ARGB, 120, 36, true);
+    juce::Graphics g (image);
+
+    lookAndFeel.drawComboBox (g, 120, 36, true, 0, 0, 120, 36, box);
+    EXPECT_TRUE (near (image.getPixelAt (20, 18), nuvel::editor::mistColour, 1));
+
+    lookAndFeel.drawComboBox (g, 120, 36, false, 0, 0, 120, 36, box);
+    EXPECT_TRUE (near (image.getPixelAt (20, 18), nuvel::editor::surfaceColour, 1));
+}
