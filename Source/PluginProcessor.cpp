@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "PluginEditor.h"
 #include "ParameterIds.h"
 
 #include <cmath>
@@ -33,7 +34,7 @@ bool NuvelProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* NuvelProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new NuvelEditor (*this);
 }
 
 void NuvelProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
