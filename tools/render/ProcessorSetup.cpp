@@ -1,0 +1,136 @@
+#include "ProcessorSetup.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace render
+{
+namespace
+{
+// Saved states are a few kilobytes; anything far larger is not one.
+constexpr juce::int64 maximumStateBytes = 16 * 1024 * 1024;
+
+/** Lower case with single spaces, so "09 soft  circuit" finds "09  Soft Circuit". */
+juce::String comparableName (const juce::String& name)
+{
+    auto words = juce::StringArray::fromTokens (name.toLowerCase(), false);
+    words.removeEmptyStrings();
+    return words.joinIntoString (" ");
+}
+
+/** "09  Soft Circuit" without its number: "Soft Circuit". */
+juce::String presetTitle (const juce::String& name)
+{
+    return name.trimStart().fromFirstOccurrenceOf (" ", false, false);
+}
+
+/** Shortest form: 40, 0.002, 96.5. */
+juce::String formatNumber (double value)
+{
+    std::ostringstream stream;
+    stream << value;
+    return stream.str();
+}
+
+juce::String describeRange (const juce::RangedAudioParameter& parameter)
+{
+    const auto& range = parameter.getNormalisableRange();
+    auto text = formatNumber (range.start) + " to " + formatNumber (range.end);
+
+    if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter))
+        text << " (" << choice->choices.joinIntoString (", ") << ")";
+
+    return text;
+}
+} // namespace
+
+juce::Result loadState (NuvelProcessor& processor, const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+
+    if (! file.existsAsFile())
+        return juce::Result::fail ("cannot read state file " + path + ": no such file");
+
+    juce::MemoryBlock data;
+    if (file.getSize() > maximumStateBytes || ! file.loadFileAsData (data))
+        return juce::Result::fail ("cannot read state file " + path);
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+    if (xml == nullptr || ! xml->hasTagName (processor.parameters.state.getType().toString()))
+        return juce::Result::fail (path + " is not a saved Nuvel state");
+
+    processor.setStateInformation (data.getData(), (int) data.getSize());
+    return juce::Result::ok();
+}
+
+juce::Result selectPreset (NuvelProcessor& processor, const juce::String& indexOrName)
+{
+    const auto wanted = indexOrName.trim();
+    const auto count = processor.getNumPrograms();
+
+    if (wanted.containsOnly ("0123456789"))
+    {
+        // "09" could mean index 9 or the preset numbered 09 (index 8); refuse to guess.
+        if (wanted.length() > 1 && wanted.startsWithChar ('0'))
+            return juce::Result::fail ("preset '" + indexOrName + "' is ambiguous: give the index 0 to " + juce::String (count - 1) + " without a leading zero, or the name");
+
+        const auto index = wanted.length() <= 2 ? wanted.getIntValue() : count;
+        if (index >= count)
+            return juce::Result::fail ("unknown preset " + indexOrName + ": the index goes from 0 to " + juce::String (count - 1));
+
+        processor.setCurrentProgram (index);
+        return juce::Result::ok();
+    }
+
+    const auto name = comparableName (wanted);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto candidate = processor.getProgramName (i);
+        if (name == comparableName (candidate) || name == comparableName (presetTitle (candidate)))
+        {
+            processor.setCurrentProgram (i);
+            return juce::Result::ok();
+        }
+    }
+
+    return juce::Result::fail ("unknown preset '" + indexOrName + "' (--help lists them)");
+}
+
+juce::Result applySettings (NuvelProcessor& processor, const std::vector<ParameterSetting>& settings)
+{
+    for (const auto& setting : settings)
+    {
+        auto* parameter = processor.parameters.getParameter (setting.id);
+        if (parameter == nullptr)
+            return juce::Result::fail ("unknown parameter '" + setting.id + "' (--help lists them)");
+
+        const auto& range = parameter->getNormalisableRange();
+        const auto shown = setting.id + "=" + formatNumber (setting.value);
+
+        if (setting.value < range.start || setting.value > range.end)
+            return juce::Result::fail (shown + " is out of range: " + setting.id + " takes " + describeRange (*parameter));
+
+        if (range.interval >= 1.0f && setting.value != std::floor (setting.value))
+            return juce::Result::fail (shown + " is not a whole number: " + setting.id + " takes " + describeRange (*parameter));
+
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) setting.value));
+    }
+
+    return juce::Result::ok();
+}
+
+juce::MemoryBlock saveState (NuvelProcessor& processor)
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return state;
+}
+
+juce::StringArray presetNames (NuvelProcessor& processor)
+{
+    juce::StringArray names;
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        names.add (processor.getProgramName (i));
+    return names;
+}
+} // namespace render

@@ -1,0 +1,26 @@
+#pragma once
+
+// Sets the processor up the way a host does before playing: restore a saved state, switch to a
+// factory program, set parameters through their normalised values with notification, and save
+// the state. Every step checks its input against the processor itself and fails with a one-line
+// message, so that a run stops before anything is rendered or written.
+
+#include "PluginProcessor.h"
+#include "RenderOptions.h"
+
+namespace render
+{
+/** Fails for a missing or unreadable file and for data that is not a saved Nuvel state. */
+juce::Result loadState (NuvelProcessor& processor, const juce::File& file);
+
+/** Accepts the index 0..11, or a preset's name with or without its number, in any case. */
+juce::Result selectPreset (NuvelProcessor& processor, const juce::String& indexOrName);
+
+/** Fails for an unknown identifier, a value outside the parameter's range, or a fraction where
+    the parameter takes whole numbers (choices, switches, integers, whole-step floats). */
+juce::Result applySettings (NuvelProcessor& processor, const std::vector<ParameterSetting>& settings);
+
+juce::MemoryBlock saveState (NuvelProcessor& processor);
+
+juce::StringArray presetNames (NuvelProcessor& processor);
+} // namespace render

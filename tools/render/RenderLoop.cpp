@@ -1,0 +1,92 @@
+#include "RenderLoop.h"
+
+#include <cmath>
+
+namespace render
+{
+namespace
+{
+constexpr int outputChannels = 2;
+
+/** A host's transport at a fixed tempo, running (or standing) from the start of the render. */
+class HostPlayHead : public juce::AudioPlayHead
+{
+public:
+    HostPlayHead (double tempoToReport, bool isPlaying, double rate)
+        : bpm (tempoToReport), playing (isPlaying), sampleRate (rate)
+    {
+    }
+
+    void moveTo (juce::int64 sample) { position = playing ? sample : 0; }
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        const auto seconds = (double) position / sampleRate;
+
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setTimeSignature (TimeSignature {});
+        info.setIsPlaying (playing);
+        info.setTimeInSamples (position);
+        info.setTimeInSeconds (seconds);
+        info.setPpqPosition (seconds * bpm / 60.0);
+        return info;
+    }
+
+private:
+    const double bpm;
+    const bool playing;
+    const double sampleRate;
+    juce::int64 position = 0;
+};
+
+juce::int64 samplePosition (const juce::MidiMessage& event, double sampleRate)
+{
+    return (juce::int64) std::llround (event.getTimeStamp() * sampleRate);
+}
+} // namespace
+
+juce::int64 renderLength (const TimedEvents& events, const RenderOptions& options)
+{
+    const auto lastEvent = events.empty() ? 0 : samplePosition (events.back(), options.sampleRate);
+    return lastEvent + (juce::int64) std::llround (options.tailSeconds * options.sampleRate);
+}
+
+bool renderOffline (NuvelProcessor& processor, const TimedEvents& events, const RenderOptions& options, const BlockConsumer& consumer)
+{
+    std::optional<HostPlayHead> playHead;
+    if (options.hostTempo)
+        playHead.emplace (*options.hostTempo, options.transportPlaying, options.sampleRate);
+    processor.setPlayHead (playHead ? &*playHead : nullptr);
+
+    processor.setNonRealtime (true);
+    processor.setPlayConfigDetails (0, outputChannels, options.sampleRate, options.blockSize);
+    processor.prepareToPlay (options.sampleRate, options.blockSize);
+
+    const auto total = renderLength (events, options);
+    juce::AudioBuffer<float> block (outputChannels, options.blockSize);
+    juce::MidiBuffer midi;
+    auto next = events.begin();
+    auto completed = true;
+
+    for (juce::int64 done = 0; done < total && completed; done += block.getNumSamples())
+    {
+        const auto length = (int) std::min<juce::int64> (options.blockSize, total - done);
+        block.setSize (outputChannels, length, false, false, true);
+        midi.clear();
+
+        for (; next != events.end() && samplePosition (*next, options.sampleRate) < done + length; ++next)
+            midi.addEvent (*next, (int) (samplePosition (*next, options.sampleRate) - done));
+
+        if (playHead)
+            playHead->moveTo (done);
+
+        processor.processBlock (block, midi);
+        completed = consumer (block);
+    }
+
+    processor.releaseResources();
+    processor.setPlayHead (nullptr);
+    return completed;
+}
+} // namespace render
