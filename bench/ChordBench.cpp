@@ -1,0 +1,51 @@
+#include "engine/Chord.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+// Settings that give a chord of the benchmark's note count: a plain triad, a triad with a
+// sixth and a seventh, and a triad with all four extensions.
+nuvel::ChordSettings settingsForNoteCount (int noteCount)
+{
+    nuvel::ChordSettings settings;
+    settings.sixth = noteCount >= 5;
+    settings.seventh = noteCount >= 5;
+    settings.major7 = noteCount >= 7;
+    settings.ninth = noteCount >= 7;
+    return settings;
+}
+
+// Plays up and down two octaves of the middle of the keyboard, keeping each chord as the next
+// one's previous chord as the processor does.
+void makeChordOnTheKeyboard (benchmark::State& state)
+{
+    const int noteCount = static_cast<int> (state.range (0));
+    auto settings = settingsForNoteCount (noteCount);
+    settings.voiceLead = state.range (1) != 0;
+
+    nuvel::Chord previous = nuvel::makeChord (60, settings, nullptr);
+
+    if (previous.count != noteCount)
+    {
+        state.SkipWithError ("the settings do not give the requested note count");
+        return;
+    }
+
+    int step = 0;
+
+    for (auto _ : state)
+    {
+        const int note = 48 + (step * 7) % 25;
+        previous = nuvel::makeChord (note, settings, &previous);
+        benchmark::DoNotOptimize (previous);
+        ++step;
+    }
+}
+
+} // namespace
+
+BENCHMARK (makeChordOnTheKeyboard)
+    ->ArgNames ({ "notes", "voiceLead" })
+    ->ArgsProduct ({ { 3, 5, 7 }, { 0, 1 } });
