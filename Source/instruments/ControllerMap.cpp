@@ -134,7 +134,8 @@ juce::Result ControllerMap::setBinding (int slot, Binding newBinding)
 
 void ControllerMap::clearBinding (int slot)
 {
-    if (learnSlot.load() == slot)
+    // Only a real waiting slot is cancelled: an idle map must not report a cancelled learn.
+    if (slot >= 0 && learnSlot.load() == slot)
     {
         learnSlot.store (-1);
         status.store (learnCancelledStatus);
