@@ -20,6 +20,7 @@ struct NuvelEditor::Impl
 {
     static constexpr int designWidth = 1120;
     static constexpr int designHeight = 820;
+    static constexpr int meterSegments = 16;
 
     Impl (NuvelEditor& editor, NuvelProcessor& processor);
     ~Impl();

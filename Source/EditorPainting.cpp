@@ -71,10 +71,9 @@ void drawLogo (juce::Graphics& g)
 }
 
 // Sixteen segments of 3.375 dB each over -54..0 dB; the top two are amber.
-void drawMeter (juce::Graphics& g, float level)
+void drawMeter (juce::Graphics& g, float level, int segments)
 {
-    constexpr int segments = 16;
-    constexpr int firstAmberSegment = 14;
+    const auto firstAmberSegment = segments - 2;
 
     for (int i = 0; i < segments; ++i)
     {
@@ -165,7 +164,7 @@ void NuvelEditor::Impl::drawScreen (juce::Graphics& g)
     g.setColour (mistColour.withAlpha (0.16f));
     g.drawHorizontalLine (398, 426.0f, 687.0f);
 
-    drawMeter (g, meterLevel);
+    drawMeter (g, meterLevel, meterSegments);
 
     drawCaption (g, "SOUND ENGINE", mistColour.withAlpha (0.57f), 9.0f, { 426, 409, 261, 18 });
 }

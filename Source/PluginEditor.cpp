@@ -210,7 +210,12 @@ void NuvelEditor::Impl::update()
 
     const auto decibels = 20.0f * std::log10 (juce::jmax (processor.outputLevel.load(), 0.0001f));
     const auto level = juce::jlimit (0.0f, 1.0f, (decibels - meterFloorDecibels) / -meterFloorDecibels);
-    meterLevel = juce::jmax (level, meterLevel * meterFallPerTick);
+    // The fall never reaches 0 by itself, which would keep the first segment lit long after
+    // the sound stopped; what has fallen below one segment is dropped.
+    auto fallen = meterLevel * meterFallPerTick;
+    if (fallen < 1.0f / (float) meterSegments)
+        fallen = 0.0f;
+    meterLevel = juce::jmax (level, fallen);
 
     // A preset switched by the host or restored with a saved state.
     if (const auto current = processor.getCurrentProgram(); presetBox.getSelectedItemIndex() != current)

@@ -32,6 +32,18 @@ bool isDark (juce::Colour colour)
 const juce::Point<int> meterFirstSegment { 432, 377 };
 const juce::Point<int> meterLastSegment { 426 + 247 + 6, 377 };
 const juce::Rectangle<int> headline { 426, 185, 261, 111 };
+
+int litSegments (const juce::Image& image)
+{
+    int lit = 0;
+    for (int i = 0; i < 16; ++i)
+    {
+        const auto colour = image.getPixelAt (433 + (int) (16.5f * (float) i), 377);
+        if (near (colour, limeColour, 2) || near (colour, juce::Colour (0xfff0c887), 2))
+            ++lit;
+    }
+    return lit;
+}
 } // namespace
 
 TEST_F (EditorTest, SnapshotWithNothingSounding)
@@ -105,4 +117,26 @@ TEST_F (EditorTest, SnapshotsOfTheControllerSetupTabs)
         EXPECT_TRUE (near (image.getPixelAt (origin.x + panel->getWidth() - 3, origin.y + panel->getHeight() - 3), paperColour, 1))
             << names[tab];
     }
+}
+
+TEST_F (EditorTest, MeterRisesAtOnceAndFallsSlowly)
+{
+    OfflineDriver driver (processor);
+    driver.noteOn (0, 60);
+    driver.render (4096);
+    tick();
+    const auto loud = litSegments (snapshot (*editor));
+    ASSERT_GT (loud, 4);
+
+    click (named<juce::Button> (canvas(), "ALL OFF"));
+    driver.render (512);
+    ASSERT_EQ (processor.outputLevel.load(), 0.0f);
+
+    // Nine percent per tick: one tick later most of the meter still shows, some seconds later
+    // none, not even the first segment.
+    tick();
+    EXPECT_GE (litSegments (snapshot (*editor)), loud - 2);
+    for (int i = 0; i < 30; ++i)
+        tick();
+    EXPECT_EQ (litSegments (snapshot (*editor)), 0);
 }
