@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -82,9 +81,12 @@ public:
     // Interpolated table sine of a phase in cycles; every waveform and modulator uses it.
     float sine (double phase) const
     {
-        const double position = (phase - std::floor (phase)) * sineTableSize;
+        // floor() by truncation, exact for every phase the synth produces (well within 2^62 cycles).
+        auto whole = static_cast<int64_t> (phase);
+        whole -= phase < static_cast<double> (whole) ? 1 : 0;
+        const double position = (phase - static_cast<double> (whole)) * sineTableSize;
         // A phase a hair below a whole cycle can round up to exactly one table length.
-        const int index = std::min (static_cast<int> (position), sineTableSize - 1);
+        const int index = std::clamp (static_cast<int> (position), 0, sineTableSize - 1);
         const float start = sineTable[static_cast<size_t> (index)];
         return start + (sineTable[static_cast<size_t> (index) + 1] - start) * static_cast<float> (position - index);
     }
@@ -133,8 +135,10 @@ public:
 
 private:
     // Render works through its samples in chunks: the smoothed settings of each sample are
-    // worked out first, then each voice runs through the whole chunk, then the effects.
+    // worked out first, then the voices run through the whole chunk, four side by side, then
+    // the voices' outputs are mixed in pool order and sent through the effects.
     static constexpr int chunkSize = 64;
+    static constexpr int laneCount = 4;
 
     struct Chunk
     {
@@ -142,6 +146,8 @@ private:
         std::array<float, chunkSize> lfo, tone, colour, bassLevel, crossfade;
         std::array<float, chunkSize> chorus, delay, reverb, delayTime, gain;
         std::array<float, chunkSize> mixLeft, mixRight;
+        std::array<int, numVoices> voiceLength;
+        std::array<std::array<float, chunkSize>, numVoices> voiceLeft, voiceRight;
     };
 
     // Per-render-call envelope factors: each takes a level to 0.001 of its start in its time.
@@ -152,8 +158,12 @@ private:
 
     double nextRandom();
     int chooseVoice() const;
-    void renderVoiceChunk (Voice& voice, Chunk& chunk, const EnvelopeFactors& factors) const;
+    int trackEnvelope (Voice& voice, const EnvelopeFactors& factors, float* level, float* declickLeft, float* declickRight) const;
+    void renderChordVoices (const std::array<int, laneCount>& voiceIndices, int count, const EnvelopeFactors& factors);
+    void renderBassVoice (int voiceIndex, const EnvelopeFactors& factors);
     void clearEffects();
+
+    Chunk chunk {}; // scratch for render, kept here to spare the audio thread's stack
 };
 
 } // namespace nuvel

@@ -107,7 +107,6 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
 
     const double crossfadeStep = inverseSampleRate / 0.025;
     const bool mono = left == right;
-    Chunk chunk;
 
     for (int chunkStart = startSample; chunkStart < startSample + numSamples; chunkStart += chunkSize)
     {
@@ -141,14 +140,53 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
             chunk.reverb[n] = smoothReverb;
             chunk.delayTime[n] = smoothDelayTime;
             chunk.gain[n] = smoothGain;
-            chunk.mixLeft[n] = 0.0f;
-            chunk.mixRight[n] = 0.0f;
         }
 
+        chunk.voiceLength.fill (0);
+        std::array<int, laneCount> group {};
+        int grouped = 0;
+
+        for (int v = 0; v < numVoices; ++v)
+        {
+            if (! voices[static_cast<size_t> (v)].active)
+                continue;
+
+            if (voices[static_cast<size_t> (v)].bass)
+            {
+                renderBassVoice (v, factors);
+                continue;
+            }
+
+            group[static_cast<size_t> (grouped++)] = v;
+            if (grouped == laneCount)
+            {
+                renderChordVoices (group, grouped, factors);
+                grouped = 0;
+            }
+        }
+
+        if (grouped > 0)
+            renderChordVoices (group, grouped, factors);
+
         // Voices add into the mix in pool order, so each sample sums exactly as voice by voice.
-        for (auto& voice : voices)
-            if (voice.active)
-                renderVoiceChunk (voice, chunk, factors);
+        // Whole chunks are summed so that the loop vectorises; what lies past the end is unused.
+        chunk.mixLeft.fill (0.0f);
+        chunk.mixRight.fill (0.0f);
+        for (size_t v = 0; v < static_cast<size_t> (numVoices); ++v)
+        {
+            const auto sounding = static_cast<size_t> (chunk.voiceLength[v]);
+            if (sounding == 0)
+                continue;
+
+            std::fill (chunk.voiceLeft[v].begin() + static_cast<std::ptrdiff_t> (sounding), chunk.voiceLeft[v].end(), 0.0f);
+            std::fill (chunk.voiceRight[v].begin() + static_cast<std::ptrdiff_t> (sounding), chunk.voiceRight[v].end(), 0.0f);
+
+            for (size_t n = 0; n < static_cast<size_t> (chunkSize); ++n)
+            {
+                chunk.mixLeft[n] += chunk.voiceLeft[v][n];
+                chunk.mixRight[n] += chunk.voiceRight[v][n];
+            }
+        }
 
         for (size_t n = 0; n < static_cast<size_t> (chunk.length); ++n)
         {
