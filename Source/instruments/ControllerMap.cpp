@@ -161,10 +161,14 @@ int ControllerMap::duplicateSlot (int slot, Binding candidate) const
     if (candidate.kind == unassigned)
         return -1;
 
-    const auto source = pack (candidate) & sourceMask;
-    for (int other = 0; other < numSlots; ++other)
-        if (other != slot && (bindingWords[(size_t) other].load (std::memory_order_acquire) & sourceMask) == source)
-            return other;
+    return publishedSlotWithSource (sourceOf (candidate), slot, numSlots);
+}
+
+int ControllerMap::publishedSlotWithSource (uint32_t source, int otherThan, int end) const noexcept
+{
+    for (int slot = 0; slot < end; ++slot)
+        if (slot != otherThan && (bindingWords[(size_t) slot].load (std::memory_order_acquire) & sourceMask) == source)
+            return slot;
 
     return -1;
 }
@@ -199,10 +203,9 @@ juce::String ControllerMap::conflictText (int slot) const
     if (source.kind == unassigned)
         return {};
 
-    const auto word = pack (source) & sourceMask;
-    for (int other = 0; other < activeSlots(); ++other)
-        if (other != slot && (bindingWords[(size_t) other].load (std::memory_order_acquire) & sourceMask) == word)
-            return "Also assigned to " + slotName (other) + ". Clear one assignment.";
+    const auto other = publishedSlotWithSource (sourceOf (source), slot, activeSlots());
+    if (other >= 0)
+        return "Also assigned to " + slotName (other) + ". Clear one assignment.";
 
     if (source.kind == note)
         return "A key sending this same channel and note will trigger this action. Use a separate pad channel or reserved notes.";

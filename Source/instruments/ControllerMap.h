@@ -144,13 +144,14 @@ private:
 
     // Sustain and the channel-mode controllers always reach the instrument.
     static bool isReservedController (int number) noexcept { return number == 64 || number >= 120; }
-    static uint32_t sourceWord (int kind, int channel, int number) noexcept { return pack ({ kind, channel, number, 0, false }) & sourceMask; }
+    static uint32_t sourceOf (const Binding& binding) noexcept { return pack (binding) & sourceMask; }
 
     bool isValid (int slot, const Binding& binding) const noexcept;
     void beginPublication();
     void endPublication();
     void publishSlot (int slot, uint32_t word, int newProfile);
     void holdNote (size_t index) noexcept;
+    int publishedSlotWithSource (uint32_t source, int otherThan, int end) const noexcept;
     int findAudioSlot (int first, int end, uint32_t source) const noexcept;
     Event captureLearn (int slot, bool isNote, int channel, int number, size_t index);
     void installProfile (const Bindings& bindings, int newProfile, int newStatus);

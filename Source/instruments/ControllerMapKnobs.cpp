@@ -1,5 +1,7 @@
 #include "ControllerMap.h"
 
+#include <cmath>
+
 namespace instruments
 {
 namespace

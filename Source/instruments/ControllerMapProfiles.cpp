@@ -1,5 +1,7 @@
 #include "ControllerMap.h"
 
+#include <limits>
+
 namespace instruments
 {
 namespace
@@ -133,7 +135,7 @@ juce::Result ControllerMap::restoreState (const juce::ValueTree& tree)
 
         if (source.kind != unassigned)
             for (size_t other = 0; other < kept.size(); ++other)
-                if (seen[other] && (pack (kept[other]) & sourceMask) == (pack (source) & sourceMask))
+                if (seen[other] && sourceOf (kept[other]) == sourceOf (source))
                     return failure ("Controller profile assigns one source to multiple controls.");
 
         seen[(size_t) slot] = true;
@@ -181,7 +183,7 @@ void ControllerMap::applyLegacy (Bindings bindings)
         // Of two equal sources the lower slot wins.
         if (keep && source.kind != unassigned)
             for (int lower = 0; lower < slot; ++lower)
-                if ((pack (bindings[(size_t) lower]) & sourceMask) == (pack (source) & sourceMask))
+                if (sourceOf (bindings[(size_t) lower]) == sourceOf (source))
                     keep = false;
 
         if (! keep)

@@ -62,7 +62,7 @@ ControllerMap::Event ControllerMap::handleMidi (const juce::MidiMessage& message
         && ((isPress && waiting < numActions) || (isController && (waiting >= numActions || value >= pressThreshold))))
         return captureLearn (waiting, isNote, channel, number, index);
 
-    const auto source = sourceWord (isNote ? note : controlChange, channel, number);
+    const auto source = sourceOf ({ isNote ? note : controlChange, channel, number, 0, false });
 
     const auto pad = findAudioSlot (0, numActions, source);
     if (pad >= 0)
