@@ -173,14 +173,14 @@ float modulationLimit (double frequency, double sampleRate)
 
 bool thirdHarmonicFits (double frequency, double sampleRate) { return 3.0 * frequency < 0.38 * sampleRate; }
 
-// Polynomial band-limited step correction for a discontinuity at phase 0 of width w.
+// Polynomial band-limited step correction for a discontinuity at phase 0 of width w. Only one
+// side can apply at a time (w stays below 0.5), so one division serves both.
 template <typename Double>
-Double blep (const Double& t, const Double& w)
+[[gnu::always_inline]] inline Double blep (const Double& t, const Double& w)
 {
-    const Double rising = t / w;
-    const Double falling = (t - 1.0) / w;
-    return select (t < w, 2.0 * rising - rising * rising - 1.0,
-                   select (t > 1.0 - w, falling * falling + 2.0 * falling + 1.0, Double {}));
+    const auto rising = t < w;
+    const Double u = select (rising, t, t - 1.0) / w;
+    return select (rising, 2.0 * u - u * u - 1.0, select (t > 1.0 - w, u * u + 2.0 * u + 1.0, Double {}));
 }
 
 template <int engineIndex, typename Float, typename Double, typename Mask>
