@@ -1,0 +1,292 @@
+#include "ControllerMapTestSupport.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <limits>
+
+// The render tool is run as a user runs it, as a child process of its own; it inherits this
+// run's temporary home folder, so it never sees the user's controller startup default.
+
+namespace
+{
+using controllerTests::TemporaryFolder;
+
+constexpr int toolTimeoutMilliseconds = 120000;
+
+struct ToolRun
+{
+    int exitCode = -1;
+    juce::String output; // stdout and stderr together
+};
+
+ToolRun runTool (const juce::StringArray& arguments, const juce::StringArray& environment = {})
+{
+    juce::StringArray command;
+    if (! environment.isEmpty())
+        command.add ("env");
+    command.addArray (environment);
+    command.add (NUVEL_RENDER_TOOL);
+    command.addArray (arguments);
+
+    juce::ChildProcess process;
+    if (! process.start (command))
+        return {};
+
+    ToolRun run;
+    run.output = process.readAllProcessOutput();
+    if (process.waitForProcessToFinish (toolTimeoutMilliseconds))
+        run.exitCode = (int) process.getExitCode();
+    else
+        process.kill();
+    return run;
+}
+
+struct MidiNote
+{
+    int track, note;
+    double startBeat, endBeat;
+};
+
+/** A type 1 file at 960 ticks a beat; a tempo in the first track when bpm is given. */
+void writeMidiFile (const juce::File& file, const std::vector<MidiNote>& notes, std::optional<double> bpm = {})
+{
+    constexpr int ticksPerBeat = 960;
+    std::vector<juce::MidiMessageSequence> tracks (1);
+
+    if (bpm)
+        tracks[0].addEvent (juce::MidiMessage::tempoMetaEvent (juce::roundToInt (60.0e6 / *bpm)));
+
+    for (const auto& note : notes)
+    {
+        tracks.resize (std::max (tracks.size(), (size_t) note.track + 1));
+        tracks[(size_t) note.track].addEvent (juce::MidiMessage::noteOn (1, note.note, (juce::uint8) 100), note.startBeat * ticksPerBeat);
+        tracks[(size_t) note.track].addEvent (juce::MidiMessage::noteOff (1, note.note), note.endBeat * ticksPerBeat);
+    }
+
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (ticksPerBeat);
+    for (const auto& track : tracks)
+        midi.addTrack (track);
+
+    juce::FileOutputStream stream (file);
+    ASSERT_TRUE (stream.openedOk() && midi.writeTo (stream, 1));
+}
+
+/** One chord of 1.5 seconds at the instrument's default tempo of 120. */
+juce::File writeChordFile (const TemporaryFolder& folder)
+{
+    const auto file = folder.file ("chord.mid");
+    writeMidiFile (file, { { 1, 60, 0.0, 3.0 } });
+    return file;
+}
+
+struct Wav
+{
+    double sampleRate = 0.0;
+    unsigned int bitsPerSample = 0;
+    unsigned int channels = 0;
+    juce::AudioBuffer<float> audio;
+};
+
+Wav readWav (const juce::File& file)
+{
+    Wav wav;
+    const std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (file.createInputStream().release(), true));
+    if (reader == nullptr)
+        return wav;
+
+    wav.sampleRate = reader->sampleRate;
+    wav.bitsPerSample = reader->bitsPerSample;
+    wav.channels = reader->numChannels;
+    wav.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&wav.audio, 0, (int) reader->lengthInSamples, 0, true, true);
+    return wav;
+}
+
+/** Hidden files too: a temporary file left behind would be one. */
+juce::StringArray fileNames (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+        names.add (entry.getFile().getRelativePathFrom (folder));
+    names.sort (false);
+    return names;
+}
+
+std::unique_ptr<juce::XmlElement> readState (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+}
+
+/** Not a number when the state has no such parameter. */
+double parameterValue (const juce::XmlElement& state, const juce::String& id)
+{
+    for (const auto* parameter : state.getChildWithTagNameIterator ("PARAM"))
+        if (parameter->getStringAttribute ("id") == id)
+            return parameter->getDoubleAttribute ("value");
+    return std::numeric_limits<double>::quiet_NaN();
+}
+} // namespace
+
+TEST (RenderTool, RendersTheDemoAsA24BitStereoWavWithSoundInEveryBar)
+{
+    TemporaryFolder folder;
+    const auto output = folder.file ("demo.wav");
+
+    const auto run = runTool ({ "--output", output.getFullPathName(), "--rate", "44100", "--tail", "0.5", "--quiet" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("demo.wav: 8.50 s")) << run.output;
+    EXPECT_EQ (fileNames (folder.folder), juce::StringArray ("demo.wav")) << "no temporary file is left behind";
+
+    const auto wav = readWav (output);
+    EXPECT_EQ (wav.sampleRate, 44100.0);
+    EXPECT_EQ (wav.bitsPerSample, 24u);
+    EXPECT_EQ (wav.channels, 2u);
+
+    // The demo is four bars of two seconds each; the half second of tail follows.
+    constexpr int secondsPerBar = 2;
+    ASSERT_EQ (wav.audio.getNumSamples(), juce::roundToInt (8.5 * 44100));
+    for (int bar = 0; bar < 4; ++bar)
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_GT (wav.audio.getRMSLevel (channel, bar * secondsPerBar * 44100, secondsPerBar * 44100), 0.01f) << "bar " << bar;
+}
+
+TEST (RenderTool, PlaysEveryTrackOfAMidiFileAtItsSamplesThroughTheTempoMap)
+{
+    TemporaryFolder folder;
+    const auto midi = folder.file ("song.mid");
+    const auto output = folder.file ("song.wav");
+
+    // At 60 bpm the first note starts half a second in, inside a block of 512, and the later
+    // note of the second track ends at beat 3, three seconds in.
+    writeMidiFile (midi, { { 1, 60, 0.5, 2.0 }, { 2, 64, 1.0, 3.0 } }, 60.0);
+
+    const auto run = runTool ({ midi.getFullPathName(), "--output", output.getFullPathName(), "--tail", "0.5", "--quiet" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto wav = readWav (output);
+    EXPECT_EQ (wav.sampleRate, 48000.0);
+    EXPECT_EQ (wav.audio.getNumSamples(), juce::roundToInt (3.5 * 48000));
+
+    constexpr int firstNote = 24000;
+    EXPECT_EQ (wav.audio.getMagnitude (0, firstNote), 0.0f) << "sound before the first note";
+    EXPECT_GT (wav.audio.getMagnitude (firstNote, 8), 0.0f) << "no sound at the first note";
+    EXPECT_GT (wav.audio.getRMSLevel (0, firstNote, 48000), 0.01f);
+}
+
+TEST (RenderTool, ParameterSettingsReachTheSound)
+{
+    TemporaryFolder folder;
+    const auto midi = writeChordFile (folder);
+
+    const auto render = [&] (const juce::String& name, const juce::StringArray& settings)
+    {
+        const auto output = folder.file (name + ".wav");
+        auto arguments = juce::StringArray { midi.getFullPathName(), "--output", output.getFullPathName(), "--tail", "0.5", "--quiet" };
+        arguments.addArray (settings);
+        const auto run = runTool (arguments);
+        EXPECT_EQ (run.exitCode, 0) << name << ": " << run.output;
+        return output;
+    };
+
+    const auto plain = render ("plain", {});
+    const auto arpeggio = render ("arpeggio", { "--set", "mode=3" });
+    const auto slower = render ("slower", { "--set", "mode=3", "--set", "tempo=96" });
+
+    // The same tempo from a syncing host's play head must give the same samples, so the
+    // difference above is the tempo and nothing else.
+    const auto hostTempo = render ("host", { "--set", "mode=3", "--host-tempo", "96" });
+
+    EXPECT_FALSE (plain.hasIdenticalContentTo (arpeggio)) << "mode=3 changed nothing";
+    EXPECT_FALSE (arpeggio.hasIdenticalContentTo (slower)) << "tempo=96 changed nothing";
+    EXPECT_TRUE (slower.hasIdenticalContentTo (hostTempo));
+}
+
+TEST (RenderTool, SavedStateRoundTripsAndPlaysTheSame)
+{
+    TemporaryFolder folder;
+    const auto midi = writeChordFile (folder);
+    const auto path = [&folder] (const char* name) { return folder.file (name).getFullPathName(); };
+
+    const auto saved = runTool ({ midi.getFullPathName(), "--preset", "Soft Circuit", "--set", "tempo=96", "--quiet",
+                                  "--state-out", path ("saved.state"), "--output", path ("direct.wav") });
+    ASSERT_EQ (saved.exitCode, 0) << saved.output;
+
+    const auto state = readState (folder.file ("saved.state"));
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getIntAttribute ("preset"), 8);
+    EXPECT_EQ (parameterValue (*state, "mode"), 5.0);
+    EXPECT_EQ (parameterValue (*state, "tempo"), 96.0);
+
+    const auto reloaded = runTool ({ midi.getFullPathName(), "--state-in", path ("saved.state"), "--quiet",
+                                     "--state-out", path ("reloaded.state"), "--output", path ("reloaded.wav") });
+    ASSERT_EQ (reloaded.exitCode, 0) << reloaded.output;
+
+    EXPECT_TRUE (folder.file ("reloaded.state").hasIdenticalContentTo (folder.file ("saved.state")));
+    EXPECT_TRUE (folder.file ("reloaded.wav").hasIdenticalContentTo (folder.file ("direct.wav")));
+}
+
+TEST (RenderTool, SavesTheEditorPictureWithoutRendering)
+{
+    TemporaryFolder folder;
+    const auto picture = folder.file ("editor.png");
+
+    const auto run = runTool ({ "--preset", "3", "--editor-png", picture.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (fileNames (folder.folder), juce::StringArray ("editor.png"));
+
+    const auto image = juce::ImageFileFormat::loadFrom (picture);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_GT (image.getWidth(), 0);
+    EXPECT_GT (image.getHeight(), 0);
+}
+
+TEST (RenderTool, RefusesBadInputWithOneLineAndWritesNothing)
+{
+    TemporaryFolder folder;
+    const auto path = [&folder] (const char* name) { return folder.file (name).getFullPathName(); };
+    const auto midi = writeChordFile (folder).getFullPathName();
+    folder.file ("text.mid").replaceWithText ("not a MIDI file");
+
+    const auto output = path ("out.wav");
+    const auto state = path ("out.state");
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray arguments;
+        juce::StringArray environment {};
+    };
+
+    const std::vector<Case> cases {
+        { "missing MIDI file", { path ("missing.mid"), "--output", output, "--state-out", state } },
+        { "malformed MIDI file", { path ("text.mid"), "--output", output, "--state-out", state } },
+        { "unknown preset name", { midi, "--preset", "Nope", "--output", output, "--state-out", state } },
+        { "preset index past the last", { midi, "--preset", "12", "--output", output } },
+        { "unknown parameter", { midi, "--set", "wobble=1", "--output", output, "--state-out", state } },
+        { "value above the range", { midi, "--set", "tempo=500", "--output", output } },
+        { "fractional choice", { midi, "--set", "mode=2.5", "--output", output } },
+        { "non-numeric value", { midi, "--set", "tempo=fast", "--output", output } },
+        { "non-numeric option value", { midi, "--rate", "fast", "--output", output } },
+        { "unknown option", { midi, "--frobnicate", "--output", output } },
+        { "nothing to write", { midi } },
+        { "state file that is no state", { midi, "--state-in", path ("text.mid"), "--output", output } },
+        { "output folder missing", { midi, "--output", path ("missing/out.wav"), "--state-out", state } },
+        { "editor picture without a display", { "--editor-png", path ("out.png"), "--state-out", state }, { "DISPLAY=:9999" } },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        const auto before = fileNames (folder.folder);
+        const auto run = runTool (testCase.arguments, testCase.environment);
+
+        EXPECT_NE (run.exitCode, 0) << testCase.what;
+        EXPECT_TRUE (run.output.startsWith ("nuvel-render: ")) << testCase.what << ": " << run.output;
+        EXPECT_EQ (run.output.trimEnd().indexOfChar ('\n'), -1) << testCase.what << ": " << run.output;
+        EXPECT_EQ (fileNames (folder.folder), before) << testCase.what;
+    }
+}
