@@ -161,6 +161,7 @@ private:
     int trackEnvelope (Voice& voice, const EnvelopeFactors& factors, float* level, float* declickLeft, float* declickRight) const;
     void renderChordVoices (const std::array<int, laneCount>& voiceIndices, int count, const EnvelopeFactors& factors);
     void renderBassVoice (int voiceIndex, const EnvelopeFactors& factors);
+    void mixVoices();
     void clearEffects();
 
     Chunk chunk {}; // scratch for render, kept here to spare the audio thread's stack

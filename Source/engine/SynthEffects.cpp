@@ -41,21 +41,32 @@ void clearLine (Synth::DelayLine& line)
 // Reads a circular buffer at a fractional delay behind the write position, interpolating linearly.
 float readFractional (const std::vector<float>& buffer, int write, double delay)
 {
-    const auto size = static_cast<double> (buffer.size());
-    double position = write - std::clamp (delay, 1.0, size - 2.0);
+    const float* data = buffer.data();
+    const size_t size = buffer.size();
+    double position = write - std::clamp (delay, 1.0, static_cast<double> (size) - 2.0);
     if (position < 0.0)
-        position += size;
+        position += static_cast<double> (size);
 
     auto index = static_cast<size_t> (position);
     // A position a hair below zero can round up to the full size when wrapped.
-    if (index >= buffer.size())
+    if (index >= size)
     {
         index = 0;
         position = 0.0;
     }
 
-    const size_t next = index + 1 == buffer.size() ? 0 : index + 1;
-    return buffer[index] + (buffer[next] - buffer[index]) * static_cast<float> (position - static_cast<double> (index));
+    const size_t next = index + 1 == size ? 0 : index + 1;
+    return data[index] + (data[next] - data[index]) * static_cast<float> (position - static_cast<double> (index));
+}
+
+// Sylvester-ordered Hadamard transform in three butterfly stages (24 additions).
+std::array<float, 8> hadamard (const std::array<float, 8>& x)
+{
+    const float a0 = x[0] + x[1], a1 = x[0] - x[1], a2 = x[2] + x[3], a3 = x[2] - x[3];
+    const float a4 = x[4] + x[5], a5 = x[4] - x[5], a6 = x[6] + x[7], a7 = x[6] - x[7];
+    const float b0 = a0 + a2, b1 = a1 + a3, b2 = a0 - a2, b3 = a1 - a3;
+    const float b4 = a4 + a6, b5 = a5 + a7, b6 = a4 - a6, b7 = a5 - a7;
+    return { b0 + b4, b1 + b5, b2 + b6, b3 + b7, b0 - b4, b1 - b5, b2 - b6, b3 - b7 };
 }
 
 float allPass (Synth::DelayLine& line, float input)
@@ -192,24 +203,11 @@ void Synth::processEffects (float& left, float& right)
         damped[i] = reverbDamping[i];
     }
 
-    // Hadamard mix in butterfly form (Sylvester order).
-    std::array<float, numReverbLines> mixed = damped;
-    for (size_t half = 1; half < numReverbLines; half *= 2)
-    {
-        for (size_t start = 0; start < numReverbLines; start += 2 * half)
-        {
-            for (size_t i = start; i < start + half; ++i)
-            {
-                const float a = mixed[i];
-                const float b = mixed[i + half];
-                mixed[i] = a + b;
-                mixed[i + half] = a - b;
-            }
-        }
-    }
+    const std::array<float, numReverbLines> mixed = hadamard (damped);
 
     for (size_t i = 0; i < numReverbLines; ++i)
     {
+        // Lines 0-3 take the left input, 4-7 the right, with alternating signs.
         auto& line = reverbLines[i];
         const float input = (i < numReverbLines / 2 ? inLeft : inRight) * (i % 2 == 0 ? reverbInputGain : -reverbInputGain);
         line.buffer[line.index] = flushDenormal (mixed[i] * hadamardScale * reverbFeedback[i] + input);

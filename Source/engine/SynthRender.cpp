@@ -168,25 +168,7 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
         if (grouped > 0)
             renderChordVoices (group, grouped, factors);
 
-        // Voices add into the mix in pool order, so each sample sums exactly as voice by voice.
-        // Whole chunks are summed so that the loop vectorises; what lies past the end is unused.
-        chunk.mixLeft.fill (0.0f);
-        chunk.mixRight.fill (0.0f);
-        for (size_t v = 0; v < static_cast<size_t> (numVoices); ++v)
-        {
-            const auto sounding = static_cast<size_t> (chunk.voiceLength[v]);
-            if (sounding == 0)
-                continue;
-
-            std::fill (chunk.voiceLeft[v].begin() + static_cast<std::ptrdiff_t> (sounding), chunk.voiceLeft[v].end(), 0.0f);
-            std::fill (chunk.voiceRight[v].begin() + static_cast<std::ptrdiff_t> (sounding), chunk.voiceRight[v].end(), 0.0f);
-
-            for (size_t n = 0; n < static_cast<size_t> (chunkSize); ++n)
-            {
-                chunk.mixLeft[n] += chunk.voiceLeft[v][n];
-                chunk.mixRight[n] += chunk.voiceRight[v][n];
-            }
-        }
+        mixVoices();
 
         for (size_t n = 0; n < static_cast<size_t> (chunk.length); ++n)
         {
