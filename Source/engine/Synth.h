@@ -20,7 +20,8 @@ namespace nuvel
     the audio thread and never allocates, locks or waits; prepare sizes every buffer for the
     sample rate while no block is being processed.
 
-    All state is plain public data so that tests and the benchmark can inspect it.
+    The state is plain public data so that tests and the benchmark can inspect it; only the
+    scratch space render works in is private.
 */
 class Synth
 {

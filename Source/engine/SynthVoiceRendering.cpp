@@ -329,7 +329,8 @@ void Synth::renderChordVoices (const std::array<int, laneCount>& voiceIndices, i
 
     LaneTrack<chunkSize> track;
 
-    for (size_t l = 0; l < static_cast<size_t> (count); ++l)
+    const auto used = static_cast<size_t> (std::clamp (count, 0, laneCount));
+    for (size_t l = 0; l < used; ++l)
         lanes[l] = voices[static_cast<size_t> (voiceIndices[l])];
 
     const size_t length = static_cast<size_t> (chunk.length);
@@ -342,7 +343,7 @@ void Synth::renderChordVoices (const std::array<int, laneCount>& voiceIndices, i
         Float4 releaseFactor {};
         bool anyReleased = false;
 
-        for (size_t l = 0; l < static_cast<size_t> (count); ++l)
+        for (size_t l = 0; l < used; ++l)
         {
             gate[l] = lanes[l].gate ? -1 : 0;
             sounding[l] = -1;
@@ -509,7 +510,7 @@ void Synth::renderChordVoices (const std::array<int, laneCount>& voiceIndices, i
         track.right[n] = panRight * out + track.declickRight[n];
     }
 
-    for (size_t l = 0; l < static_cast<size_t> (count); ++l)
+    for (size_t l = 0; l < used; ++l)
     {
         const auto index = static_cast<size_t> (voiceIndices[l]);
         const auto voiceLength = static_cast<size_t> (lengths[l]);
