@@ -133,10 +133,10 @@ template <bool mayBeNegative>
 Float4 absOf (const Float4& x) { return (Float4) ((Int4) x & 0x7fffffff); }
 Float4 flushLanes (const Float4& x) { return select (absOf (x) < 1.0e-20f, Float4 {}, x); }
 
+// Below one cycle the floor is 0 and subtracting it changes nothing, so no test is needed.
 Double4 wrapPhase (const Double4& phase)
 {
-    return { select (phase.low >= 1.0, phase.low - floorOf<false> (phase.low), phase.low),
-             select (phase.high >= 1.0, phase.high - floorOf<false> (phase.high), phase.high) };
+    return { phase.low - floorOf<false> (phase.low), phase.high - floorOf<false> (phase.high) };
 }
 
 void wrapPhase (double& phase)
