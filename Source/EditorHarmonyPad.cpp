@@ -81,16 +81,16 @@ void HarmonyPad::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.setColour (outline);
     g.drawRoundedRectangle (area, 8.0f, selected || focused ? 2.5f : 1.3f);
 
-    const auto text = down || selected || hardware ? paperColour : inkColour;
-    g.setColour (text);
+    const auto textColour = down || selected || hardware ? paperColour : inkColour;
+    g.setColour (textColour);
     g.setFont (font (9.0f, true));
     g.drawText ("PAD " + juce::String (padNumber), 11, 9, getWidth() - 22, 13, juce::Justification::centredLeft, true);
 
-    g.setColour (text.withAlpha (selected ? 1.0f : 0.23f));
+    g.setColour (textColour.withAlpha (selected ? 1.0f : 0.23f));
     g.fillEllipse ((float) getWidth() - 16.0f, 13.0f, 4.0f, 4.0f);
 
     const auto local = getLocalBounds();
-    g.setColour (text);
+    g.setColour (textColour);
     g.setFont (font (22.0f, true));
     g.drawFittedText (label, local.getX() + 7, local.getY() + 27, juce::jmax (getWidth() - 14, 0),
                       juce::jmax (getHeight() - 39, 0), juce::Justification::centred, 1);

@@ -261,10 +261,10 @@ void NuvelEditor::Impl::openControllerSetup()
                   editorAreaOf (midiButton), editor);
 }
 
-NuvelEditor::NuvelEditor (NuvelProcessor& processor)
-    : juce::AudioProcessorEditor (processor)
+NuvelEditor::NuvelEditor (NuvelProcessor& nuvelProcessor)
+    : juce::AudioProcessorEditor (nuvelProcessor)
 {
-    impl = std::make_unique<Impl> (*this, processor);
+    impl = std::make_unique<Impl> (*this, nuvelProcessor);
     setOpaque (true);
 
     setResizable (true, true);
