@@ -59,7 +59,7 @@ void HarmonyPad::paintButton (juce::Graphics& g, bool highlighted, bool down)
     const auto selected = looksSelected();
     const auto focused = hasKeyboardFocus (true);
 
-    const auto area = insetClamped (getLocalBounds().toFloat(), 1.5f);
+    const auto area = getLocalBounds().toFloat().reduced (1.5f);
 
     g.setColour (inkColour.withAlpha (0.11f));
     g.fillRoundedRectangle (area.translated (0.0f, 2.0f), 8.0f);

@@ -56,7 +56,8 @@ void NuvelLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& bu
 {
     const auto on = button.getToggleState();
     const auto dark = isDark (button);
-    const auto area = insetClamped (button.getLocalBounds().toFloat(), 0.6f);
+    // reduced() stops the size at 0, so even a 1-pixel button draws its outline.
+    const auto area = button.getLocalBounds().toFloat().reduced (0.6f);
     const auto base = dark ? darkFace : surfaceColour;
 
     auto face = base;
@@ -84,13 +85,13 @@ void NuvelLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butt
 
     g.setColour (on ? (dark ? deepColour : paperColour) : (dark ? mistColour : inkColour));
     g.setFont (font (11.5f, true));
-    g.drawFittedText (button.getButtonText(), insetClamped (button.getLocalBounds(), 3), juce::Justification::centred, 1);
+    g.drawFittedText (button.getButtonText(), button.getLocalBounds().reduced (3), juce::Justification::centred, 1);
 }
 
 void NuvelLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
 {
     const auto on = button.getToggleState();
-    const auto area = insetClamped (button.getLocalBounds().toFloat(), 0.5f);
+    const auto area = button.getLocalBounds().toFloat().reduced (0.5f);
 
     g.setColour (on ? deepColour : (highlighted || down ? mistColour : surfaceColour));
     g.fillRoundedRectangle (area, 6.0f);

@@ -27,9 +27,4 @@ inline const std::array<juce::Colour, 8> padColours { juce::Colour (0xffc9323f),
 
 /** Every text of the editor is drawn with this font. */
 juce::Font font (float size, bool bold);
-
-/** The area shrunk by amount on every side, its size never below zero, so that even a 1-pixel
-    component draws. */
-juce::Rectangle<float> insetClamped (juce::Rectangle<float> area, float amount);
-juce::Rectangle<int> insetClamped (juce::Rectangle<int> area, int amount);
 } // namespace nuvel::editor

@@ -191,8 +191,10 @@ TEST (EditorLookAndFeel, DrawsButtonsInTheirStyle)
     EXPECT_TRUE (near (render (true, false).getPixelAt (4, 12), juce::Colour (0xff2d5143), 1));
     EXPECT_TRUE (near (render (true, true).getPixelAt (4, 12), nuvel::editor::limeColour, 1));
 
-    // A 1-pixel button still draws.
-    EXPECT_EQ (render (true, true, 1, 1).getWidth(), 1);
+    // A button 1 pixel high still draws: its outline shows along the row.
+    const auto line = render (true, true, 60, 1);
+    for (const auto x : { 10, 30, 50 })
+        EXPECT_TRUE (near (line.getPixelAt (x, 0), nuvel::editor::limeColour, 60)) << x;
 }
 
 TEST (EditorLookAndFeel, ComboBoxFaceShowsAnOpenPopup)
