@@ -118,6 +118,10 @@ TEST_F (ControllerMapKnobs, PickupEngagesByNearnessOrCrossing)
         { 0.3f, { 10, 30, 45, 20 }, { false, false, true, true } },
         { 0.3f, { 100, 80, 60, 38 }, { false, false, false, true } },
         { 0.0f, { 1, 127 }, { true, true } },
+        // One controller step away even where the float quotients lie a rounding error further apart.
+        { 8.0f / 127.0f, { 9 }, { true } },
+        { 18.0f / 127.0f, { 17 }, { true } },
+        { 8.0f / 127.0f, { 10 }, { false } },
     };
 
     for (const auto& c : cases)

@@ -11,6 +11,10 @@ constexpr float stepSize = 1.0f / 127.0f;
 // The parameter counts as moved from outside when it differs from what the map last saw by more than this.
 constexpr float parameterTolerance = 1.0e-6f;
 
+// A knob one controller step from the value is near enough to take over. In floats, v / 127 and
+// (v + 1) / 127 can lie a rounding error more than 1 / 127 apart, so the same tolerance applies.
+constexpr float pickupDistance = stepSize + parameterTolerance;
+
 int relativeStep (int mode, int value) noexcept
 {
     switch (mode)
@@ -56,7 +60,7 @@ bool ControllerMap::macroValue (int knobIndex, int value, float current, float& 
     if (! state.engaged)
     {
         const auto crossed = state.hasLastInput && (target - x) * (state.lastInput - x) <= 0.0f;
-        const auto isNear = std::abs (target - x) <= stepSize;
+        const auto isNear = std::abs (target - x) <= pickupDistance;
         state.engaged = crossed || isNear;
         state.lastInput = target;
         state.hasLastInput = true;
