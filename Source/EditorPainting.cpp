@@ -108,7 +108,8 @@ void NuvelEditor::Impl::paint (juce::Graphics& g)
     g.setColour (lineColour);
     g.drawHorizontalLine (109, 28.0f, 1092.0f);
 
-    // The panels and the chord display do not overlap, so the display may come last.
+    // The panels, their captions and the chord display do not overlap, so each kind is drawn in
+    // one pass instead of section by section.
     for (const auto& panel : panels)
         drawPanel (g, panel);
 

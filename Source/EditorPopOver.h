@@ -21,8 +21,6 @@ public:
     void show (std::unique_ptr<juce::Component> panel, juce::Rectangle<int> targetArea, juce::Component& parent);
     void close();
 
-    juce::CallOutBox* box() const { return callOut.get(); }
-
 private:
     std::unique_ptr<juce::Component> content;
     std::unique_ptr<juce::CallOutBox> callOut;
