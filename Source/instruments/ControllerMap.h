@@ -33,6 +33,10 @@ public:
     enum EventType { pass = 0, consumed = 1, action = 2, knob = 3, strum = 4 };
     enum Profile { genericProfile = 0, akaiProfile = 1, customProfile = 2 };
 
+    // The built-in profiles' names as profileName reports them, for anything that has to recognise them.
+    static constexpr const char* genericProfileName = "Generic keyboard";
+    static constexpr const char* akaiProfileName = "Akai MPK mini IV";
+
     /** One slot's source. The default is the unassigned binding. */
     struct Binding
     {

@@ -42,8 +42,8 @@ juce::String ControllerMap::profileName() const
 {
     switch (profile.load())
     {
-        case genericProfile: return "Generic keyboard";
-        case akaiProfile: return "Akai MPK mini IV";
+        case genericProfile: return genericProfileName;
+        case akaiProfile: return akaiProfileName;
         default: break;
     }
 

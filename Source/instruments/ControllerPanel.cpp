@@ -7,7 +7,7 @@ namespace instruments::ui
 namespace
 {
 // Item id = index + 1. Matched by name, so a custom profile carrying a built-in name shows as it.
-const juce::StringArray builtInProfiles { "Generic keyboard", "Akai MPK mini IV" };
+const juce::StringArray builtInProfiles { ControllerMap::genericProfileName, ControllerMap::akaiProfileName };
 constexpr int customProfileId = 3;
 
 constexpr int rowX = 24, firstRowY = 193, rowPitch = 31, rowWidth = 694, rowHeight = 29;
