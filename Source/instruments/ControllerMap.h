@@ -145,6 +145,7 @@ private:
     static constexpr const char* bindingType = "Binding";
     static constexpr std::array<const char*, 6> bindingFields { "slot", "kind", "channel", "number", "mode", "pickup" };
     static constexpr int maxNameLength = 80;
+    static constexpr const char* defaultCustomName = "Custom controller";
 
     // Sustain and the channel-mode controllers always reach the instrument.
     static bool isReservedController (int number) noexcept { return number == 64 || number >= 120; }
@@ -179,7 +180,7 @@ private:
     std::atomic<int> generation { 0 };
 
     mutable juce::SpinLock nameLock;
-    juce::String name { "Custom controller" };
+    juce::String name { defaultCustomName };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControllerMap)
 };

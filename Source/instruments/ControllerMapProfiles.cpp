@@ -6,15 +6,8 @@ namespace instruments
 {
 namespace
 {
-const juce::String customName { "Custom controller" };
-
-juce::Result failure (const char* message)
-{
-    return juce::Result::fail (message);
-}
-
-// Integers may arrive as text (a state read back from XML); anything else counts as 0, so that
-// a present but empty "profile" means Generic keyboard.
+// Integers may arrive as text (a state read back from XML); an empty value or text that is no
+// number counts as 0, so that a present but empty "profile" means Generic keyboard.
 int profileNumber (const juce::var& value)
 {
     const auto number = value.isString() ? (double) value.toString().getIntValue() : (double) value;
@@ -97,10 +90,10 @@ juce::Result ControllerMap::restoreState (const juce::ValueTree& tree)
 {
     const auto version = tree.getProperty ("version");
     if (! tree.hasType (treeType) || ! integerProperty (version) || (int) version != 1)
-        return failure ("Unsupported controller profile version.");
+        return juce::Result::fail ("Unsupported controller profile version.");
 
     if (tree.getNumChildren() != numSlots)
-        return failure ("Controller profile must contain all 17 binding slots.");
+        return juce::Result::fail ("Controller profile must contain all 17 binding slots.");
 
     Bindings kept {};
     std::array<bool, numSlots> seen {};
@@ -108,46 +101,47 @@ juce::Result ControllerMap::restoreState (const juce::ValueTree& tree)
     for (const auto& child : tree)
     {
         if (! child.hasType (bindingType))
-            return failure ("Invalid controller binding record.");
+            return juce::Result::fail ("Invalid controller binding record.");
 
         for (const auto* field : bindingFields)
             if (! child.hasProperty (field))
-                return failure ("A controller binding is missing a required field.");
+                return juce::Result::fail ("A controller binding is missing a required field.");
 
         for (size_t field = 0; field + 1 < bindingFields.size(); ++field)
             if (! integerProperty (child.getProperty (bindingFields[field])))
-                return failure ("A controller binding has a non-integer field.");
+                return juce::Result::fail ("A controller binding has a non-integer field.");
 
         const auto pickup = child.getProperty ("pickup");
         const auto pickupIsNumber = integerProperty (pickup) && ((int) pickup == 0 || (int) pickup == 1);
         if (! pickup.isBool() && ! pickupIsNumber)
-            return failure ("Invalid pickup setting.");
+            return juce::Result::fail ("Invalid pickup setting.");
 
         const int slot = child.getProperty ("slot");
         if (slot < 0 || slot >= numSlots || seen[(size_t) slot])
-            return failure ("Duplicate or invalid controller slot.");
+            return juce::Result::fail ("Duplicate or invalid controller slot.");
 
         const Binding source { child.getProperty ("kind"), child.getProperty ("channel"), child.getProperty ("number"),
                                child.getProperty ("mode"), pickup.isBool() ? (bool) pickup : (int) pickup == 1 };
 
         if (! isValid (slot, source))
-            return failure ("Invalid source, channel, controller number or encoding.");
+            return juce::Result::fail ("Invalid source, channel, controller number or encoding.");
 
         if (source.kind != unassigned)
             for (size_t other = 0; other < kept.size(); ++other)
                 if (seen[other] && sourceOf (kept[other]) == sourceOf (source))
-                    return failure ("Controller profile assigns one source to multiple controls.");
+                    return juce::Result::fail ("Controller profile assigns one source to multiple controls.");
 
         seen[(size_t) slot] = true;
         kept[(size_t) slot] = source;
     }
 
     const auto newProfile = tree.hasProperty ("profile") ? profileNumber (tree.getProperty ("profile")) : customProfile;
-    const auto newName = tree.hasProperty ("name") ? tree.getProperty ("name").toString().substring (0, maxNameLength) : customName;
+    // An absent name reads as empty text and so falls back like an empty one.
+    const auto newName = tree.getProperty ("name").toString().substring (0, maxNameLength);
 
     {
         const juce::SpinLock::ScopedLockType lock (nameLock);
-        name = newName.isEmpty() ? customName : newName;
+        name = newName.isEmpty() ? juce::String (defaultCustomName) : newName;
     }
 
     installProfile (kept, newProfile, profileLoadedStatus);
