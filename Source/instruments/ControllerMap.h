@@ -85,6 +85,7 @@ public:
     // Message thread: single bindings.
     juce::Result setBinding (int slot, Binding binding);
     void clearBinding (int slot);
+    /** The published binding; a slot the map does not use reads as unassigned. */
     Binding binding (int slot) const;
     int duplicateSlot (int slot, Binding binding) const;
     static juce::String slotName (int slot);

@@ -99,7 +99,7 @@ void ControllerRow::storeBinding (const ControllerMap::Binding& binding)
 
 void ControllerRow::refresh()
 {
-    const auto binding = slot >= 0 && slot < map.activeSlots() ? map.binding (slot) : ControllerMap::Binding {};
+    const auto binding = map.binding (slot);
     const auto conflict = map.conflictText (slot);
     const auto source = map.sourceText (slot);
     const bool hasConflict = conflict.isNotEmpty();
