@@ -111,6 +111,15 @@ TEST_F (EditorTest, MidiButtonOpensTheControllerSetup)
     EXPECT_TRUE (pointsAt (*box, target));
     EXPECT_GT (box->getBottom(), target.getBottom());
 
+    // The instrument's names for the eight action pads and the eight knobs, in slot order.
+    const char* actions[] { "Major", "Minor", "Sus4", "Diminished", "Sixth (6)", "Minor seventh", "Major seventh", "Ninth (9)" };
+    const char* knobs[] { "Tone", "Colour", "Attack", "Release", "Chorus", "Delay", "Reverb", "Volume" };
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_NE (findNamed (*panel, "Learn " + juce::String (i + 1) + "  " + actions[i]), nullptr) << actions[i];
+        EXPECT_NE (findNamed (*panel, "Learn K" + juce::String (i + 1) + "  " + knobs[i]), nullptr) << knobs[i];
+    }
+
     // Opening another panel replaces the first.
     click (named<juce::Button> (canvas(), "DETAILS  +"));
     EXPECT_EQ (findFirst<instruments::ui::ControllerPanel> (*editor), nullptr);

@@ -3,6 +3,10 @@
 #include "OfflineDriver.h"
 #include "instruments/ControllerPanel.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 // These render the editor off screen and keep the pictures under build/test-output, so that a
 // person can look at them; the pixel checks prove the layout the pictures show.
 
@@ -14,16 +18,6 @@ using nuvel::editor::paperColour;
 
 namespace
 {
-int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (near (image.getPixelAt (x, y), colour, tolerance))
-                ++count;
-    return count;
-}
-
 bool isDark (juce::Colour colour)
 {
     return colour.getRed() < 0x40 && colour.getGreen() < 0x60 && colour.getBlue() < 0x50;
@@ -33,17 +27,31 @@ const juce::Point<int> meterFirstSegment { 432, 377 };
 const juce::Point<int> meterLastSegment { 426 + 247 + 6, 377 };
 const juce::Rectangle<int> headline { 426, 185, 261, 111 };
 
-int litSegments (const juce::Image& image)
+const juce::Colour amberColour { 0xfff0c887 };
+
+// The meter as read off the picture, segment by segment: 'g' lime, 'a' amber, '.' unlit.
+std::string meterReading (const juce::Image& image)
 {
-    int lit = 0;
+    std::string reading;
     for (int i = 0; i < 16; ++i)
     {
         const auto colour = image.getPixelAt (433 + (int) (16.5f * (float) i), 377);
-        if (near (colour, limeColour, 2) || near (colour, juce::Colour (0xfff0c887), 2))
-            ++lit;
+        reading += near (colour, limeColour, 2) ? 'g' : (near (colour, amberColour, 2) ? 'a' : '.');
     }
-    return lit;
+    return reading;
 }
+
+int litSegments (const juce::Image& image)
+{
+    const auto reading = meterReading (image);
+    return (int) std::count_if (reading.begin(), reading.end(), [] (char segment) { return segment != '.'; });
+}
+
+struct MeterCase
+{
+    float decibels;
+    const char* reading;
+};
 } // namespace
 
 TEST_F (EditorTest, SnapshotWithNothingSounding)
@@ -76,7 +84,7 @@ TEST_F (EditorTest, SnapshotWithAChordSounding)
 
     const auto image = snapshot (*editor, "editor-live.png");
     EXPECT_TRUE (near (image.getPixelAt (meterFirstSegment.x, meterFirstSegment.y), limeColour, 2)) << "lit meter";
-    EXPECT_FALSE (near (image.getPixelAt (meterLastSegment.x, meterLastSegment.y), juce::Colour (0xfff0c887), 40)) << "amber only near 0 dB";
+    EXPECT_FALSE (near (image.getPixelAt (meterLastSegment.x, meterLastSegment.y), amberColour, 40)) << "amber only near 0 dB";
     EXPECT_GT (countNear (image, headline, limeColour, 30), 300);
     EXPECT_TRUE (near (image.getPixelAt (635, 147), limeColour, 2)) << "bright status dot";
 }
@@ -139,4 +147,26 @@ TEST_F (EditorTest, MeterRisesAtOnceAndFallsSlowly)
     for (int i = 0; i < 30; ++i)
         tick();
     EXPECT_EQ (litSegments (snapshot (*editor)), 0);
+}
+
+// Sixteen segments of 3.375 dB over -54..0 dB, each lit strictly above its lower edge; the top
+// two amber. The levels rise, so the meter's slow fall never hides a reading.
+TEST_F (EditorTest, MeterLightsOneSegmentPerStepOfLevel)
+{
+    const MeterCase cases[] {
+        { -80.0f, "................" },
+        { -27.1f, "gggggggg........" },
+        { -26.9f, "ggggggggg......." },
+        { -6.9f, "gggggggggggggg.." },
+        { -6.6f, "gggggggggggggga." },
+        { 0.0f, "ggggggggggggggaa" },
+        { 6.0f, "ggggggggggggggaa" },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.outputLevel.store (std::pow (10.0f, c.decibels / 20.0f));
+        tick();
+        EXPECT_EQ (meterReading (snapshot (*editor)), c.reading) << c.decibels << " dB";
+    }
 }

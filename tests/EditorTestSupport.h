@@ -85,6 +85,17 @@ inline bool near (juce::Colour a, juce::Colour b, int tolerance = 6)
         && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 
+/** How many pixels of area are within tolerance of colour. */
+inline int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (near (image.getPixelAt (x, y), colour, tolerance))
+                ++count;
+    return count;
+}
+
 /** Renders a component off screen and keeps the picture as fileName under the test output folder. */
 inline juce::Image snapshot (juce::Component& component, const juce::String& fileName = {})
 {

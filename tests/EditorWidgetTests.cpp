@@ -21,6 +21,16 @@ void type (Knob& knob, const juce::String& text)
     findFirst<juce::Label> (sliderOf (knob))->setText (text, juce::sendNotificationSync);
 }
 
+// Painted over the window's paper, so that thin text keeps its colour.
+juce::Image onPaper (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (nuvel::editor::paperColour);
+    component.paintEntireComponent (g, true);
+    return image;
+}
+
 struct ValueText
 {
     const char* id;
@@ -89,6 +99,18 @@ TEST (EditorKnob, NumberedKnobsLeaveRoomForTheirNumber)
 
     EXPECT_EQ (sliderOf (numbered).getBounds(), juce::Rectangle<int> (0, 34, 83, 140));
     EXPECT_EQ (sliderOf (plain).getBounds(), juce::Rectangle<int> (0, 18, 112, 102));
+
+    // The muted "K1" above the ink label; without a number the label moves to the top.
+    const auto numberedImage = onPaper (numbered);
+    const auto plainImage = onPaper (plain);
+    const auto count = [] (const juce::Image& image, int top, int height, juce::Colour colour)
+    { return countNear (image, { 0, top, image.getWidth(), height }, colour, 20); };
+    const auto paper = nuvel::editor::paperColour;
+    const auto ink = nuvel::editor::inkColour;
+    EXPECT_LT (count (numberedImage, 0, 14, paper), 83 * 14);
+    EXPECT_EQ (count (numberedImage, 0, 14, ink), 0);
+    EXPECT_GT (count (numberedImage, 16, 17, ink), 10);
+    EXPECT_GT (count (plainImage, 0, 17, ink), 10);
 
     plain.setBounds (0, 0, 40, 10);
     EXPECT_EQ (sliderOf (plain).getHeight(), 0);
@@ -195,6 +217,27 @@ TEST (EditorLookAndFeel, DrawsButtonsInTheirStyle)
     const auto line = render (true, true, 60, 1);
     for (const auto x : { 10, 30, 50 })
         EXPECT_TRUE (near (line.getPixelAt (x, 0), nuvel::editor::limeColour, 60)) << x;
+}
+
+TEST (EditorLookAndFeel, ToggleTextNeverStartsLeftOfItsDot)
+{
+    nuvel::editor::NuvelLookAndFeel lookAndFeel;
+
+    for (const auto width : { 140, 60, 30 })
+    {
+        juce::ToggleButton toggle ("HOST SYNC");
+        toggle.setLookAndFeel (&lookAndFeel);
+        toggle.setBounds (0, 0, width, 33);
+        const auto image = snapshot (toggle);
+        toggle.setLookAndFeel (nullptr);
+
+        // Between the dot (x 10 to 15) and x = 23 lies only the face.
+        EXPECT_EQ (countNear (image, { 16, 2, 7, 29 }, nuvel::editor::surfaceColour, 1), 7 * 29) << width;
+        if (width >= 60)
+        {
+            EXPECT_GT (countNear (image, { 23, 2, width - 23, 29 }, nuvel::editor::inkColour, 30), 0) << width;
+        }
+    }
 }
 
 TEST (EditorLookAndFeel, ComboBoxFaceShowsAnOpenPopup)

@@ -18,6 +18,43 @@ struct WindowSize
 };
 
 constexpr int lastPreset = 11;
+
+enum class ProfileChoice
+{
+    generic,
+    akai,
+    customNamedAkai
+};
+
+void select (instruments::ControllerMap& map, ProfileChoice profile)
+{
+    if (profile == ProfileChoice::generic)
+        return map.selectGeneric();
+    if (profile == ProfileChoice::akai)
+        return map.selectAkai();
+
+    // A saved profile of the user's that happens to carry the controller's name.
+    auto tree = map.state();
+    tree.setProperty ("profile", instruments::ControllerMap::customProfile, nullptr);
+    tree.setProperty ("name", "Akai MPK mini IV", nullptr);
+    ASSERT_TRUE (map.restoreState (tree).wasOk());
+}
+
+struct PadLook
+{
+    ProfileChoice profile;
+    const char* pad;
+    bool highlighted, down;
+    juce::Colour face, outline, text;
+};
+
+juce::Image paintPad (HarmonyPad& pad, bool highlighted, bool down)
+{
+    juce::Image image (juce::Image::ARGB, pad.getWidth(), pad.getHeight(), true);
+    juce::Graphics g (image);
+    pad.paintButton (g, highlighted, down);
+    return image;
+}
 } // namespace
 
 TEST_F (EditorTest, OpensAtDesignSizeWithFixedAspectAndLimits)
@@ -228,4 +265,36 @@ TEST_F (EditorTest, PadsTakeTheHardwareLookWithTheAkaiProfile)
     processor.controllerMap.selectGeneric();
     tick();
     EXPECT_TRUE (near (snapshot (minor).getPixelAt (5, 60), nuvel::editor::surfaceColour, 1));
+}
+
+// With chord type Major in Chromatic, pad 1 is selected and pad 2 is not.
+TEST_F (EditorTest, PadFacesFollowTheProfileAndThePointer)
+{
+    using namespace nuvel::editor;
+    const auto red = padColours[0];
+    const PadLook looks[] {
+        { ProfileChoice::generic, "Pad 2 MIN", false, false, surfaceColour, lineColour, inkColour },
+        { ProfileChoice::generic, "Pad 2 MIN", true, false, mistColour, lineColour, inkColour },
+        { ProfileChoice::generic, "Pad 2 MIN", false, true, deepColour, lineColour, paperColour },
+        { ProfileChoice::generic, "Pad 1 MAJ", false, false, deepColour, deepColour, paperColour },
+        { ProfileChoice::akai, "Pad 2 MIN", false, false, red.darker (0.59f), red, paperColour },
+        { ProfileChoice::akai, "Pad 2 MIN", true, false, red.darker (0.34f), red, paperColour },
+        { ProfileChoice::akai, "Pad 2 MIN", false, true, red, red, paperColour },
+        { ProfileChoice::akai, "Pad 1 MAJ", false, false, red, red.brighter (0.17f), paperColour },
+        { ProfileChoice::customNamedAkai, "Pad 2 MIN", false, false, red.darker (0.59f), red, paperColour },
+    };
+
+    for (const auto& look : looks)
+    {
+        select (processor.controllerMap, look.profile);
+        auto& pad = named<HarmonyPad> (canvas(), look.pad);
+        const auto image = paintPad (pad, look.highlighted, look.down);
+        const auto label = juce::Rectangle<int> (7, 27, pad.getWidth() - 14, pad.getHeight() - 39);
+
+        SCOPED_TRACE (juce::String (look.pad) + " profile " + juce::String ((int) look.profile) + " highlighted "
+                      + juce::String ((int) look.highlighted) + " down " + juce::String ((int) look.down));
+        EXPECT_TRUE (near (image.getPixelAt (5, 60), look.face, 1)) << image.getPixelAt (5, 60).toDisplayString (true);
+        EXPECT_TRUE (near (image.getPixelAt (1, 40), look.outline, 1)) << image.getPixelAt (1, 40).toDisplayString (true);
+        EXPECT_GT (countNear (image, label, look.text, 20), 30);
+    }
 }
