@@ -8,8 +8,6 @@ namespace nuvel::editor
 {
 namespace
 {
-// The controller whose pads are red; the editor's pads take on its look while its setup is active.
-const juce::String hardwareProfileName { "Akai MPK mini IV" };
 constexpr int firstExtensionPad = 5;
 } // namespace
 
@@ -54,7 +52,9 @@ bool HarmonyPad::looksSelected() const
 
 void HarmonyPad::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    const auto hardware = processor.controllerMap.profileName() == hardwareProfileName;
+    // The controller whose pads are red: the pads take on its look while its setup (or a saved
+    // profile of the same name) is active.
+    const auto hardware = processor.controllerMap.profileName() == instruments::ControllerMap::akaiProfileName;
     const auto padColour = padColours[(size_t) (padNumber - 1)];
     const auto selected = looksSelected();
     const auto focused = hasKeyboardFocus (true);
