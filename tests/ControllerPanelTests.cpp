@@ -1,11 +1,11 @@
+#include "ComponentTestSupport.h"
 #include "instruments/ControllerPanel.h"
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 namespace
 {
+using namespace componentTests;
 using instruments::ControllerMap;
 using instruments::ui::ControllerPanel;
 using instruments::ui::ControllerRow;
@@ -23,25 +23,6 @@ const juce::StringArray knobNames { "Tone", "Colour", "Attack", "Release", "Chor
 constexpr float alphaStep = 1.0f / 255.0f;
 
 const juce::String idleStatus = "Normal keyboard notes work immediately. Learn pads or knobs only if you want them.";
-
-template <typename ComponentType>
-ComponentType& require (ComponentType* found, const juce::String& what)
-{
-    if (found == nullptr)
-        throw std::runtime_error ("missing component: " + what.toStdString());
-
-    return *found;
-}
-
-template <typename ComponentType, typename Predicate>
-ComponentType* findChild (juce::Component& parent, Predicate matches)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* typed = dynamic_cast<ComponentType*> (child); typed != nullptr && matches (*typed))
-            return typed;
-
-    return nullptr;
-}
 
 juce::TextButton& button (juce::Component& parent, const juce::String& text)
 {
@@ -107,16 +88,6 @@ std::vector<ControllerRow*> visibleRows (ControllerPanel& panel)
     return rows;
 }
 
-// Button clicks are delivered asynchronously by the framework and the tests run no message
-// loop, so they call the handler a click would call.
-void click (juce::Button& b)
-{
-    if (b.getClickingTogglesState())
-        b.setToggleState (! b.getToggleState(), juce::dontSendNotification);
-
-    b.onClick();
-}
-
 void choose (juce::ComboBox& box, int itemId)
 {
     box.setSelectedId (itemId, juce::sendNotificationSync);
@@ -175,7 +146,7 @@ TEST_F (ControllerPanelTest, TabsShowTheirOwnRows)
     EXPECT_TRUE (button (*panel, "Knobs").getToggleState());
     EXPECT_FALSE (button (*panel, "Actions").getToggleState());
 
-    click (button (*panel, "Help"));
+    runClickHandler (button (*panel, "Help"));
     EXPECT_TRUE (visibleRows (*panel).empty());
     EXPECT_TRUE (button (*panel, "Help").getToggleState());
     EXPECT_FALSE (button (*panel, "Knobs").getToggleState());
@@ -208,7 +179,7 @@ TEST_F (ControllerPanelTest, ChoosingTheAkaiSetupShowsEverySourceAtOnce)
 TEST_F (ControllerPanelTest, LearnWaitsNarrowsTheStatusAndEndsAsACustomProfile)
 {
     auto& major = row (*panel, "1  Major");
-    click (learnButton (major));
+    runClickHandler (learnButton (major));
 
     EXPECT_EQ (learnButton (major).getButtonText(), "Waiting");
     EXPECT_TRUE (learnButton (major).getToggleState());
@@ -241,8 +212,8 @@ TEST_F (ControllerPanelTest, LearnWaitsNarrowsTheStatusAndEndsAsACustomProfile)
 TEST_F (ControllerPanelTest, CancelEndsLearnAndKeepsTheAssignment)
 {
     choose (profileBox (*panel), 2);
-    click (learnButton (row (*panel, "2  Minor")));
-    click (button (*panel, "Cancel"));
+    runClickHandler (learnButton (row (*panel, "2  Minor")));
+    runClickHandler (button (*panel, "Cancel"));
 
     EXPECT_EQ (map.learnSlot.load(), -1);
     EXPECT_EQ (panel->statusLine(), "MIDI Learn cancelled.");
@@ -255,8 +226,8 @@ TEST_F (ControllerPanelTest, ClearOnAWaitingRowEndsLearnAndClearsTheSlot)
 {
     choose (profileBox (*panel), 2);
     auto& minor = row (*panel, "2  Minor");
-    click (learnButton (minor));
-    click (clearButton (minor));
+    runClickHandler (learnButton (minor));
+    runClickHandler (clearButton (minor));
 
     EXPECT_EQ (map.learnSlot.load(), -1);
     EXPECT_EQ (map.binding (1).kind, ControllerMap::unassigned);
@@ -272,7 +243,7 @@ TEST_F (ControllerPanelTest, PickupIsOnlyAvailableForAbsoluteKnobs)
     panel->showTab (1);
     auto& tone = row (*panel, "K1  Tone");
 
-    click (pickupToggle (tone));
+    runClickHandler (pickupToggle (tone));
     ASSERT_FALSE (map.binding (8).pickup);
 
     // Changing the format of an unassigned knob is stored, and the stored pickup stays visible.
@@ -354,20 +325,20 @@ TEST_F (ControllerPanelTest, ProfileFilesReportTheirOutcome)
     EXPECT_EQ (profileBox (*panel).getText(), "Studio pads");
 
     // The map's own status returns with the next change made in the panel.
-    click (clearButton (row (*panel, "1  Major")));
+    runClickHandler (clearButton (row (*panel, "1  Major")));
     EXPECT_EQ (panel->statusLine(), "Assignment cleared.");
 }
 
 TEST_F (ControllerPanelTest, MakeAndResetDefaultReportTheirOutcome)
 {
     choose (profileBox (*panel), 2);
-    click (button (*panel, "Make Default"));
+    runClickHandler (button (*panel, "Make Default"));
     EXPECT_EQ (panel->statusLine(), "Default saved. New instances will use this controller profile.");
     EXPECT_TRUE (map.defaultFile().existsAsFile());
     EXPECT_EQ (map.profile.load(), ControllerMap::akaiProfile);
 
-    click (learnButton (row (*panel, "3  Sus4")));
-    click (button (*panel, "Reset Default"));
+    runClickHandler (learnButton (row (*panel, "3  Sus4")));
+    runClickHandler (button (*panel, "Reset Default"));
     EXPECT_EQ (panel->statusLine(), "Default reset. New instances start with Generic keyboard.");
     EXPECT_FALSE (map.defaultFile().exists());
     EXPECT_EQ (map.learnSlot.load(), -1);
@@ -382,7 +353,7 @@ TEST_F (ControllerPanelTest, MakeDefaultShowsTheMapsErrorWhenItsFolderCannotBeMa
     ControllerMap blockedMap ("Nuvel", false, blocker.getChildFile ("Nuvel").getChildFile ("controller-default.json"));
     ControllerPanel blockedPanel (blockedMap, theme, actionNames, knobNames);
 
-    click (button (blockedPanel, "Make Default"));
+    runClickHandler (button (blockedPanel, "Make Default"));
     EXPECT_EQ (blockedPanel.statusLine(), "Could not create the controller profile directory.");
 }
 
@@ -410,7 +381,7 @@ TEST_F (ControllerPanelTest, DestroyingThePanelCancelsAWaitingLearnOnly)
 
     panel = std::make_unique<ControllerPanel> (map, theme, actionNames, knobNames);
     panel->showTab (1);
-    click (learnButton (row (*panel, "K2  Colour")));
+    runClickHandler (learnButton (row (*panel, "K2  Colour")));
     ASSERT_EQ (map.learnSlot.load(), 9);
 
     panel.reset();
@@ -418,41 +389,27 @@ TEST_F (ControllerPanelTest, DestroyingThePanelCancelsAWaitingLearnOnly)
     EXPECT_EQ (map.statusText(), "MIDI Learn cancelled.");
 }
 
-bool isClose (juce::Colour a, juce::Colour b)
-{
-    const auto channelClose = [] (juce::uint8 x, juce::uint8 y) { return std::abs (int (x) - int (y)) <= 2; };
-    return channelClose (a.getRed(), b.getRed()) && channelClose (a.getGreen(), b.getGreen())
-           && channelClose (a.getBlue(), b.getBlue());
-}
-
 // Renders every tab for a look by eye; the buttons have no instrument look-and-feel here.
 TEST_F (ControllerPanelTest, RendersEachTabAndTintsTheWaitingRow)
 {
-    const auto output = juce::File (NUVEL_TEST_OUTPUT_DIR);
-    ASSERT_TRUE (output.createDirectory().wasOk());
-
     choose (profileBox (*panel), 2);
     panel->showTab (1);
     choose (formatBox (row (*panel, "K3  Attack")), 3);
-    click (learnButton (row (*panel, "K2  Colour")));
+    runClickHandler (learnButton (row (*panel, "K2  Colour")));
 
     const char* names[] { "controller-panel-actions.png", "controller-panel-knobs.png", "controller-panel-help.png" };
 
     for (int tab = 0; tab < 3; ++tab)
     {
         panel->showTab (tab);
-        const auto image = panel->createComponentSnapshot (panel->getLocalBounds());
-        const auto file = output.getChildFile (names[tab]);
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (stream.openedOk());
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+        const auto image = snapshot (*panel);
+        ASSERT_NO_FATAL_FAILURE (savePng (image, names[tab]));
 
         if (tab == 1)
         {
             // Just inside the top edge of the first two rows, clear of any text.
-            EXPECT_TRUE (isClose (image.getPixelAt (218, 195), theme.paper.overlaidWith (theme.surface.withAlpha (0.6f))));
-            EXPECT_TRUE (isClose (image.getPixelAt (218, 226), theme.paper.overlaidWith (theme.deep.withAlpha (0.09f))));
+            EXPECT_TRUE (near (image.getPixelAt (218, 195), theme.paper.overlaidWith (theme.surface.withAlpha (0.6f)), 2));
+            EXPECT_TRUE (near (image.getPixelAt (218, 226), theme.paper.overlaidWith (theme.deep.withAlpha (0.09f)), 2));
         }
     }
 }

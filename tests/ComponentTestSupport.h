@@ -1,0 +1,154 @@
+#pragma once
+
+// Generic helpers for tests of any component: lookup of children by type, predicate or name,
+// two ways of clicking a button, colour comparison with a tolerance, and snapshots saved as PNG
+// images under the build folder for a person to look at.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace juce
+{
+// The framework's own dispatcher of one batch of pending messages; this build disables modal
+// loops, so the tests reach it directly to play a host's event loop.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace componentTests
+{
+/** The found component, or an exception naming what is missing, so a test stops instead of
+    dereferencing null. */
+template <typename Type>
+Type& require (Type* found, const juce::String& what)
+{
+    if (found == nullptr)
+        throw std::runtime_error ("missing component: " + what.toStdString());
+
+    return *found;
+}
+
+/** The first direct child of parent of the given type that matches. */
+template <typename Type, typename Predicate>
+Type* findChild (juce::Component& parent, Predicate matches)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* typed = dynamic_cast<Type*> (child); typed != nullptr && matches (*typed))
+            return typed;
+
+    return nullptr;
+}
+
+/** The first component of the given type below root, depth first, that matches. */
+template <typename Type, typename Predicate>
+Type* findDescendant (juce::Component& root, Predicate matches)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* typed = dynamic_cast<Type*> (child); typed != nullptr && matches (*typed))
+            return typed;
+        if (auto* found = findDescendant<Type> (*child, matches))
+            return found;
+    }
+    return nullptr;
+}
+
+template <typename Type = juce::Component>
+Type* findNamed (juce::Component& root, const juce::String& name)
+{
+    return findDescendant<Type> (root, [&name] (Type& component) { return component.getName() == name; });
+}
+
+template <typename Type>
+Type* findFirst (juce::Component& root)
+{
+    return findDescendant<Type> (root, [] (Type&) { return true; });
+}
+
+template <typename Type = juce::Component>
+Type& named (juce::Component& root, const juce::String& name)
+{
+    return require (findNamed<Type> (root, name), name);
+}
+
+/** The text a slider's value box shows. */
+inline juce::String shownText (juce::Slider& slider)
+{
+    return findFirst<juce::Label> (slider)->getText();
+}
+
+/** Delivers every message already posted to the message thread (clicks, call-out dismissals). */
+inline void deliverPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
+/** A click as the framework performs it: posted, then delivered. Delivering also runs any other
+    pending message, such as a timer tick. */
+inline void click (juce::Button& button)
+{
+    button.triggerClick();
+    deliverPendingMessages();
+}
+
+/** Calls the handler a click would call, toggling first as a click would, without touching the
+    message queue: for tests that must not run other pending messages, such as a polling
+    component's timer. */
+inline void runClickHandler (juce::Button& button)
+{
+    if (button.getClickingTogglesState())
+        button.setToggleState (! button.getToggleState(), juce::dontSendNotification);
+
+    button.onClick();
+}
+
+/** True when every channel of a differs from b by at most tolerance (of 255). */
+inline bool near (juce::Colour a, juce::Colour b, int tolerance = 6)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+        && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+}
+
+/** How many pixels of area are within tolerance of colour. */
+inline int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (near (image.getPixelAt (x, y), colour, tolerance))
+                ++count;
+    return count;
+}
+
+/** Keeps image as the PNG file fileName under the test output folder. A folder or file that
+    cannot be made is a fatal failure of this call, so a caller stops there with
+    ASSERT_NO_FATAL_FAILURE. */
+inline void savePng (const juce::Image& image, const juce::String& fileName)
+{
+    const juce::File folder (NUVEL_TEST_OUTPUT_DIR);
+    ASSERT_TRUE (folder.createDirectory().wasOk()) << folder.getFullPathName();
+
+    const auto file = folder.getChildFile (fileName);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    ASSERT_TRUE (stream.openedOk()) << file.getFullPathName();
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream)) << file.getFullPathName();
+}
+
+/** Renders a component off screen and, given a file name, keeps the picture under the test
+    output folder. */
+inline juce::Image snapshot (juce::Component& component, const juce::String& fileName = {})
+{
+    auto image = component.createComponentSnapshot (component.getLocalBounds());
+
+    if (fileName.isNotEmpty())
+        savePng (image, fileName);
+
+    return image;
+}
+} // namespace componentTests
