@@ -6,6 +6,8 @@
 // the host sees and must never change.
 
 #include <array>
+#include <cstddef>
+#include <string_view>
 
 namespace parameterTable
 {
@@ -18,6 +20,10 @@ inline constexpr std::array<const char*, 51> ids {
     "padEnabled", "padChannel", "pad1", "pad2", "pad3", "pad4", "pad5", "pad6", "pad7", "pad8",
     "knobEnabled", "knobChannel", "knobMode", "knob1", "knob2", "knob3", "knob4", "knob5", "knob6", "knob7", "knob8"
 };
+
+// The legacy controller settings are the rows from `padEnabled` to the end of the table.
+inline constexpr size_t firstLegacyRow = 30;
+static_assert (std::string_view (ids[firstLegacyRow]) == "padEnabled");
 
 inline constexpr std::array<const char*, legacyControlCount> padIds { "pad1", "pad2", "pad3", "pad4", "pad5", "pad6", "pad7", "pad8" };
 inline constexpr std::array<const char*, legacyControlCount> knobIds { "knob1", "knob2", "knob3", "knob4", "knob5", "knob6", "knob7", "knob8" };

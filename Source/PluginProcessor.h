@@ -10,6 +10,7 @@
 // with the audio thread is requested through resetRequested or panicRequested and carried out
 // at the start of the next block.
 
+#include "ParameterIds.h"
 #include "engine/Chord.h"
 #include "engine/SoundSettings.h"
 #include "engine/Synth.h"
@@ -25,7 +26,7 @@
 class NuvelProcessor : public juce::AudioProcessor
 {
 public:
-    static constexpr int numParameters = 51;
+    static constexpr int numParameters = (int) parameterTable::ids.size();
     static constexpr int parameterSlots = 64;
     static constexpr int numChannels = 16;
     static constexpr int numNotes = 128;

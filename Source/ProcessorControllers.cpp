@@ -10,9 +10,6 @@ constexpr std::array<int, 4> qualities { 0, 1, 3, 4 };
 
 // The sound parameter moved by knobs 1-8.
 constexpr std::array<const char*, Map::numKnobs> knobTargets { "tone", "colour", "attack", "release", "chorus", "delay", "reverb", "volume" };
-
-constexpr size_t firstLegacyRow = 30;
-constexpr size_t legacyRowCount = 21;
 } // namespace
 
 bool NuvelProcessor::handleController (const juce::MidiMessage& message)
@@ -81,7 +78,7 @@ int64_t NuvelProcessor::legacyControllerFingerprint() const noexcept
 {
     uint64_t hash = 0x14650FB0739D0383ull;
 
-    for (size_t row = firstLegacyRow; row < firstLegacyRow + legacyRowCount; ++row)
+    for (auto row = parameterTable::firstLegacyRow; row < parameterTable::ids.size(); ++row)
     {
         const auto truncated = (int64_t) (int32_t) value (parameterTable::ids[row]);
         hash = (hash ^ (uint64_t) truncated) * 0x100000001B3ull;

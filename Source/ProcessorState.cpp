@@ -6,13 +6,11 @@ namespace
 const juce::Identifier controllerMapType { "ControllerMap" };
 const juce::Identifier presetProperty { "preset" };
 
-constexpr size_t firstLegacyRow = 30;
-
 // A state saved before controller profiles existed has only the legacy parameters; those it
 // lacks come back with pad and knob control switched on at their default sources.
 void addMissingLegacyParameters (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
 {
-    for (auto row = firstLegacyRow; row < parameterTable::ids.size(); ++row)
+    for (auto row = parameterTable::firstLegacyRow; row < parameterTable::ids.size(); ++row)
     {
         const juce::String id (parameterTable::ids[row]);
 
