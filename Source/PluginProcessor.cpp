@@ -4,10 +4,17 @@
 
 #include <cmath>
 
+namespace
+{
+// Before the first chord, and after every prepare: no notes, so voice leading starts afresh.
+constexpr nuvel::Chord noPreviousChord { {}, 0, 60, 0 };
+} // namespace
+
 NuvelProcessor::NuvelProcessor (const juce::File& controllerDefaultOverride)
     : juce::AudioProcessor (BusesProperties().withOutput ("Stereo", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "NuvelState", createParameters()),
-      controllerMap ("Nuvel", false, controllerDefaultOverride)
+      controllerMap ("Nuvel", false, controllerDefaultOverride),
+      previousChord (noPreviousChord)
 {
     for (int i = 0; i < numParameters; ++i)
     {
@@ -45,8 +52,7 @@ void NuvelProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
 
     wasPlaying = false;
     lastHarmonyFingerprint = 0;
-    previousChord = {};
-    previousChord.root = 60;
+    previousChord = noPreviousChord;
     controllerMap.clearRouting();
     controllerMap.resetKnobStates();
 }
