@@ -8,6 +8,13 @@ namespace
 {
 // Before the first chord, and after every prepare: no notes, so voice leading starts afresh.
 constexpr nuvel::Chord noPreviousChord { {}, 0, 60, 0 };
+
+// A message of at most this many bytes fits inside juce::MidiMessage itself; a longer one
+// (system exclusive, which the instrument ignores) would be copied to the heap.
+constexpr int longestShortMessage = 8;
+
+// Room for about eighteen hundred three-byte messages in one block.
+constexpr size_t blockEventBytes = 16384;
 } // namespace
 
 NuvelProcessor::NuvelProcessor (const juce::File& controllerDefaultOverride)
@@ -16,6 +23,8 @@ NuvelProcessor::NuvelProcessor (const juce::File& controllerDefaultOverride)
       controllerMap ("Nuvel", false, controllerDefaultOverride),
       previousChord (noPreviousChord)
 {
+    blockEvents.ensureSize (blockEventBytes);
+
     for (int i = 0; i < numParameters; ++i)
     {
         const auto* id = parameterTable::ids[(size_t) i];
@@ -104,7 +113,15 @@ void NuvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     }
 
     const auto numSamples = buffer.getNumSamples();
-    keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
+
+    // The host's short messages are copied into storage reserved in advance, where the on-screen
+    // keyboard sees them and adds its own notes: the host's buffer is never grown, and no long
+    // message is copied to the heap, not even by the keyboard state.
+    blockEvents.clear();
+    for (const auto event : midi)
+        if (event.numBytes <= longestShortMessage)
+            blockEvents.addEvent (event.data, event.numBytes, event.samplePosition);
+    keyboardState.processNextMidiBuffer (blockEvents, 0, numSamples, true);
 
     tempo = value ("tempo");
     auto playing = false;
@@ -132,7 +149,7 @@ void NuvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     {
         resetPerformance();
         keyboardState.reset();
-        midi.clear();
+        blockEvents.clear();
     }
 
     syncLegacyControllers();
@@ -157,16 +174,11 @@ void NuvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     auto* right = buffer.getWritePointer (1);
     auto position = 0;
 
-    for (const auto event : midi)
+    for (const auto event : blockEvents)
     {
         const auto eventPosition = juce::jlimit (position, numSamples, event.samplePosition);
         advance (left, right, position, eventPosition - position);
-
-        // Only short messages can mean anything here; building a longer one (system exclusive)
-        // would allocate, and the note input ignores it anyway.
-        if (event.numBytes <= 8)
-            handleMidi (juce::MidiMessage (event.data, event.numBytes, (double) eventPosition));
-
+        handleMidi (juce::MidiMessage (event.data, event.numBytes, (double) eventPosition));
         position = eventPosition;
     }
 

@@ -147,5 +147,9 @@ private:
     bool wasHolding = false;
     int64_t lastHarmonyFingerprint = 0;
 
+    // The block's events as the note input sees them: the host's short messages and the
+    // on-screen keyboard's notes.
+    juce::MidiBuffer blockEvents;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NuvelProcessor)
 };

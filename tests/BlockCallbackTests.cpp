@@ -95,6 +95,32 @@ TEST (BlockCallback, EventsAreClampedIntoTheBlockAndHandledInOrder)
     EXPECT_EQ (ProcessorProbe::sampleClock (processor), 512);
 }
 
+TEST (BlockCallback, LongMessagesAreSkippedAndTheHostsBufferIsNeverGrown)
+{
+    NuvelProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+
+    // A system-exclusive message between two notes means nothing; the notes around it play.
+    juce::uint8 sysex[32] {};
+    sysex[0] = 0xf0;
+    sysex[31] = 0xf7;
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 2);
+    midi.addEvent (sysex, (int) sizeof (sysex), 5);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 10);
+    processBlock (processor, midi);
+    EXPECT_EQ (ProcessorProbe::rootNote (processor), 64);
+    EXPECT_EQ (ProcessorProbe::noteCount (processor, 1, 60), 1);
+
+    // An on-screen key reaches the instrument through a host buffer that has no storage at all,
+    // and the buffer is given none: the audio thread never grows it.
+    juce::MidiBuffer unreserved;
+    processor.keyboardState.noteOn (1, 67, 0.5f);
+    processBlock (processor, unreserved);
+    EXPECT_EQ (ProcessorProbe::rootNote (processor), 67);
+    EXPECT_EQ (unreserved.data.getRawDataPointer(), nullptr);
+}
+
 TEST (BlockCallback, HostTempoIsUsedOnlyWithSyncAndLimited)
 {
     struct Case { bool sync; double hostTempo; double expected; };
