@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 namespace
 {
 juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
@@ -82,9 +85,20 @@ TEST (BlockCallback, EventsAreClampedIntoTheBlockAndHandledInOrder)
     processBlock (processor, midi);
 
     EXPECT_EQ (ProcessorProbe::rootNote (processor), -1);
-    EXPECT_GT (processor.outputLevel.load(), 0.0f);
     EXPECT_EQ (ProcessorProbe::sampleClock (processor), 256);
     EXPECT_TRUE (midi.isEmpty()) << "the plug-in emits no MIDI";
+
+    auto started = 0;
+    for (const auto& voice : ProcessorProbe::synth (processor).voices)
+    {
+        if (voice.active)
+        {
+            ++started;
+            EXPECT_EQ (voice.age, 256u) << "note " << voice.note << " started at sample 0";
+            EXPECT_FALSE (voice.gate) << "note " << voice.note << " released after the block";
+        }
+    }
+    EXPECT_EQ (started, 5) << "four chord notes and the bass";
 
     // Two events at one position: the second follows the first after a zero-length stretch.
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
@@ -121,23 +135,56 @@ TEST (BlockCallback, LongMessagesAreSkippedAndTheHostsBufferIsNeverGrown)
     EXPECT_EQ (unreserved.data.getRawDataPointer(), nullptr);
 }
 
+TEST (BlockCallback, PrepareStartsThePerformanceAfresh)
+{
+    NuvelProcessor processor;
+    setParameter (processor, "voiceLead", 1.0f);
+    OfflineDriver driver (processor);
+    driver.noteOn (0, 60);
+    driver.render (512);
+    ASSERT_GT (ProcessorProbe::previousChord (processor).count, 0);
+
+    processor.prepareToPlay (44100.0, 128);
+
+    EXPECT_EQ (ProcessorProbe::rootNote (processor), -1);
+    EXPECT_EQ (ProcessorProbe::noteCount (processor, 1, 60), 0) << "keys held across prepare are forgotten";
+    EXPECT_EQ (ProcessorProbe::previousChord (processor).count, 0) << "voice leading starts afresh";
+    EXPECT_EQ (ProcessorProbe::previousChord (processor).root, 60);
+    for (const auto& voice : ProcessorProbe::synth (processor).voices)
+        EXPECT_FALSE (voice.active);
+}
+
 TEST (BlockCallback, HostTempoIsUsedOnlyWithSyncAndLimited)
 {
-    struct Case { bool sync; double hostTempo; double expected; };
-    const Case cases[] = { { true, 10.0, 20.0 }, { true, 500.0, 400.0 }, { true, 90.0, 90.0 },
-                           { false, 90.0, 120.0 }, { true, std::numeric_limits<double>::quiet_NaN(), 120.0 } };
+    // The tempo parameter is set to 100 throughout, so that every case where the host's tempo
+    // does not apply is told apart from one where the tempo was never read.
+    struct Case { const char* what; bool sync, hasHead, hasPosition; std::optional<double> hostTempo; double expected; };
+    const Case cases[] = {
+        { "slow host", true, true, true, 10.0, 20.0 },
+        { "fast host", true, true, true, 500.0, 400.0 },
+        { "host in range", true, true, true, 90.0, 90.0 },
+        { "sync off", false, true, true, 90.0, 100.0 },
+        { "tempo not finite", true, true, true, std::numeric_limits<double>::quiet_NaN(), 100.0 },
+        { "no tempo", true, true, true, std::nullopt, 100.0 },
+        { "no position", true, true, false, 90.0, 100.0 },
+        { "no play head", true, false, true, 90.0, 100.0 },
+    };
 
     for (const auto& c : cases)
     {
         NuvelProcessor processor;
+        setParameter (processor, "tempo", 100.0f);
         setParameter (processor, "sync", c.sync ? 1.0f : 0.0f);
         OfflineDriver driver (processor);
         FakePlayHead head;
+        head.hasPosition = c.hasPosition;
         head.bpm = c.hostTempo;
-        driver.usePlayHead (&head);
+        if (c.hasHead)
+            driver.usePlayHead (&head);
         driver.render (256);
 
-        EXPECT_DOUBLE_EQ (ProcessorProbe::tempo (processor), c.expected) << "host " << c.hostTempo << " sync " << c.sync;
+        EXPECT_DOUBLE_EQ (ProcessorProbe::tempo (processor), c.expected) << c.what;
+        EXPECT_DOUBLE_EQ (ProcessorProbe::soundSettings (processor).tempo, c.expected) << c.what << ": the delay follows";
     }
 }
 
@@ -170,10 +217,12 @@ TEST (BlockCallback, PanicDropsEveryEventOfTheNextBlock)
     driver.render (512);
 
     processor.panicRequested.store (true);
+    processor.keyboardState.noteOn (1, 64, 0.8f);
     driver.noteOn (600, 62);
     driver.render (512);
 
-    EXPECT_EQ (ProcessorProbe::rootNote (processor), -1);
+    EXPECT_EQ (ProcessorProbe::rootNote (processor), -1) << "neither the host's nor the on-screen note played";
     EXPECT_TRUE (ProcessorProbe::heldChordNotes (processor).empty());
+    EXPECT_FALSE (processor.keyboardState.isNoteOn (1, 64)) << "the on-screen keyboard was reset";
     EXPECT_FALSE (processor.panicRequested.load());
 }
