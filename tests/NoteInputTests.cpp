@@ -96,6 +96,21 @@ TEST_F (Playing, SwitchingHoldOffWhileTheRootIsDownKeepsTheChord)
     EXPECT_TRUE (held().empty());
 }
 
+TEST_F (Playing, SwitchingHoldOffAfterTheRootWasReleasedResumesTheNewestKeyStillDown)
+{
+    setParameter (processor, "hold", 1.0f);
+    driver.noteOn (0, 60, 40);
+    driver.noteOn (10, 64, 120);
+    driver.noteOff (20, 64);
+    driver.render (64);
+    EXPECT_EQ (held(), (Notes { 64, 68, 71 })) << "hold keeps the released root's chord";
+
+    setParameter (processor, "hold", 0.0f);
+    driver.render (64);
+    EXPECT_EQ (held(), (Notes { 60, 64, 67 }));
+    EXPECT_FLOAT_EQ (ProcessorProbe::chordVelocity (processor), 40.0f / 127.0f);
+}
+
 TEST_F (Playing, SustainActsOnlyOnTheRootsChannel)
 {
     driver.controller (0, 64, 127, 2);
@@ -113,6 +128,32 @@ TEST_F (Playing, SustainActsOnlyOnTheRootsChannel)
     driver.controller (128, 64, 0, 1);
     driver.render (64);
     EXPECT_TRUE (held().empty());
+}
+
+TEST_F (Playing, ResetAllControllersLiftsThePedalUnlessTheRootIsStillDown)
+{
+    driver.controller (0, 64, 127, 1);
+    driver.noteOn (0, 60);
+    driver.render (64);
+
+    driver.controller (64, 121, 0, 1);
+    driver.render (64);
+    EXPECT_FALSE (ProcessorProbe::sustainDown (processor, 1));
+    EXPECT_EQ (held(), (Notes { 60, 64, 67 })) << "the root key is still down";
+
+    driver.controller (128, 64, 127, 1);
+    driver.noteOff (130, 60);
+    driver.render (64);
+    ASSERT_EQ (held(), (Notes { 60, 64, 67 })) << "the pedal holds the released root";
+
+    driver.controller (192, 121, 0, 2);
+    driver.render (64);
+    EXPECT_EQ (held(), (Notes { 60, 64, 67 })) << "a reset on another channel changes nothing";
+
+    driver.controller (256, 121, 0, 1);
+    driver.render (64);
+    EXPECT_TRUE (held().empty());
+    EXPECT_EQ (root(), -1);
 }
 
 TEST_F (Playing, AKeyPressedByTwoSourcesNeedsTwoReleases)
