@@ -47,6 +47,7 @@ TEST_F (ControllerActions, AChordPadSetsChromaticAndItsQualityAndRebuildsTheChor
     EXPECT_FLOAT_EQ (processor.value ("keyMode"), 0.0f);
     EXPECT_FLOAT_EQ (processor.value ("chord"), 1.0f);
     EXPECT_EQ (ProcessorProbe::heldChordNotes (processor), (std::vector<int> { 60, 63, 67 }));
+    ASSERT_FALSE (log.chordEvents (true).empty());
     EXPECT_EQ (log.chordEvents (true).front().sample, 8) << "rebuilt at the pad's own sample";
     EXPECT_EQ (ProcessorProbe::noteCount (processor, padChannel, 37), 0) << "the pad never reached the note input";
 }
