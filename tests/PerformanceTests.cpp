@@ -49,6 +49,32 @@ TEST (Arpeggio, OrdersForOneToFourNotes)
     EXPECT_EQ (arpeggio (arpDown, 4, 5), (Order { 3, 2, 1, 0, 3 }));
 }
 
+TEST (Arpeggio, EachModePlaysTheChordInItsOrder)
+{
+    struct Case { int mode; std::vector<int> notes; };
+    const Case cases[] = { { arpUp, { 60, 64, 67, 60, 64 } }, { arpDown, { 67, 64, 60, 67, 64 } }, { arpBounce, { 60, 64, 67, 64, 60 } } };
+
+    for (const auto& c : cases)
+    {
+        NuvelProcessor processor;
+        setParameter (processor, "ninth", 0.0f);
+        setParameter (processor, "bass", 0.0f);
+        setParameter (processor, "sync", 0.0f);
+        setParameter (processor, "mode", (float) c.mode);
+        setParameter (processor, "rate", 3.0f); // 1/16 at 120 beats per minute: 6000 samples
+        OfflineDriver driver (processor, 48000.0, 1);
+        VoiceLog log (processor, driver);
+
+        driver.noteOn (0, 60);
+        log.render (4 * 6000 + 1);
+
+        std::vector<int> notes;
+        for (const auto& event : log.chordEvents (true))
+            notes.push_back (event.note);
+        EXPECT_EQ (notes, c.notes) << "mode " << c.mode;
+    }
+}
+
 TEST_F (Performing, TripletArpeggioStepsAndGatesAreExactToTheSample)
 {
     setParameter (processor, "mode", (float) arpUp);
