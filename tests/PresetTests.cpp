@@ -18,32 +18,75 @@ TEST (Presets, AreTheTwelveProgramsWithFixedNames)
     EXPECT_EQ (processor.getProgramName (0), "01  First Light");
 }
 
-TEST (Presets, LoadSetsTheRecordTheExtensionAndTheFixedValues)
+TEST (Presets, EachLoadSetsItsRecordItsExtensionAndTheFixedValues)
 {
+    struct Record
+    {
+        const char* name;
+        float engine, chord, mode, tone, colour, attack, release, chorus, delay, reverb;
+        int extension;
+    };
+
+    constexpr int none = -1, major7 = 2, ninth = 3;
+    const Record records[] = {
+        { "01  First Light",   0, 0, 0, 0.48f, 0.34f, 0.035f, 1.6f,  0.32f, 0.12f, 0.3f,  ninth },
+        { "02  Velvet Rooms",  0, 1, 0, 0.32f, 0.48f, 0.12f,  2.8f,  0.48f, 0.17f, 0.44f, ninth },
+        { "03  Glass Garden",  1, 0, 0, 0.62f, 0.42f, 0.006f, 2.5f,  0.2f,  0.22f, 0.38f, ninth },
+        { "04  Sunday Reed",   2, 0, 0, 0.54f, 0.33f, 0.004f, 0.65f, 0.18f, 0.04f, 0.18f, major7 },
+        { "05  Slow Bloom",    0, 0, 0, 0.38f, 0.55f, 0.9f,   4.2f,  0.58f, 0.1f,  0.5f,  ninth },
+        { "06  Satellite",     1, 1, 2, 0.66f, 0.58f, 0.008f, 0.7f,  0.18f, 0.36f, 0.34f, ninth },
+        { "07  Paper Strum",   2, 0, 1, 0.67f, 0.44f, 0.003f, 1.2f,  0.12f, 0.18f, 0.25f, ninth },
+        { "08  Midnight Tape", 2, 1, 0, 0.31f, 0.65f, 0.009f, 1.2f,  0.42f, 0.19f, 0.3f,  ninth },
+        { "09  Soft Circuit",  0, 1, 5, 0.54f, 0.38f, 0.01f,  0.45f, 0.35f, 0.24f, 0.22f, none },
+        { "10  Tide Pools",    1, 3, 4, 0.44f, 0.3f,  0.03f,  1.4f,  0.3f,  0.32f, 0.48f, ninth },
+        { "11  Open Windows",  0, 2, 1, 0.63f, 0.42f, 0.02f,  1.7f,  0.3f,  0.16f, 0.28f, ninth },
+        { "12  Bare Reed",     2, 0, 0, 0.5f,  0.24f, 0.003f, 0.5f,  0.0f,  0.0f,  0.09f, none },
+    };
+
+    struct Fixed { const char* id; float value, scrambled; };
+    const Fixed fixedValues[] = {
+        { "keyMode", 0, 2 }, { "key", 0, 7 }, { "inversion", 0, 2 }, { "spread", 0, 2 }, { "octave", 0, -1 },
+        { "voiceLead", 0, 1 }, { "hold", 0, 1 }, { "bass", 1, 0 }, { "bassOctave", -2, 0 }, { "bassLevel", 0.45f, 0.9f },
+        { "rate", 1, 3 }, { "strum", 28, 90 }, { "gate", 0.72f, 0.2f },
+    };
+    const char* extensions[] = { "sixth", "seventh", "major7", "ninth" };
+
     NuvelProcessor processor;
-    setParameter (processor, "inversion", 2.0f);
-    setParameter (processor, "hold", 1.0f);
-    setParameter (processor, "sixth", 1.0f);
 
-    processor.setCurrentProgram (8); // Soft Circuit
-    EXPECT_EQ (processor.getCurrentProgram(), 8);
-    EXPECT_FLOAT_EQ (processor.value ("mode"), 5.0f);
-    EXPECT_FLOAT_EQ (processor.value ("rate"), 1.0f);
-    EXPECT_FLOAT_EQ (processor.value ("release"), 0.45f);
-    EXPECT_FLOAT_EQ (processor.value ("inversion"), 0.0f);
-    EXPECT_FLOAT_EQ (processor.value ("hold"), 0.0f);
-    EXPECT_FLOAT_EQ (processor.value ("bassLevel"), 0.45f);
-    for (const auto* id : { "sixth", "seventh", "major7", "ninth" })
-        EXPECT_FLOAT_EQ (processor.value (id), 0.0f) << id;
-    EXPECT_EQ (processor.selectedExtension.load(), -1);
+    for (int index = 0; index < 12; ++index)
+    {
+        const auto& record = records[index];
+        SCOPED_TRACE (record.name);
 
-    processor.loadPreset (3); // Sunday Reed
-    EXPECT_FLOAT_EQ (processor.value ("major7"), 1.0f);
-    EXPECT_FLOAT_EQ (processor.value ("ninth"), 0.0f);
-    EXPECT_FLOAT_EQ (processor.value ("engine"), 2.0f);
+        for (const auto& fixed : fixedValues)
+            setParameter (processor, fixed.id, fixed.scrambled);
+        setParameter (processor, "sixth", 1.0f);
+
+        processor.loadPreset (index);
+
+        EXPECT_EQ (processor.getProgramName (index), record.name);
+        EXPECT_EQ (processor.getCurrentProgram(), index);
+
+        const std::pair<const char*, float> values[] = {
+            { "engine", record.engine }, { "chord", record.chord }, { "mode", record.mode },
+            { "tone", record.tone }, { "colour", record.colour }, { "attack", record.attack }, { "release", record.release },
+            { "chorus", record.chorus }, { "delay", record.delay }, { "reverb", record.reverb },
+        };
+        for (const auto& [id, expected] : values)
+            EXPECT_NEAR (processor.value (id), expected, 1.0e-6f) << id;
+
+        EXPECT_EQ (processor.selectedExtension.load(), record.extension);
+        for (int extension = 0; extension < 4; ++extension)
+            EXPECT_FLOAT_EQ (processor.value (extensions[extension]), extension == record.extension ? 1.0f : 0.0f) << extensions[extension];
+
+        for (const auto& fixed : fixedValues)
+            EXPECT_NEAR (processor.value (fixed.id), fixed.value, 1.0e-6f) << fixed.id;
+    }
 
     processor.loadPreset (99);
     EXPECT_EQ (processor.getCurrentProgram(), 11);
+    processor.loadPreset (-3);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
 }
 
 TEST (Presets, LeaveTempoSourceAndOutputAlone)
