@@ -1,3 +1,4 @@
+#include "ControllerMapTestSupport.h"
 #include "ParameterIds.h"
 #include "ProcessorProbe.h"
 #include "OfflineDriver.h"
@@ -140,6 +141,30 @@ TEST (SavedState, TheStoredMapWinsOverLegacyParameters)
     EXPECT_EQ (copy.controllerMap.profileName(), "Akai MPK mini IV");
     EXPECT_EQ (copy.controllerMap.binding (8).number, 24);
     EXPECT_TRUE (copy.controllerMap.binding (8).pickup) << "the legacy bridge did not rebuild the map";
+}
+
+TEST (SavedState, TheStartupDefaultIsInForceUntilAProjectBringsItsOwnMap)
+{
+    controllerTests::TemporaryFolder temporary;
+    const auto defaultFile = temporary.file ("controller-default.json");
+    {
+        Map writer { "Nuvel", false, defaultFile };
+        writer.selectAkai();
+        ASSERT_TRUE (writer.makeDefault().wasOk());
+    }
+
+    NuvelProcessor processor { defaultFile };
+    OfflineDriver (processor).render (64);
+
+    EXPECT_EQ (processor.controllerMap.profile.load(), Map::akaiProfile) << "the first block kept the startup default";
+    EXPECT_EQ (processor.controllerMap.binding (0).number, 36);
+    EXPECT_TRUE (processor.controllerMap.binding (0).pickup);
+
+    NuvelProcessor withoutDefault { temporary.file ("missing.json") };
+    EXPECT_EQ (withoutDefault.controllerMap.profile.load(), Map::genericProfile);
+    restore (processor, save (withoutDefault));
+    EXPECT_EQ (processor.controllerMap.profile.load(), Map::genericProfile) << "the project's own map replaces the default";
+    EXPECT_EQ (processor.controllerMap.binding (0).kind, Map::unassigned);
 }
 
 TEST (SavedState, AnInvalidControllerElementLeavesEmptyBindingsButRestoresParameters)
