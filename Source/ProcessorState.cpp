@@ -36,8 +36,10 @@ void NuvelProcessor::getStateInformation (juce::MemoryBlock& destination)
     auto state = parameters.copyState();
     state.setProperty (presetProperty, currentProgram.load(), nullptr);
 
-    // A restored state leaves its controller element inside the parameter tree.
-    state.removeChild (state.getChildWithName (controllerMapType), nullptr);
+    // A restored state leaves its controller element inside the parameter tree (a damaged one
+    // may have left several); only the map's present state is saved.
+    for (auto stale = state.getChildWithName (controllerMapType); stale.isValid(); stale = state.getChildWithName (controllerMapType))
+        state.removeChild (stale, nullptr);
     state.appendChild (controllerMap.state(), nullptr);
 
     if (auto xml = state.createXml())

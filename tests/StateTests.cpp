@@ -86,6 +86,25 @@ TEST (SavedState, SavingTwiceAfterALoadWritesOneControllerElement)
     EXPECT_TRUE (xml->getChildElement (xml->getNumChildElements() - 1)->hasTagName ("ControllerMap"));
 }
 
+TEST (SavedState, AStateWithTwoControllerElementsIsSavedWithOnlyTheMapInForce)
+{
+    NuvelProcessor processor;
+    restore (processor, wrap (R"(<NuvelState><ControllerMap version="7"/><ControllerMap version="8"/></NuvelState>)"));
+    processor.controllerMap.selectAkai();
+
+    const auto block = save (processor);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    auto count = 0;
+    for (auto* child : xml->getChildIterator())
+        count += child->hasTagName ("ControllerMap") ? 1 : 0;
+    EXPECT_EQ (count, 1);
+
+    NuvelProcessor copy;
+    restore (copy, block);
+    EXPECT_EQ (copy.controllerMap.profile.load(), Map::akaiProfile);
+}
+
 TEST (SavedState, AStateWithoutControllerElementIsMigratedFromTheLegacyParameters)
 {
     NuvelProcessor processor;
