@@ -23,7 +23,8 @@ void processBlock (benchmark::State& state)
     const auto mode = static_cast<int> (state.range (0));
     const auto blockSize = static_cast<int> (state.range (1));
 
-    NuvelProcessor processor { juce::File() };
+    // A startup default that does not exist: the user's own controller setup stays out of it.
+    NuvelProcessor processor { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nuvel-bench", ".json") };
     setParameter (processor, "mode", (float) mode);
     setParameter (processor, "rate", 3.0f);
     setParameter (processor, "release", 3.0f);

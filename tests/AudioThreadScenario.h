@@ -2,7 +2,8 @@
 
 // A long, varied session of what reaches the audio thread: every performance mode, every
 // preset, engine switches, bound pads and knobs, learn captures, legacy-parameter changes, a
-// transport stop, panic and reset requests and thousands of seeded random MIDI messages. The
+// transport stop, panic and reset requests, a system-exclusive message and thousands of
+// seeded random MIDI messages. The
 // real-time safety and thread-safety tests replay it; `onBlock` wraps each processBlock call.
 
 #include "OfflineDriver.h"
@@ -102,6 +103,12 @@ public:
         block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
         betweenBlocks ([&] { processor.resetRequested.store (true); });
         block ({});
+
+        // A controller's system-exclusive message, which the instrument ignores.
+        juce::uint8 identity[32] {};
+        identity[0] = 0xf0;
+        identity[31] = 0xf7;
+        block ({ juce::MidiMessage (identity, (int) sizeof (identity)), juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90) });
 
         std::mt19937 random (20261216);
         for (int sent = 0; sent < randomMessages; sent += 4)

@@ -27,7 +27,7 @@ TEST (RealtimeSafety, TheAudioThreadNeverAllocates)
     EXPECT_EQ (counts.deallocations, 0u);
 }
 
-TEST (RealtimeSafety, TheCounterSeesAnAllocation)
+TEST (RealtimeSafety, TheCounterSeesEveryKindOfAllocation)
 {
     allocationCounter::reset();
     {
@@ -36,6 +36,18 @@ TEST (RealtimeSafety, TheCounterSeesAnAllocation)
         const juce::String text = juce::String (juce::Random().nextInt (10)) + " allocated on purpose to prove the counter";
         EXPECT_TRUE (text.isNotEmpty());
     }
-    EXPECT_GT (allocationCounter::counts().allocations, 0u);
-    EXPECT_GT (allocationCounter::counts().deallocations, 0u);
+    const auto afterString = allocationCounter::counts();
+    EXPECT_GT (afterString.allocations, 0u);
+    EXPECT_GT (afterString.deallocations, 0u);
+
+    {
+        // The framework's own heap blocks bypass operator new.
+        allocationCounter::Scope counting;
+        juce::HeapBlock<float> block ((size_t) 1000 + (size_t) juce::Random().nextInt (10));
+        EXPECT_NE (block.get(), nullptr);
+    }
+#if ! (defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__))
+    EXPECT_EQ (allocationCounter::counts().allocations, afterString.allocations + 1);
+    EXPECT_EQ (allocationCounter::counts().deallocations, afterString.deallocations + 1);
+#endif
 }
