@@ -98,6 +98,7 @@ private:
     bool isOn (const char* id) const noexcept { return value (id) > 0.5f; }
     int integerValue (const char* id) const noexcept { return static_cast<int> (value (id)); }
 
+    void alignHostValues();
     void advance (float* left, float* right, int startSample, int numSamples);
     void resetPerformance();
     void updateSound();

@@ -1,5 +1,8 @@
 #include "ParameterIds.h"
 #include "PluginProcessor.h"
+#include "StateXml.h"
+
+#include <cmath>
 
 namespace
 {
@@ -27,6 +30,19 @@ void addMissingLegacyParameters (juce::ValueTree& tree, const juce::AudioProcess
         tree.appendChild (child, nullptr);
     }
 }
+
+// A value that is not a number would reach the parameter as one; such a parameter keeps its
+// default instead. Infinities are fine: the parameter's range clamps them.
+void replaceNotANumber (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto child : tree)
+    {
+        const auto* parameter = parameters.getParameter (child.getProperty ("id").toString());
+
+        if (parameter != nullptr && child.hasProperty ("value") && std::isnan ((float) child.getProperty ("value")))
+            child.setProperty ("value", parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+    }
+}
 } // namespace
 
 void NuvelProcessor::getStateInformation (juce::MemoryBlock& destination)
@@ -48,9 +64,9 @@ void NuvelProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 void NuvelProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readStateXml (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+    if (xml == nullptr || xml->getTagName() != parameters.state.getType().toString())
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);
@@ -60,7 +76,9 @@ void NuvelProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! mapTree.isValid())
         addMissingLegacyParameters (tree, parameters);
 
+    replaceNotANumber (tree, parameters);
     parameters.replaceState (tree);
+    alignHostValues();
 
     if (mapTree.isValid())
     {
@@ -77,4 +95,19 @@ void NuvelProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     normalizeExtensions (false);
     resetRequested.store (true);
+}
+
+void NuvelProcessor::alignHostValues()
+{
+    // The framework applies a restored value only where it differs in real units, and a switch
+    // keeps whatever normalised value the host last sent (0.41 means off): without this the host
+    // would go on reading 0.41 where the restored switch is exactly off.
+    for (int i = 0; i < numParameters; ++i)
+    {
+        auto* parameter = parameterObjects[(size_t) i];
+        const auto exact = parameter->convertTo0to1 (rawValues[(size_t) i]->load());
+
+        if (parameter->isDiscrete() && parameter->getValue() != exact)
+            parameter->setValueNotifyingHost (exact);
+    }
 }

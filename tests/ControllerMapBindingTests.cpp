@@ -113,6 +113,11 @@ TEST_F (ControllerMapBindings, SourceUsedElsewhereIsRefusedAndNamed)
     EXPECT_EQ (map.duplicateSlot (0, ccSource (1, 24)), 9);
     EXPECT_EQ (map.duplicateSlot (9, ccSource (1, 24)), -1);
     EXPECT_EQ (map.duplicateSlot (0, { Map::unassigned, 1, 0, 0, true }), -1);
+
+    // Sources no binding can have: their packed bits wrap onto slot 9's.
+    EXPECT_EQ (map.duplicateSlot (0, ccSource (17, 24)), -1);
+    EXPECT_EQ (map.duplicateSlot (0, ccSource (1, 24 + 128)), -1);
+    EXPECT_EQ (map.duplicateSlot (0, { Map::controlChange + 4, 1, 24, 0, true }), -1);
 }
 
 TEST_F (ControllerMapBindings, ClearBindingEndsItsOwnLearnAndClears)

@@ -1,6 +1,8 @@
 #include "ControllerMapTestSupport.h"
+#include "Deadline.h"
 
 #include <functional>
+#include <random>
 
 using namespace controllerTests;
 
@@ -159,6 +161,61 @@ TEST_F (ControllerMapProfileFiles, FilesUpTo65536BytesAreRead)
         ASSERT_TRUE (file.replaceWithText (padded));
         ASSERT_EQ (file.getSize(), size);
         EXPECT_EQ (Map::readProfile (file).isValid(), readable) << size;
+    }
+}
+
+TEST_F (ControllerMapProfileFiles, DamagedTextIsRefusedBeforeTheJsonReaderSeesIt)
+{
+    const auto valid = juce::JSON::toString (akaiJson(), true).toStdString();
+    const auto nameAt = valid.find ("\"name\": \"") + 9;
+    const auto file = temporary.file ("damaged.json");
+    const auto write = [&] (const std::string& bytes) { ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size())); };
+
+    // Bad UTF-8 or a NUL inside the name, and a file of nothing but brackets, which would take
+    // the reader's recursion through the stack.
+    for (const auto* damage : { "\xbb", "\xc0\xaf", "\xed\xa0\x80", "\xe2\x82" })
+    {
+        write (valid.substr (0, nameAt) + damage + valid.substr (nameAt));
+        EXPECT_EQ (map.loadProfile (file).getErrorMessage(), notAProfile) << damage;
+    }
+
+    write (valid.substr (0, nameAt) + std::string ("\0", 1) + valid.substr (nameAt));
+    EXPECT_EQ (map.loadProfile (file).getErrorMessage(), notAProfile) << "NUL";
+    write (std::string (60000, '['));
+    EXPECT_EQ (map.loadProfile (file).getErrorMessage(), notAProfile) << "deep nesting";
+    EXPECT_EQ (map.profile.load(), Map::genericProfile);
+
+    // A byte-order mark in front of clean text is only a mark.
+    write ("\xef\xbb\xbf" + valid);
+    EXPECT_TRUE (map.loadProfile (file).wasOk());
+    EXPECT_EQ (map.binding (0), noteSource (10, 36));
+}
+
+TEST_F (ControllerMapProfileFiles, RandomDamageNeverHangsAndNeverHalfLoads)
+{
+    const auto valid = juce::JSON::toString (akaiJson(), true).toStdString();
+    const auto file = temporary.file ("fuzzed.json");
+    std::mt19937 random (99);
+
+    for (int i = 0; i < 500; ++i)
+    {
+        auto bytes = valid;
+        const char* pieces[] { "[", "{", "]", "\"", "\\", "\\u", "\xbb", "\xc3", "\x00", "99999999999999999999", "-", "." };
+        for (int insertions = 0; insertions < 4; ++insertions)
+        {
+            const std::string piece (pieces[random() % std::size (pieces)]);
+            bytes.insert (random() % bytes.size(), piece.empty() ? std::string (1, '\0') : piece);
+        }
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+
+        map.selectGeneric();
+        finishesWithin (std::chrono::seconds (10), [&]
+        {
+            if (map.loadProfile (file).failed())
+            {
+                EXPECT_EQ (map.profile.load(), Map::genericProfile) << bytes;
+            }
+        }, "loading a damaged profile");
     }
 }
 

@@ -23,7 +23,8 @@ struct ToolRun
 
 ToolRun runTool (const juce::StringArray& arguments, const juce::StringArray& environment = {})
 {
-    juce::StringArray command;
+    // A run that hangs is ended and fails, rather than stalling the suite.
+    juce::StringArray command { "timeout", juce::String (toolTimeoutMilliseconds / 1000) };
     if (! environment.isEmpty())
         command.add ("env");
     command.addArray (environment);
@@ -36,10 +37,8 @@ ToolRun runTool (const juce::StringArray& arguments, const juce::StringArray& en
 
     ToolRun run;
     run.output = process.readAllProcessOutput();
-    if (process.waitForProcessToFinish (toolTimeoutMilliseconds))
-        run.exitCode = (int) process.getExitCode();
-    else
-        process.kill();
+    process.waitForProcessToFinish (-1);
+    run.exitCode = (int) process.getExitCode();
     return run;
 }
 
@@ -176,6 +175,42 @@ TEST (RenderTool, PlaysEveryTrackOfAMidiFileAtItsSamplesThroughTheTempoMap)
     EXPECT_EQ (wav.audio.getMagnitude (0, firstNote), 0.0f) << "sound before the first note";
     EXPECT_GT (wav.audio.getMagnitude (firstNote, 8), 0.0f) << "no sound at the first note";
     EXPECT_GT (wav.audio.getRMSLevel (0, firstNote, 48000), 0.01f);
+}
+
+TEST (RenderTool, ALongTempoMapIsReadInOnePass)
+{
+    TemporaryFolder folder;
+    const auto midi = folder.file ("tempo-map.mid");
+    const auto output = folder.file ("tempo-map.wav");
+
+    // A tempo change on every tick, alternating 240 and 120 bpm, under a note on every other
+    // tick: walking the whole map again for each event would take minutes.
+    constexpr int ticksPerBeat = 960, ticks = 150000;
+    juce::MidiMessageSequence tempoTrack, noteTrack;
+    for (int tick = 0; tick < ticks; ++tick)
+        tempoTrack.addEvent (juce::MidiMessage::tempoMetaEvent (tick % 2 == 0 ? 250000 : 500000), tick);
+    for (int tick = 0; tick < ticks; tick += 2)
+    {
+        noteTrack.addEvent (juce::MidiMessage::noteOn (1, 48 + (tick / 2) % 24, (juce::uint8) 90), tick);
+        noteTrack.addEvent (juce::MidiMessage::noteOff (1, 48 + (tick / 2) % 24), tick + 1);
+    }
+    noteTrack.addEvent (juce::MidiMessage::noteOff (1, 60), ticks);
+
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (ticksPerBeat);
+    file.addTrack (tempoTrack);
+    file.addTrack (noteTrack);
+    {
+        juce::FileOutputStream stream (midi);
+        ASSERT_TRUE (stream.openedOk() && file.writeTo (stream, 1));
+    }
+
+    const auto run = runTool ({ midi.getFullPathName(), "--output", output.getFullPathName(), "--tail", "0", "--quiet" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    // Half the ticks at a quarter of a second per beat, half at half a second.
+    const auto seconds = (ticks / 2) * 0.25 / ticksPerBeat + (ticks / 2) * 0.5 / ticksPerBeat;
+    EXPECT_EQ (readWav (output).audio.getNumSamples(), juce::roundToInt (seconds * 48000));
 }
 
 TEST (RenderTool, ParameterSettingsReachTheSound)

@@ -1,7 +1,9 @@
 #include "ControllerMapTestSupport.h"
+#include "Deadline.h"
 #include "ParameterIds.h"
 #include "ProcessorProbe.h"
 #include "OfflineDriver.h"
+#include "StateXml.h"
 #include "TestParameters.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,24 @@ juce::MemoryBlock wrap (const juce::String& xmlText)
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), block);
     return block;
+}
+
+/** The framework's envelope around text taken as it is, damage included. */
+juce::MemoryBlock envelope (const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+/** A state's XML text with something put into the value of its first parameter. */
+std::string withDamage (const std::string& valid, const std::string& damage)
+{
+    const auto at = valid.find ("value=\"") + 7;
+    return valid.substr (0, at) + damage + valid.substr (at);
 }
 
 std::vector<float> allValues (const NuvelProcessor& processor)
@@ -219,6 +239,7 @@ TEST (SavedState, GarbageLeavesTheInstanceUntouched)
     processor.controllerMap.selectAkai();
     processor.resetRequested.store (false);
     const auto reference = save (processor);
+    const std::string text (static_cast<const char*> (reference.getData()) + 8, reference.getSize() - 9);
 
     std::vector<juce::MemoryBlock> blobs;
     blobs.emplace_back();
@@ -227,22 +248,44 @@ TEST (SavedState, GarbageLeavesTheInstanceUntouched)
     truncated.setSize (reference.getSize() / 2);
     blobs.push_back (truncated);
 
-    // Seeded random bytes and mutations of a valid state.
+    // Damage the framework's XML reader does not survive, or that no state of ours can hold: bad
+    // UTF-8 (the first hung the reader in its entity handling), broken references, a document
+    // type, nesting deep enough to exhaust the stack, a root named in the wrong case.
+    for (const auto* damage : { "&\xbb\xa8", "\xbb", "\x80\x80", "\xe2\x82", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",
+                                "&", "&amp", "&nbsp;", "&#", "&#;", "&#12345678901234567890;", "&#x110000;", "&#xd800;", "&#0;" })
+        blobs.push_back (envelope (withDamage (text, damage)));
+    blobs.push_back (envelope (withDamage (text, std::string ("a\0b", 3))));
+    blobs.push_back (envelope ("<!DOCTYPE NuvelState [<!ENTITY e \"x\">]><NuvelState><PARAM id=\"tempo\" value=\"&e;\"/></NuvelState>"));
+    std::string nested;
+    for (int i = 0; i < 100000; ++i)
+        nested += "<NuvelState>";
+    blobs.push_back (envelope (nested));
+    blobs.push_back (wrap ("<nuvelstate><PARAM id=\"tempo\" value=\"50\"/></nuvelstate>"));
+
+    // Seeded random bytes, byte flips and damaged references inside a valid state.
     std::mt19937 random (1234);
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 3000; ++i)
     {
         auto blob = reference;
-        if (i % 2 == 0)
+        if (i % 3 == 0)
         {
             blob.setSize ((size_t) (random() % 200));
             for (size_t b = 0; b < blob.getSize(); ++b)
                 blob[b] = (char) random();
         }
-        else
+        else if (i % 3 == 1)
         {
             // Keep the envelope's header so the damage reaches the XML parser.
             for (int flips = 0; flips < 4; ++flips)
                 blob[8 + random() % (reference.getSize() - 9)] = (char) random();
+        }
+        else
+        {
+            auto damaged = text;
+            const char* pieces[] { "&", "&#", "&#x", "\xbb", "\xc3", ";", "\"", "<", ">", "/" };
+            for (int insertions = 0; insertions < 3; ++insertions)
+                damaged.insert (random() % damaged.size(), pieces[random() % std::size (pieces)]);
+            blob = envelope (damaged);
         }
         blobs.push_back (blob);
     }
@@ -253,15 +296,35 @@ TEST (SavedState, GarbageLeavesTheInstanceUntouched)
         victim.loadPreset (5);
         victim.controllerMap.selectAkai();
         victim.resetRequested.store (false);
-        restore (victim, blob);
+        finishesWithin (std::chrono::seconds (10), [&] { restore (victim, blob); }, "restoring a damaged state");
 
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
-        const auto acceptable = xml != nullptr && xml->hasTagName ("NuvelState");
+        const auto xml = readStateXml (blob.getData(), (int) blob.getSize());
+        const auto acceptable = xml != nullptr && xml->getTagName() == "NuvelState";
 
         if (! acceptable)
         {
             EXPECT_EQ (save (victim), reference);
             EXPECT_FALSE (victim.resetRequested.load());
         }
+    }
+}
+
+TEST (SavedState, AValueThatIsNotANumberLeavesItsParameterAtTheDefault)
+{
+    struct Case { const char* id; const char* stored; float expected; };
+    const Case cases[] {
+        { "tempo", "nan", 120.0f }, { "gate", "NaN", 0.72f }, { "volume", "nan", -9.0f }, { "inversion", "nan", 0.0f },
+        { "bassOctave", "-nan", -2.0f }, { "rate", "nan", 1.0f }, { "hold", "nan", 0.0f },
+        { "tempo", "inf", 240.0f }, { "tempo", "-inf", 40.0f }, { "tempo", "1e999", 240.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        NuvelProcessor processor;
+        setParameter (processor, c.id, processor.parameters.getParameter (c.id)->convertFrom0to1 (0.37f));
+        restore (processor, wrap (juce::String ("<NuvelState><PARAM id=\"") + c.id + "\" value=\"" + c.stored + "\"/><PARAM id=\"chord\" value=\"2\"/></NuvelState>"));
+
+        EXPECT_FLOAT_EQ (processor.value (c.id), c.expected) << c.id << " = " << c.stored;
+        EXPECT_FLOAT_EQ (processor.value ("chord"), 2.0f) << "the rest of the state still loads";
     }
 }

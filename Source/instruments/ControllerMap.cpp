@@ -158,7 +158,10 @@ ControllerMap::Binding ControllerMap::binding (int slot) const
 
 int ControllerMap::duplicateSlot (int slot, Binding candidate) const
 {
-    if (candidate.kind == unassigned)
+    // A source no binding can have (channel 17, say) would wrap onto another's packed bits.
+    const auto isSource = (candidate.kind == note || candidate.kind == controlChange)
+                       && candidate.channel >= 1 && candidate.channel <= 16 && candidate.number >= 0 && candidate.number <= 127;
+    if (! isSource)
         return -1;
 
     return publishedSlotWithSource (sourceOf (candidate), slot, numSlots);

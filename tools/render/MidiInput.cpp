@@ -10,6 +10,9 @@ namespace
 // A longer file is almost certainly a mistake (or a broken tempo map) and would fill the disk.
 constexpr double maximumSeconds = 3.0 * 60.0 * 60.0;
 
+// Far beyond any song; the framework would read up to 200 MB into memory and then into events.
+constexpr juce::int64 maximumFileBytes = 16 * 1024 * 1024;
+
 struct DemoChord
 {
     int bar;
@@ -37,6 +40,62 @@ bool hasUsableTimeFormat (short timeFormat)
     return timeFormat < 0 && (-(timeFormat >> 8)) * (timeFormat & 0xff) != 0;
 }
 
+/** Every track's events with their times turned from ticks into seconds through the tempo map.
+    The framework's own conversion walks the whole tempo map again for every event, which a file
+    with a long tempo map turns into hours; this walks it once, with the same arithmetic. */
+TimedEvents eventsInSeconds (const juce::MidiFile& midi)
+{
+    TimedEvents events, tempoMap;
+    for (int track = 0; track < midi.getNumTracks(); ++track)
+    {
+        for (const auto* holder : *midi.getTrack (track))
+        {
+            const auto& message = holder->message;
+            if (message.isTempoMetaEvent() || message.isTimeSignatureMetaEvent())
+                tempoMap.push_back (message);
+            else if (! message.isMetaEvent())
+                events.push_back (message);
+        }
+    }
+
+    const auto byTick = [] (const juce::MidiMessage& a, const juce::MidiMessage& b) { return a.getTimeStamp() < b.getTimeStamp(); };
+    std::stable_sort (tempoMap.begin(), tempoMap.end(), byTick);
+    std::stable_sort (events.begin(), events.end(), byTick);
+
+    const auto timeFormat = midi.getTimeFormat();
+    if (timeFormat < 0)
+    {
+        const auto ticksPerSecond = (double) (-(timeFormat >> 8) * (timeFormat & 0xff));
+        for (auto& event : events)
+            event.setTimeStamp (event.getTimeStamp() / ticksPerSecond);
+        return events;
+    }
+
+    // Until the first tempo event a file runs at 120 beats per minute.
+    const auto tickLength = 1.0 / (timeFormat & 0x7fff);
+    auto secondsPerTick = 0.5 * tickLength;
+    double lastTick = 0.0, secondsAtLastTick = 0.0;
+    auto change = tempoMap.cbegin();
+
+    for (auto& event : events)
+    {
+        const auto tick = event.getTimeStamp();
+
+        for (; change != tempoMap.cend() && change->getTimeStamp() < tick; ++change)
+        {
+            secondsAtLastTick += (change->getTimeStamp() - lastTick) * secondsPerTick;
+            lastTick = change->getTimeStamp();
+
+            if (change->isTempoMetaEvent())
+                secondsPerTick = tickLength * change->getTempoSecondsPerQuarterNote();
+        }
+
+        event.setTimeStamp (secondsAtLastTick + (tick - lastTick) * secondsPerTick);
+    }
+
+    return events;
+}
+
 /** By time; at equal times note-offs first, so a key repeated across tracks is not cut short. */
 void sortForPlaying (TimedEvents& events)
 {
@@ -56,6 +115,9 @@ juce::Result loadMidiFile (const juce::File& file, TimedEvents& events)
     if (! file.existsAsFile())
         return juce::Result::fail ("cannot read MIDI file " + path + ": no such file");
 
+    if (file.getSize() > maximumFileBytes)
+        return juce::Result::fail (path + " is too large for a standard MIDI file");
+
     juce::FileInputStream stream (file);
     if (stream.failedToOpen())
         return juce::Result::fail ("cannot read MIDI file " + path + ": " + stream.getStatus().getErrorMessage());
@@ -64,14 +126,7 @@ juce::Result loadMidiFile (const juce::File& file, TimedEvents& events)
     if (! midi.readFrom (stream, false) || ! hasUsableTimeFormat (midi.getTimeFormat()))
         return juce::Result::fail (path + " is not a standard MIDI file");
 
-    midi.convertTimestampTicksToSeconds();
-
-    events.clear();
-    for (int track = 0; track < midi.getNumTracks(); ++track)
-        for (const auto* holder : *midi.getTrack (track))
-            if (! holder->message.isMetaEvent())
-                events.push_back (holder->message);
-
+    events = eventsInSeconds (midi);
     sortForPlaying (events);
 
     if (! events.empty() && ! (events.back().getTimeStamp() <= maximumSeconds))
