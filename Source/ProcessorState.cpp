@@ -99,15 +99,20 @@ void NuvelProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void NuvelProcessor::alignHostValues()
 {
-    // The framework applies a restored value only where it differs in real units, and a switch
-    // keeps whatever normalised value the host last sent (0.41 means off): without this the host
-    // would go on reading 0.41 where the restored switch is exactly off.
     for (int i = 0; i < numParameters; ++i)
     {
         auto* parameter = parameterObjects[(size_t) i];
         const auto exact = parameter->convertTo0to1 (rawValues[(size_t) i]->load());
 
+        // The framework applies a restored value only where it differs in real units, and a
+        // switch keeps whatever normalised value the host last sent (0.41 means off): the host
+        // would go on reading 0.41 where the restored switch is exactly off.
         if (parameter->isDiscrete() && parameter->getValue() != exact)
             parameter->setValueNotifyingHost (exact);
+
+        // A VST3 host reads every value back after a restore; an LV2 host hears of a value only
+        // when the plug-in reports it, and may still show one it sent before.
+        else if (wrapperType == wrapperType_LV2)
+            parameter->sendValueChangedMessageToListeners (exact);
     }
 }

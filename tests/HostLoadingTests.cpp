@@ -135,6 +135,55 @@ TEST_P (HostLoading, PublishesTheParametersInTableOrder)
     }
 }
 
+TEST_P (HostLoading, AfterARestoreTheHostReadsTheRestoredValues)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    instance->setPlayConfigDetails (0, 2, 48000.0, 512);
+    instance->prepareToPlay (48000.0, 512);
+
+    // The host's own record of the plug-in's state, taken at the defaults.
+    NuvelProcessor reference;
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+
+    std::map<juce::String, juce::AudioProcessorParameter*> published;
+    for (auto* parameter : instance->getParameters())
+        published[parameter->getName (100)] = parameter;
+
+    // Values between the steps, as a host's automation lane or generic slider sends them: a
+    // switch at 0.41 reads as off and at 0.69 as on, a choice in between as one of its items.
+    // The host hands them over with the next block, and learns of the plug-in's own changes
+    // the same way.
+    for (auto* parameter : reference.getParameters())
+    {
+        const auto byDefault = parameter->getDefaultValue();
+        published[parameter->getName (100)]->setValue (byDefault > 0.5f ? byDefault - 0.31f : byDefault + 0.41f);
+    }
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    instance->processBlock (buffer, midi);
+    instance->setStateInformation (state.getData(), (int) state.getSize());
+    instance->processBlock (buffer, midi);
+
+    for (auto* parameter : reference.getParameters())
+    {
+        const auto* expected = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const auto name = expected->getName (100);
+        auto restored = expected->getValue();
+        if (GetParam().linearValues)
+        {
+            const auto& range = expected->getNormalisableRange();
+            restored = (range.convertFrom0to1 (restored) - range.start) / (range.end - range.start);
+        }
+
+        EXPECT_NEAR (published[name]->getValue(), restored, 1.0e-6) << name;
+    }
+
+    instance->releaseResources();
+}
+
 TEST_P (HostLoading, ProcessesABlockOfFiniteSilence)
 {
     auto instance = load();
