@@ -101,6 +101,12 @@ TEST_P (HostLoading, PublishesTheInstrumentAsBuilt)
 
         EXPECT_NEAR (published[name]->getDefaultValue(), expectedDefault, 1.0e-6) << name;
         EXPECT_NEAR (published[name]->getValue(), expectedDefault, 1.0e-6) << name;
+
+        // What a host's menu or generic view shows for the default: "1/8" for the rate.
+        if (dynamic_cast<const juce::AudioParameterChoice*> (expected) != nullptr)
+        {
+            EXPECT_EQ (published[name]->getText (published[name]->getDefaultValue(), 100), expected->getCurrentValueAsText()) << name;
+        }
     }
 }
 
@@ -203,6 +209,49 @@ TEST_P (HostLoading, ProcessesABlockOfFiniteSilence)
             ASSERT_EQ (buffer.getSample (channel, i), 0.0f);
 
     instance->releaseResources();
+}
+
+TEST (Lv2Description, ChoiceScalePointsAreTheChoiceIndicesWithTheirLabels)
+{
+    // An LV2 host builds its menus and automation lanes from these points, in real values.
+    const auto description = juce::File (NUVEL_LV2_BUNDLE).getChildFile ("dsp.ttl").loadFileAsString();
+    NuvelProcessor reference;
+
+    for (auto* parameter : reference.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (! ranged->isDiscrete())
+            continue;
+
+        const auto id = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID;
+        const auto start = description.indexOf ("plug:" + id + "\n");
+        ASSERT_GE (start, 0) << id;
+        const auto statement = description.substring (start, description.indexOf (start, " .\n"));
+        ASSERT_TRUE (statement.contains ("lv2:enumeration")) << id;
+
+        juce::StringArray labels, values;
+        for (const auto& line : juce::StringArray::fromLines (statement))
+        {
+            if (line.startsWith ("\t\trdfs:label")) // a point's label; the parameter's own is less indented
+                labels.add (line.fromFirstOccurrenceOf ("\"", false, false).upToLastOccurrenceOf ("\"", false, false));
+            if (line.trim().startsWith ("rdf:value"))
+                values.add (line.fromFirstOccurrenceOf ("rdf:value ", false, false).upToFirstOccurrenceOf (" ;", false, false));
+        }
+
+        const auto steps = ranged->getNumSteps();
+        ASSERT_EQ (values.size(), steps) << id;
+        ASSERT_EQ (labels.size(), steps) << id;
+
+        for (int index = 0; index < steps; ++index)
+        {
+            EXPECT_EQ (values[index], juce::String (index)) << id;
+            EXPECT_EQ (labels[index], ranged->getText (ranged->convertTo0to1 ((float) index), 100)) << id;
+        }
+
+        const auto byDefault = statement.fromFirstOccurrenceOf ("lv2:default ", false, false).upToFirstOccurrenceOf (" ;", false, false);
+        EXPECT_TRUE (values.contains (byDefault)) << id << " default " << byDefault;
+        EXPECT_EQ (byDefault, juce::String (juce::roundToInt (ranged->convertFrom0to1 (ranged->getDefaultValue())))) << id;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBundles, HostLoading,
