@@ -3,6 +3,7 @@
 #include "ParameterIds.h"
 
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -15,7 +16,33 @@ constexpr int longestShortMessage = 8;
 
 // Room for about eighteen hundred three-byte messages in one block.
 constexpr size_t blockEventBytes = 16384;
+
+// Marks a block in progress for the whole of processBlock, whichever way it returns.
+class BlockMark
+{
+public:
+    explicit BlockMark (std::atomic<bool>& flagToSet) : flag (flagToSet) { flag.store (true); }
+    ~BlockMark() { flag.store (false); }
+
+private:
+    std::atomic<bool>& flag;
+};
 } // namespace
+
+NuvelProcessor::LoadScope::LoadScope (NuvelProcessor& processorToHold) : processor (processorToHold)
+{
+    // Together with the block's own mark, sequentially consistent: either the next block sees
+    // the load, or the load sees that block and waits for it to end. The audio thread never waits.
+    processor.loadsRunning.fetch_add (1);
+    while (processor.blockRunning.load())
+        std::this_thread::yield();
+}
+
+NuvelProcessor::LoadScope::~LoadScope()
+{
+    processor.resetRequested.store (true);
+    processor.loadsRunning.fetch_sub (1);
+}
 
 NuvelProcessor::NuvelProcessor (const juce::File& controllerDefaultOverride)
     : juce::AudioProcessor (BusesProperties().withOutput ("Stereo", juce::AudioChannelSet::stereo(), true)),
@@ -103,6 +130,7 @@ void NuvelProcessor::resetPerformance()
 
 void NuvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    const BlockMark mark (blockRunning);
     juce::ScopedNoDenormals noDenormals;
     buffer.clear();
 
@@ -122,6 +150,15 @@ void NuvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         if (event.numBytes <= longestShortMessage)
             blockEvents.addEvent (event.data, event.numBytes, event.samplePosition);
     keyboardState.processNextMidiBuffer (blockEvents, 0, numSamples, true);
+
+    // The load ends in a reset anyway; until then nothing may sound from half its settings.
+    if (loadsRunning.load() > 0)
+    {
+        resetPerformance();
+        midi.clear();
+        outputLevel.store (0.0f);
+        return;
+    }
 
     tempo = value ("tempo");
     auto playing = false;

@@ -92,6 +92,23 @@ public:
     std::atomic<bool> resetRequested { false };
 
 private:
+    // Held by the message thread while a preset or a saved state is loaded, which changes the
+    // settings one by one: it first waits for a block in progress to end, and the blocks that
+    // start meanwhile build no chord from half of the settings and leave the legacy bridge and
+    // the controller map alone. Its end requests the performance reset.
+    class LoadScope
+    {
+    public:
+        explicit LoadScope (NuvelProcessor& processorToHold);
+        ~LoadScope();
+
+    private:
+        NuvelProcessor& processor;
+    };
+
+    std::atomic<int> loadsRunning { 0 };
+    std::atomic<bool> blockRunning { false };
+
     friend class ProcessorProbe;
 
     int parameterIndex (const char* id) const noexcept;

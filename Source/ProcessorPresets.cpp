@@ -47,6 +47,7 @@ int presetIndex (int index) { return juce::jlimit (0, (int) presets.size() - 1, 
 void NuvelProcessor::loadPreset (int index)
 {
     const auto& preset = presets[(size_t) presetIndex (index)];
+    const LoadScope load (*this);
 
     // Unlike setMidiParameter there is no equality test: the host sees a gesture for every
     // value a preset sets, changed or not.
@@ -77,7 +78,6 @@ void NuvelProcessor::loadPreset (int index)
         set (fixed.id, fixed.value);
 
     currentProgram.store (presetIndex (index));
-    resetRequested.store (true);
 }
 
 int NuvelProcessor::getNumPrograms() { return (int) presets.size(); }

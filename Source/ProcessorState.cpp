@@ -70,6 +70,7 @@ void NuvelProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);
+    const LoadScope load (*this);
     currentProgram.store (juce::jlimit (0, getNumPrograms() - 1, (int) tree.getProperty (presetProperty, 0)));
 
     const auto mapTree = tree.getChildWithName (controllerMapType);
@@ -94,7 +95,6 @@ void NuvelProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     normalizeExtensions (false);
-    resetRequested.store (true);
 }
 
 void NuvelProcessor::alignHostValues()
