@@ -75,6 +75,13 @@ void Knob::paint (juce::Graphics& g)
     g.drawText (label, 0, number > 0 ? 16 : 0, getWidth(), 17, juce::Justification::centred, true);
 }
 
+void Knob::parentHierarchyChanged()
+{
+    // The slider builds its value box with the look it can see at that moment, and a knob only
+    // sees the editor's look once it has been placed in the editor: build the box again then.
+    slider.sendLookAndFeelChange();
+}
+
 void Knob::resized()
 {
     auto area = getLocalBounds();

@@ -125,6 +125,22 @@ inline int countNear (const juce::Image& image, juce::Rectangle<int> area, juce:
     return count;
 }
 
+/** The height in pixels that marks within tolerance of colour take up in area: from the
+    highest row holding one to the lowest. */
+inline int inkHeight (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    int top = -1, bottom = -1;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        if (countNear (image, { area.getX(), y, area.getWidth(), 1 }, colour, tolerance) > 0)
+        {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
 /** Keeps image as the PNG file fileName under the test output folder. A folder or file that
     cannot be made is a fatal failure of this call, so a caller stops there with
     ASSERT_NO_FATAL_FAILURE. */

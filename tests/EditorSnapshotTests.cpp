@@ -72,6 +72,30 @@ TEST_F (EditorTest, SnapshotWithNothingSounding)
     // Text renders with whatever typeface stands in: the title and the two-line headline.
     EXPECT_GT (countNear (image, { 87, 14, 220, 70 }, inkColour, 30), 300);
     EXPECT_GT (countNear (image, headline, limeColour, 30), 300);
+
+    // The headings are bold: more ink than the same words in the plain weight.
+    juce::Image plainHeading (juce::Image::ARGB, 209, 20, true);
+    {
+        juce::Graphics g (plainHeading);
+        g.fillAll (paperColour);
+        g.setColour (inkColour);
+        g.setFont (nuvel::editor::font (10.5f, false));
+        g.drawText ("01  /  HARMONY", 0, 0, 209, 20, juce::Justification::centredLeft, true);
+    }
+    EXPECT_GT (countNear (image, { 44, 135, 209, 20 }, inkColour, 60), countNear (plainHeading, plainHeading.getBounds(), inkColour, 60) * 5 / 4);
+
+    // Every knob's value in the editor's small plain type: no taller than its caption above
+    // (the framework's own value box font was half as tall again).
+    for (const auto column : { 737, 823, 909, 995 })
+    {
+        for (const auto row : { 168, 346 })
+        {
+            const auto caption = inkHeight (image, { column, row + 16, 83, 17 }, inkColour, 60);
+            const auto value = inkHeight (image, { column, row + 174 - 18, 83, 18 }, inkColour, 60);
+            EXPECT_GT (value, 4) << "knob at " << column << ", " << row;
+            EXPECT_LE (value, caption) << "knob at " << column << ", " << row;
+        }
+    }
 }
 
 TEST_F (EditorTest, SnapshotWithAChordSounding)

@@ -116,6 +116,50 @@ TEST (EditorKnob, NumberedKnobsLeaveRoomForTheirNumber)
     EXPECT_EQ (sliderOf (plain).getHeight(), 0);
 }
 
+TEST (EditorKnob, ValueBoxTakesTheLookOfTheWindowItIsPlacedIn)
+{
+    // Built first and placed afterwards, as the editor and the details panel build their knobs.
+    NuvelProcessor processor;
+    nuvel::editor::NuvelLookAndFeel lookAndFeel;
+    juce::Component window;
+    window.setLookAndFeel (&lookAndFeel);
+    Knob knob (processor.parameters, "tone", "TONE", "Tip.", 1);
+    window.addAndMakeVisible (knob);
+
+    const auto* box = findFirst<juce::Label> (sliderOf (knob));
+    ASSERT_NE (box, nullptr);
+    EXPECT_FLOAT_EQ (box->getFont().getHeight(), 11.5f);
+    EXPECT_FALSE (box->getFont().isBold());
+    EXPECT_EQ (box->findColour (juce::Label::textColourId), nuvel::editor::inkColour);
+    EXPECT_EQ (box->findColour (juce::TextEditor::backgroundColourId), nuvel::editor::surfaceColour);
+    EXPECT_EQ (box->findColour (juce::Label::outlineWhenEditingColourId), nuvel::editor::deepColour);
+    EXPECT_EQ (box->getText(), "48%");
+
+    window.removeChildComponent (&knob);
+    window.setLookAndFeel (nullptr);
+}
+
+TEST (EditorStyle, BoldTextStaysBoldWhateverTypefaceStandsIn)
+{
+    const auto bold = nuvel::editor::font (20.0f, true);
+    const auto plain = nuvel::editor::font (20.0f, false);
+    EXPECT_TRUE (bold.getTypefacePtr()->getStyle().containsIgnoreCase ("bold")) << bold.getTypefacePtr()->getStyle();
+    EXPECT_FALSE (plain.getTypefacePtr()->getStyle().containsIgnoreCase ("bold")) << plain.getTypefacePtr()->getStyle();
+
+    // And it shows: the same words in bold put clearly more ink on the paper.
+    const auto ink = [] (const juce::Font& font)
+    {
+        juce::Image image (juce::Image::ARGB, 300, 40, true);
+        juce::Graphics g (image);
+        g.fillAll (nuvel::editor::paperColour);
+        g.setColour (nuvel::editor::inkColour);
+        g.setFont (font);
+        g.drawText ("HARMONY  SOUND", 0, 0, 300, 40, juce::Justification::centredLeft);
+        return countNear (image, image.getBounds(), nuvel::editor::inkColour, 60);
+    };
+    EXPECT_GT (ink (bold), ink (plain) * 5 / 4);
+}
+
 TEST (EditorChoiceStrip, SharesTheWidthWithFivePixelGaps)
 {
     NuvelProcessor processor;

@@ -2,8 +2,7 @@
 
 // The one typeface of every controller surface and of the instrument's editor, reached through a
 // single function so that the framework-version switch lives in one place: JUCE 8 builds fonts
-// from FontOptions, JUCE 7 only from the name, height and style. Where "Helvetica Neue" is not
-// installed the framework falls back to its default sans-serif face.
+// from FontOptions, JUCE 7 only from the name, height and style.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -11,11 +10,18 @@ namespace instruments::ui
 {
 inline juce::Font controllerFont (float height, bool bold)
 {
+    // Where "Helvetica Neue" is not installed (on Linux, as a rule) the framework's fallback
+    // for an unknown name drops the style, and every text would lose its weight; the system's
+    // sans-serif family keeps bold text bold.
+    static const auto typeface = juce::Font::findAllTypefaceNames().contains ("Helvetica Neue")
+                                     ? juce::String ("Helvetica Neue")
+                                     : juce::Font::getDefaultSansSerifFontName();
+
     const auto style = bold ? juce::Font::bold : juce::Font::plain;
 #if JUCE_MAJOR_VERSION >= 8
-    return juce::Font (juce::FontOptions ("Helvetica Neue", height, style));
+    return juce::Font (juce::FontOptions (typeface, height, style));
 #else
-    return juce::Font ("Helvetica Neue", height, style);
+    return juce::Font (typeface, height, style);
 #endif
 }
 } // namespace instruments::ui
