@@ -57,7 +57,7 @@ public:
 
         for (int preset = 0; preset < 12; ++preset)
         {
-            betweenBlocks ([&] { processor.loadPreset (preset); });
+            betweenBlocks ([&] { processor.chords.loadPreset (preset); });
             block ({ juce::MidiMessage::noteOn (1, 48 + preset, (juce::uint8) 110) });
             for (int engine = 0; engine < 3; ++engine)
             {
@@ -99,9 +99,9 @@ public:
         block ({});
         betweenBlocks ([&] { processor.keyboardState.noteOn (1, 72, 0.8f); });
         block ({});
-        betweenBlocks ([&] { processor.panicRequested.store (true); });
+        betweenBlocks ([&] { processor.chords.panicRequested.store (true); });
         block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
-        betweenBlocks ([&] { processor.resetRequested.store (true); });
+        betweenBlocks ([&] { processor.chords.resetRequested.store (true); });
         block ({});
 
         // A controller's system-exclusive message, which the instrument ignores.

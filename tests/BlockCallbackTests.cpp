@@ -216,7 +216,7 @@ TEST (BlockCallback, PanicDropsEveryEventOfTheNextBlock)
     driver.noteOn (0, 60);
     driver.render (512);
 
-    processor.panicRequested.store (true);
+    processor.chords.panicRequested.store (true);
     processor.keyboardState.noteOn (1, 64, 0.8f);
     driver.noteOn (600, 62);
     driver.render (512);
@@ -224,5 +224,5 @@ TEST (BlockCallback, PanicDropsEveryEventOfTheNextBlock)
     EXPECT_EQ (ProcessorProbe::rootNote (processor), -1) << "neither the host's nor the on-screen note played";
     EXPECT_TRUE (ProcessorProbe::heldChordNotes (processor).empty());
     EXPECT_FALSE (processor.keyboardState.isNoteOn (1, 64)) << "the on-screen keyboard was reset";
-    EXPECT_FALSE (processor.panicRequested.load());
+    EXPECT_FALSE (processor.chords.panicRequested.load());
 }

@@ -44,8 +44,8 @@ TEST_F (ControllerActions, AChordPadSetsChromaticAndItsQualityAndRebuildsTheChor
     driver.noteOn (8, 37, 100, padChannel); // Action 2: Minor
     log.render (1);
 
-    EXPECT_FLOAT_EQ (processor.value ("keyMode"), 0.0f);
-    EXPECT_FLOAT_EQ (processor.value ("chord"), 1.0f);
+    EXPECT_FLOAT_EQ (processor.chords.value ("keyMode"), 0.0f);
+    EXPECT_FLOAT_EQ (processor.chords.value ("chord"), 1.0f);
     EXPECT_EQ (ProcessorProbe::heldChordNotes (processor), (std::vector<int> { 60, 63, 67 }));
     ASSERT_FALSE (log.chordEvents (true).empty());
     EXPECT_EQ (log.chordEvents (true).front().sample, 8) << "rebuilt at the pad's own sample";
@@ -55,13 +55,13 @@ TEST_F (ControllerActions, AChordPadSetsChromaticAndItsQualityAndRebuildsTheChor
 TEST_F (ControllerActions, AnExtensionPadTogglesItsExtension)
 {
     pressPad (5); // Action 6: minor seventh
-    EXPECT_EQ (processor.selectedExtension.load(), 1);
-    EXPECT_FLOAT_EQ (processor.value ("seventh"), 1.0f);
+    EXPECT_EQ (processor.chords.selectedExtension.load(), 1);
+    EXPECT_FLOAT_EQ (processor.chords.value ("seventh"), 1.0f);
 
     pressPad (5);
-    EXPECT_EQ (processor.selectedExtension.load(), -1);
+    EXPECT_EQ (processor.chords.selectedExtension.load(), -1);
     for (const auto* id : { "sixth", "seventh", "major7", "ninth" })
-        EXPECT_FLOAT_EQ (processor.value (id), 0.0f) << id;
+        EXPECT_FLOAT_EQ (processor.chords.value (id), 0.0f) << id;
 }
 
 TEST_F (ControllerActions, APadThatChangesNothingDoesNotRetrigger)
@@ -87,7 +87,7 @@ TEST_F (ControllerActions, ARelativeKnobAtTheMinimumStaysThereWithoutNotifying)
     turnKnob (7, 60); // four ticks down in binary offset
     processor.removeListener (&host);
 
-    EXPECT_FLOAT_EQ (processor.value ("volume"), -36.0f);
+    EXPECT_FLOAT_EQ (processor.chords.value ("volume"), -36.0f);
     EXPECT_EQ (host.changes, 0);
 }
 
@@ -102,7 +102,7 @@ TEST_F (ControllerActions, AKnobValueIsSnappedToTheParameterStep)
     processor.removeListener (&host);
 
     // 77 / 127 = 0.6063, stored on the tone parameter's 0.001 grid.
-    EXPECT_FLOAT_EQ (processor.value ("tone"), 0.606f);
+    EXPECT_FLOAT_EQ (processor.chords.value ("tone"), 0.606f);
     EXPECT_EQ (host.gestureBegins, 1);
     EXPECT_FLOAT_EQ (ProcessorProbe::soundSettings (processor).tone, 0.606f) << "heard in the same block";
 }

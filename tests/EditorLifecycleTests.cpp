@@ -1,4 +1,4 @@
-#include "EditorHarmonyPad.h"
+#include "editor/HarmonyPad.h"
 #include "EditorTestSupport.h"
 #include "OfflineDriver.h"
 #include "TestParameters.h"
@@ -89,7 +89,7 @@ TEST (EditorLifecycle, ReopensWithTheSameStateWhileAudioRuns)
 
     auto first = open();
     ASSERT_NE (first, nullptr);
-    processor.loadPreset (6);
+    processor.chords.loadPreset (6);
     setParameter (processor, "engine", 1.0f);
     setParameter (processor, "keyMode", 2.0f);
     setParameter (processor, "volume", -12.5f);

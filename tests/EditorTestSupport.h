@@ -4,12 +4,13 @@
 // component helpers.
 
 #include "ComponentTestSupport.h"
-#include "EditorStyle.h"
-#include "EditorWidgets.h"
-#include "PluginEditor.h"
-#include "PluginProcessor.h"
+#include "editor/Style.h"
+#include "editor/Widgets.h"
+#include "editor/NuvelEditor.h"
+#include "plugins/NuvelProcessor.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_utils/juce_audio_utils.h>
 
 #include <memory>
 
@@ -27,6 +28,6 @@ protected:
     void SetUp() override { editor->setVisible (true); }
 
     NuvelProcessor processor;
-    std::unique_ptr<NuvelEditor> editor = std::make_unique<NuvelEditor> (processor);
+    std::unique_ptr<NuvelEditor> editor = std::make_unique<NuvelEditor> (processor, processor.chords, processor.outputLevel);
 };
 } // namespace editorTests

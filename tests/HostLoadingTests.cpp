@@ -1,5 +1,5 @@
-#include "ParameterIds.h"
-#include "PluginProcessor.h"
+#include "chords/ParameterIds.h"
+#include "plugins/NuvelProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -36,7 +36,7 @@ TEST_F (Playing, TheLastKeyStillDownWinsAtItsOwnVelocity)
     EXPECT_TRUE (held().empty());
     EXPECT_TRUE (ProcessorProbe::heldBassNotes (processor).empty());
     EXPECT_EQ (root(), -1);
-    EXPECT_EQ (processor.soundingRoot.load(), -1);
+    EXPECT_EQ (processor.chords.soundingRoot.load(), -1);
 }
 
 TEST_F (Playing, ReleasingAKeyThatIsNotTheRootChangesNothingAudible)

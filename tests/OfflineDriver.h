@@ -3,7 +3,7 @@
 // Runs a NuvelProcessor offline the way a host does: prepare, then blocks of a chosen size with
 // MIDI events at chosen absolute sample positions, under a fake play head (or none).
 
-#include "PluginProcessor.h"
+#include "plugins/NuvelProcessor.h"
 
 #include <map>
 #include <optional>

@@ -11,7 +11,7 @@ std::vector<int> arpeggio (int mode, int size, int steps)
 {
     std::vector<int> order;
     for (int step = 0; step < steps; ++step)
-        order.push_back (NuvelProcessor::arpeggioIndex (mode, step, size));
+        order.push_back (ChordEngine::arpeggioIndex (mode, step, size));
     return order;
 }
 

@@ -1,29 +1,29 @@
 #pragma once
 
-// Read access to the processor's private performance state for tests, so that they can assert
-// exactly which voices sound and what the note input remembers.
+// Read access to the processor's synth and its chord engine's private performance state for
+// tests, so that they can assert exactly which voices sound and what the note input remembers.
 
-#include "PluginProcessor.h"
+#include "plugins/NuvelProcessor.h"
 
 class ProcessorProbe
 {
 public:
     static const nuvel::Synth& synth (const NuvelProcessor& p) { return p.synth; }
-    static int rootNote (const NuvelProcessor& p) { return p.rootNote; }
-    static int rootChannel (const NuvelProcessor& p) { return p.rootChannel; }
-    static int bassNote (const NuvelProcessor& p) { return p.bassNote; }
-    static int chordSize (const NuvelProcessor& p) { return p.chordSize; }
-    static float chordVelocity (const NuvelProcessor& p) { return p.chordVelocity; }
-    static double tempo (const NuvelProcessor& p) { return p.tempo; }
-    static int64_t sampleClock (const NuvelProcessor& p) { return p.sampleClock; }
-    static int64_t nextStepSample (const NuvelProcessor& p) { return p.nextStepSample; }
-    static int64_t gateOffSample (const NuvelProcessor& p) { return p.gateOffSample; }
-    static int stepIndex (const NuvelProcessor& p) { return p.stepIndex; }
+    static int rootNote (const NuvelProcessor& p) { return p.chords.rootNote; }
+    static int rootChannel (const NuvelProcessor& p) { return p.chords.rootChannel; }
+    static int bassNote (const NuvelProcessor& p) { return p.chords.bassNote; }
+    static int chordSize (const NuvelProcessor& p) { return p.chords.chordSize; }
+    static float chordVelocity (const NuvelProcessor& p) { return p.chords.chordVelocity; }
+    static double tempo (const NuvelProcessor& p) { return p.chords.tempo; }
+    static int64_t sampleClock (const NuvelProcessor& p) { return p.chords.sampleClock; }
+    static int64_t nextStepSample (const NuvelProcessor& p) { return p.chords.nextStepSample; }
+    static int64_t gateOffSample (const NuvelProcessor& p) { return p.chords.gateOffSample; }
+    static int stepIndex (const NuvelProcessor& p) { return p.chords.stepIndex; }
     static const nuvel::SoundSettings& soundSettings (const NuvelProcessor& p) { return p.soundSettings; }
-    static const nuvel::Chord& previousChord (const NuvelProcessor& p) { return p.previousChord; }
-    static int noteCount (const NuvelProcessor& p, int channel, int note) { return p.noteCount[(size_t) channel - 1][(size_t) note]; }
-    static int noteOrder (const NuvelProcessor& p, int channel, int note) { return p.noteOrder[(size_t) channel - 1][(size_t) note]; }
-    static bool sustainDown (const NuvelProcessor& p, int channel) { return p.sustainDown[(size_t) channel - 1]; }
+    static const nuvel::Chord& previousChord (const NuvelProcessor& p) { return p.chords.previousChord; }
+    static int noteCount (const NuvelProcessor& p, int channel, int note) { return p.chords.noteCount[(size_t) channel - 1][(size_t) note]; }
+    static int noteOrder (const NuvelProcessor& p, int channel, int note) { return p.chords.noteOrder[(size_t) channel - 1][(size_t) note]; }
+    static bool sustainDown (const NuvelProcessor& p, int channel) { return p.chords.sustainDown[(size_t) channel - 1]; }
 
     static std::vector<int> heldChordNotes (const NuvelProcessor& p)
     {

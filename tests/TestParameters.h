@@ -2,7 +2,7 @@
 
 // Sets parameters the way a host does: through the normalised value, notifying listeners.
 
-#include "PluginProcessor.h"
+#include "plugins/NuvelProcessor.h"
 
 inline void setParameter (NuvelProcessor& processor, const char* id, float realValue)
 {

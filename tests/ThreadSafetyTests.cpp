@@ -30,15 +30,15 @@ TEST (ThreadSafety, MessageThreadWorkWhileTheAudioThreadRenders)
     juce::MemoryBlock state;
     while (! finished.load())
     {
-        processor.loadPreset (rounds % 12);
-        processor.selectExtension (rounds % 4);
+        processor.chords.loadPreset (rounds % 12);
+        processor.chords.selectExtension (rounds % 4);
         processor.controllerMap.setBinding (2, { Map::note, 1 + rounds % 16, 40 + rounds % 40, 0, true });
         processor.controllerMap.beginLearn (8 + rounds % 8);
         processor.controllerMap.cancelLearn();
         processor.controllerMap.clearBinding (2);
         processor.getStateInformation (state);
         processor.setStateInformation (state.getData(), (int) state.getSize());
-        processor.getChordDescription();
+        processor.chords.getChordDescription();
         processor.keyboardState.noteOn (1, 60 + rounds % 12, 0.7f);
         processor.keyboardState.noteOff (1, 60 + rounds % 12, 0.0f);
         ++rounds;
@@ -151,7 +151,7 @@ TEST (ThreadSafety, LoadsWhileTheAudioThreadRendersNeverHalfApply)
         const auto& project = projects[round % 2];
         ++loadPhase;
         if (round % 3 == 2)
-            processor.loadPreset (round % 12);
+            processor.chords.loadPreset (round % 12);
         else
             processor.setStateInformation (project.state.getData(), (int) project.state.getSize());
         ++loadPhase;

@@ -98,8 +98,12 @@ ControllerPanel::ControllerPanel (ControllerMap& mapToEdit, ControllerTheme pane
     for (int i = 0; i < ControllerMap::numActions; ++i)
         addRow (actionRows, i, juce::String (i + 1) + "  " + actionNames[i]);
 
-    for (int i = 0; i < ControllerMap::numKnobs; ++i)
-        addRow (knobRows, ControllerMap::firstKnobSlot + i, "K" + juce::String (i + 1) + "  " + knobNames[i]);
+    // An instrument whose knobs control nothing passes no names: its Knobs tab stays shut.
+    if (knobNames.isEmpty())
+        knobsTab.setEnabled (false);
+    else
+        for (int i = 0; i < ControllerMap::numKnobs; ++i)
+            addRow (knobRows, ControllerMap::firstKnobSlot + i, "K" + juce::String (i + 1) + "  " + knobNames[i]);
 
     if (map.activeSlots() > ControllerMap::strumSlot)
         addRow (actionRows, ControllerMap::strumSlot, "Strum plate");

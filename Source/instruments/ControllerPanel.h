@@ -6,7 +6,7 @@
     one-line status.
 
     Like the map it is reusable: the instrument passes the map, its colours and the names of its
-    actions and knobs. The panel runs on the message thread and polls the map twelve times a
+    actions and knobs (none for an instrument whose knobs control nothing). The panel runs on the message thread and polls the map twelve times a
     second, so whatever the audio thread changes (a completed learn, a status) shows within a
     tick. A learn never outlives the panel: destroying it cancels a waiting learn.
 */

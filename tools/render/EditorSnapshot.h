@@ -5,7 +5,7 @@
 // PNG. Painting needs a display connection (a real or virtual X server on Linux); without one
 // this fails with a message instead of the framework failing later in the window system.
 
-#include "PluginProcessor.h"
+#include "plugins/NuvelProcessor.h"
 
 namespace render
 {

@@ -1,5 +1,7 @@
 #include "ProcessorSetup.h"
 
+#include "chords/StateXml.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -55,8 +57,9 @@ juce::Result loadState (NuvelProcessor& processor, const juce::File& file)
     if (file.getSize() > maximumStateBytes || ! file.loadFileAsData (data))
         return juce::Result::fail ("cannot read state file " + path);
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
-    if (xml == nullptr || ! xml->hasTagName (processor.parameters.state.getType().toString()))
+    // Checked as the processor checks it, so that a damaged file is refused here with a message.
+    const auto xml = readStateXml (data.getData(), (int) data.getSize());
+    if (xml == nullptr || xml->getTagName() != processor.parameters.state.getType().toString())
         return juce::Result::fail (path + " is not a saved Nuvel state");
 
     processor.setStateInformation (data.getData(), (int) data.getSize());

@@ -5,7 +5,7 @@
 // the state. Every step checks its input against the processor itself and fails with a one-line
 // message, so that a run stops before anything is rendered or written.
 
-#include "PluginProcessor.h"
+#include "plugins/NuvelProcessor.h"
 #include "RenderOptions.h"
 
 namespace render

@@ -6,7 +6,7 @@
 // after the last event has been rendered.
 
 #include "MidiInput.h"
-#include "PluginProcessor.h"
+#include "plugins/NuvelProcessor.h"
 #include "RenderOptions.h"
 
 #include <functional>

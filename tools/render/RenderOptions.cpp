@@ -1,5 +1,5 @@
 #include "RenderOptions.h"
-#include "ParameterIds.h"
+#include "chords/ParameterIds.h"
 
 #include <cmath>
 #include <cstdlib>

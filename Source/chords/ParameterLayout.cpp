@@ -1,11 +1,20 @@
-#include "PluginProcessor.h"
-#include "ParameterIds.h"
-
-#include <cstring>
+#include "chords/ParameterLayout.h"
+#include "chords/ParameterIds.h"
 
 namespace
 {
-using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
+// The layout being built, leaving out what the plug-in does not have.
+struct Layout
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout parameters;
+    bool withSound;
+
+    void add (std::unique_ptr<juce::RangedAudioParameter> parameter)
+    {
+        if (withSound || ! parameterTable::isSoundParameter (parameter->paramID.toRawUTF8()))
+            parameters.add (std::move (parameter));
+    }
+};
 
 void addChoice (Layout& layout, const char* id, const char* name, const juce::StringArray& choices, int defaultIndex)
 {
@@ -30,10 +39,10 @@ void addInt (Layout& layout, const char* id, const juce::String& name, int minim
 }
 } // namespace
 
-juce::AudioProcessorValueTreeState::ParameterLayout NuvelProcessor::createParameters()
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (bool withSound)
 {
     using namespace parameterTable;
-    Layout layout;
+    Layout layout { {}, withSound };
 
     addChoice (layout, "engine", "Sound engine", { "Velvet", "Glass", "Reed" }, 0);
     addChoice (layout, "chord", "Chord type", { "Major", "Minor", "Sus 2", "Sus 4", "Dim", "Aug" }, 0);
@@ -76,42 +85,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout NuvelProcessor::createParame
     for (int n = 1; n <= legacyControlCount; ++n)
         addInt (layout, knobIds[(size_t) n - 1], "Knob " + juce::String (n) + " MIDI CC", 0, 127, 24 + n - 1);
 
-    return layout;
+    return std::move (layout.parameters);
 }
 
-int NuvelProcessor::parameterIndex (const char* id) const noexcept
-{
-    for (int i = 0; i < numParameters; ++i)
-        if (std::strcmp (parameterTable::ids[(size_t) i], id) == 0)
-            return i;
-
-    return -1;
-}
-
-float NuvelProcessor::value (const char* id) const noexcept
-{
-    const auto index = parameterIndex (id);
-    return index >= 0 ? rawValues[(size_t) index]->load (std::memory_order_acquire) : 0.0f;
-}
-
-void NuvelProcessor::setMidiParameter (const char* id, float realValue, bool gesture)
-{
-    const auto index = parameterIndex (id);
-
-    if (index < 0)
-        return;
-
-    auto* parameter = parameterObjects[(size_t) index];
-    const auto normalised = parameter->convertTo0to1 (realValue);
-
-    if (parameter->getValue() == normalised)
-        return;
-
-    if (gesture)
-        parameter->beginChangeGesture();
-
-    parameter->setValueNotifyingHost (normalised);
-
-    if (gesture)
-        parameter->endChangeGesture();
-}

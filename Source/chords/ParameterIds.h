@@ -1,9 +1,10 @@
 #pragma once
 
-// The identifiers of the 51 host parameters in publication order, and the smaller tables that
-// name groups of them. Every lookup by identifier resolves to the row index of `ids`, and the
-// processor's cached pointer arrays are indexed the same way, so the order here is the order
-// the host sees and must never change.
+// The identifiers of Nuvel's 51 host parameters in publication order, and the smaller tables
+// that name groups of them. Every lookup by identifier resolves to the row index of `ids`, and
+// the chord engine's cached pointer arrays are indexed the same way, so the order here is the
+// order the host sees and must never change. Nuvel Chords publishes the same rows in the same
+// order, less the sound parameters.
 
 #include <array>
 #include <cstddef>
@@ -27,6 +28,18 @@ static_assert (std::string_view (ids[firstLegacyRow]) == "padEnabled");
 
 inline constexpr std::array<const char*, legacyControlCount> padIds { "pad1", "pad2", "pad3", "pad4", "pad5", "pad6", "pad7", "pad8" };
 inline constexpr std::array<const char*, legacyControlCount> knobIds { "knob1", "knob2", "knob3", "knob4", "knob5", "knob6", "knob7", "knob8" };
+
+// What shapes the sound rather than the chord; Nuvel Chords, which only sends notes, has none of these.
+inline constexpr std::array<const char*, 10> soundIds { "engine", "bassLevel", "attack", "release", "tone",
+                                                       "colour", "chorus", "delay", "reverb", "volume" };
+
+inline constexpr bool isSoundParameter (std::string_view id)
+{
+    for (const auto* sound : soundIds)
+        if (id == sound)
+            return true;
+    return false;
+}
 
 // Extension index 0..3, the order of the selection and of the chord builder's flags.
 inline constexpr std::array<const char*, 4> extensionIds { "sixth", "seventh", "major7", "ninth" };

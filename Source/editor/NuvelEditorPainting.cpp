@@ -1,6 +1,6 @@
-#include "EditorImpl.h"
-#include "EditorStyle.h"
-#include "PluginProcessor.h"
+#include "chords/ChordEngine.h"
+#include "editor/NuvelEditorImpl.h"
+#include "editor/Style.h"
 
 using namespace nuvel::editor;
 
@@ -8,7 +8,7 @@ namespace
 {
 constexpr auto left = juce::Justification::centredLeft;
 
-// The three framed panels: harmony, sound, motion.
+// The three framed panels: harmony, sound (or the keys sent, in Nuvel Chords), motion.
 const juce::Rectangle<float> panels[] { { 28.0f, 121.0f, 360.0f, 416.0f },
                                         { 725.0f, 121.0f, 367.0f, 416.0f },
                                         { 28.0f, 555.0f, 1064.0f, 111.0f } };
@@ -21,24 +21,39 @@ struct Caption
     juce::Rectangle<int> area;
 };
 
-// Every bold caption of the canvas outside the chord display, each above or beside its widgets.
+// The bold captions of the canvas outside the chord display that both windows share, each above
+// or beside its widgets.
 const Caption captions[] {
-    { "SOUND LIBRARY", false, 10.5f, { 708, 16, 260, 17 } },
-    { "ORIGINAL SOUNDS", false, 9.0f, { 708, 81, 186, 17 } },
     { "01  /  HARMONY", true, 10.5f, { 44, 135, 209, 20 } },
     { "CHORD PADS", false, 9.0f, { 290, 137, 82, 18 } },
     { "CHORD TYPE", false, 10.5f, { 44, 365, 190, 18 } },
     { "INVERSION", false, 10.5f, { 249, 365, 123, 18 } },
     { "KEY", false, 10.5f, { 44, 453, 91, 18 } },
     { "KEY MODE", false, 10.5f, { 149, 453, 223, 18 } },
-    { "02  /  SOUND", true, 10.5f, { 742, 135, 209, 20 } },
-    { "CONTROLS", false, 9.0f, { 1002, 137, 80, 18 } },
     { "03  /  MOTION", true, 10.5f, { 44, 570, 225, 23 } },
     { "RATE", false, 10.5f, { 524, 576, 104, 18 } },
     { "SPREAD", false, 10.5f, { 642, 576, 107, 18 } },
     { "PERFORMANCE", false, 10.5f, { 765, 576, 310, 18 } },
     { "PLAY A ROOT. FIND A FEELING.", true, 10.0f, { 28, 692, 390, 19 } },
 };
+
+// Nuvel's own: its sound library and its sound section.
+const Caption soundCaptions[] {
+    { "SOUND LIBRARY", false, 10.5f, { 708, 16, 260, 17 } },
+    { "ORIGINAL SOUNDS", false, 9.0f, { 708, 81, 186, 17 } },
+    { "02  /  SOUND", true, 10.5f, { 742, 135, 209, 20 } },
+    { "CONTROLS", false, 9.0f, { 1002, 137, 80, 18 } },
+};
+
+// Nuvel Chords' own: its setups and the keys it sends on.
+const Caption midiCaptions[] {
+    { "CHORD LIBRARY", false, 10.5f, { 708, 16, 260, 17 } },
+    { "ORIGINAL SETUPS", false, 9.0f, { 708, 81, 186, 17 } },
+    { "02  /  MIDI OUT", true, 10.5f, { 742, 135, 209, 20 } },
+    { "TO YOUR INSTRUMENT", false, 9.0f, { 932, 137, 150, 18 } },
+};
+
+const char* const noteNames[] { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" };
 
 void drawCaption (juce::Graphics& g, const juce::String& text, juce::Colour colour, float size, juce::Rectangle<int> area)
 {
@@ -98,7 +113,7 @@ void NuvelEditor::Impl::paint (juce::Graphics& g)
     g.setColour (inkColour);
     g.setFont (font (57.0f, true));
     g.drawText ("Nuvel", 87, 14, 220, 70, left, true);
-    drawCaption (g, "C H O R D   I N S T R U M E N T", mutedColour, 10.0f, { 31, 83, 340, 16 });
+    drawCaption (g, makesSound() ? "C H O R D   I N S T R U M E N T" : "C H O R D S   A S   M I D I", mutedColour, 10.0f, { 31, 83, 340, 16 });
 
     g.setColour (inkColour.withAlpha (0.17f));
     for (int row = 0; row < 4; ++row)
@@ -113,13 +128,21 @@ void NuvelEditor::Impl::paint (juce::Graphics& g)
     for (const auto& panel : panels)
         drawPanel (g, panel);
 
-    g.setColour (lineColour);
-    g.drawHorizontalLine (342, 742.0f, 1075.0f); // between the two rows of knobs
+    if (makesSound())
+    {
+        g.setColour (lineColour);
+        g.drawHorizontalLine (342, 742.0f, 1075.0f); // between the two rows of knobs
+    }
 
     for (const auto& caption : captions)
         drawCaption (g, caption.text, caption.heading ? inkColour : mutedColour, caption.size, caption.area);
+    for (const auto& caption : makesSound() ? soundCaptions : midiCaptions)
+        drawCaption (g, caption.text, caption.heading ? inkColour : mutedColour, caption.size, caption.area);
 
     drawScreen (g);
+
+    if (! makesSound())
+        drawKeysOut (g);
 
     g.setColour (mutedColour);
     g.setFont (font (10.0f, false));
@@ -146,7 +169,7 @@ void NuvelEditor::Impl::drawScreen (juce::Graphics& g)
     drawCaption (g, "HARMONIC FIELD", mistColour.withAlpha (0.65f), 9.0f, { 426, 139, 164, 18 });
 
     // One reading for the whole frame, so the dot, the word and the texts agree.
-    const auto live = processor.soundingRoot.load() >= 0;
+    const auto live = chords.soundingRoot.load() >= 0;
 
     g.setColour (live ? limeColour : limeColour.withAlpha (0.24f));
     g.fillEllipse (633.0f, 145.0f, 5.0f, 5.0f);
@@ -154,18 +177,42 @@ void NuvelEditor::Impl::drawScreen (juce::Graphics& g)
 
     g.setColour (limeColour);
     g.setFont (font (live ? 39.0f : 38.0f, false));
-    g.drawFittedText (live ? processor.getChordDescription() : juce::String ("Meet your\nnext chord."),
+    g.drawFittedText (live ? chords.getChordDescription() : juce::String ("Meet your\nnext chord."),
                       426, 185, 261, 111, left, 2, 0.7f);
 
     g.setColour (mistColour.withAlpha (0.64f));
     g.setFont (font (12.5f, false));
-    g.drawFittedText (live ? "One note becomes a little world." : "Choose a sound. Play any key.\nFollow your ears.",
-                      426, 309, 261, 43, left, 2);
+    const auto* idle = makesSound() ? "Choose a sound. Play any key.\nFollow your ears." : "Choose a setup. Play any key.\nYour instrument follows.";
+    g.drawFittedText (live ? "One note becomes a little world." : idle, 426, 309, 261, 43, left, 2);
 
     g.setColour (mistColour.withAlpha (0.16f));
     g.drawHorizontalLine (398, 426.0f, 687.0f);
 
-    drawMeter (g, meterLevel, meterSegments);
+    if (makesSound())
+        drawMeter (g, meterLevel, meterSegments);
 
-    drawCaption (g, "SOUND ENGINE", mistColour.withAlpha (0.57f), 9.0f, { 426, 409, 261, 18 });
+    drawCaption (g, makesSound() ? "SOUND ENGINE" : "VOICING", mistColour.withAlpha (0.57f), 9.0f, { 426, 409, 261, 18 });
+}
+
+void NuvelEditor::Impl::drawKeysOut (juce::Graphics& g)
+{
+    juce::StringArray keys;
+    for (int key = 0; key < 128; ++key)
+        if ((((*keysOut)[(size_t) key / 64].load (std::memory_order_relaxed) >> (key % 64)) & 1u) != 0)
+            keys.add (juce::String (noteNames[key % 12]) + juce::String (key / 12 - 1));
+
+    // Middle C is C4, as on the keyboard below.
+    g.setColour (keys.isEmpty() ? mutedColour : inkColour);
+    g.setFont (font (keys.isEmpty() ? 17.0f : 31.0f, keys.isEmpty()));
+    g.drawFittedText (keys.isEmpty() ? juce::String ("No notes sounding") : keys.joinIntoString ("  "),
+                      742, 185, 333, 160, left, 4, 0.8f);
+
+    g.setColour (lineColour);
+    g.drawHorizontalLine (398, 742.0f, 1075.0f);
+
+    g.setColour (mutedColour);
+    g.setFont (font (12.5f, false));
+    g.drawFittedText ("Put Nuvel Chords before any instrument. Each key you play reaches it as a chord, with the "
+                      "bass note, at the sample it was played. Pitch bend, controllers and program changes pass on unchanged.",
+                      742, 412, 333, 90, left, 5);
 }

@@ -4,12 +4,12 @@
 // look-and-feel they draw with, and the state of the level meter. It is shared only by the
 // editor's own sources (construction and refresh, painting).
 
-#include "EditorHarmonyPad.h"
-#include "EditorKnob.h"
-#include "EditorLookAndFeel.h"
-#include "EditorPopOver.h"
-#include "EditorWidgets.h"
-#include "PluginEditor.h"
+#include "editor/HarmonyPad.h"
+#include "editor/Knob.h"
+#include "editor/LookAndFeel.h"
+#include "editor/NuvelEditor.h"
+#include "editor/PopOver.h"
+#include "editor/Widgets.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -22,26 +22,36 @@ struct NuvelEditor::Impl
     static constexpr int designHeight = 820;
     static constexpr int meterSegments = 16;
 
-    Impl (NuvelEditor& editor, NuvelProcessor& processor);
+    /** outputLevel is given for Nuvel (the sound section and the meter), keysOut for Nuvel Chords. */
+    Impl (NuvelEditor& editor, ChordEngine& chords, const std::atomic<float>* outputLevel,
+          const std::array<std::atomic<uint64_t>, 2>* keysOut);
     ~Impl();
 
     void update();
     void layout();
     void paint (juce::Graphics& g);
     void drawScreen (juce::Graphics& g);
+    void drawKeysOut (juce::Graphics& g);
 
-    /** The dark chord display, the one region repainted on every tick. */
+    /** The dark chord display, repainted on every tick. */
     static juce::Rectangle<int> screenArea() { return { 404, 121, 305, 416 }; }
 
+    /** Nuvel Chords' panel of the keys it sends, repainted on every tick. */
+    static juce::Rectangle<int> keysOutArea() { return { 725, 121, 367, 416 }; }
+
+    bool makesSound() const noexcept { return outputLevel != nullptr; }
+
     NuvelEditor& editor;
-    NuvelProcessor& processor;
+    ChordEngine& chords;
+    const std::atomic<float>* const outputLevel;
+    const std::array<std::atomic<uint64_t>, 2>* const keysOut;
 
     // Declared before every widget, so that it outlives them.
     nuvel::editor::NuvelLookAndFeel lookAndFeel;
     nuvel::editor::Canvas content;
 
     nuvel::editor::ParameterMenu chordMenu;
-    nuvel::editor::ChoiceStrip engineStrip;
+    std::unique_ptr<nuvel::editor::ChoiceStrip> engineStrip; // Nuvel only
     nuvel::editor::ChoiceStrip modeStrip;
     nuvel::editor::ParameterMenu keyMenu, keyModeMenu, inversionMenu, rateMenu, spreadMenu;
     nuvel::editor::ParameterSwitch voiceLeadSwitch, holdSwitch, bassSwitch;
@@ -54,7 +64,7 @@ struct NuvelEditor::Impl
     juce::TextButton detailsButton { "DETAILS  +" };
 
     std::array<std::unique_ptr<nuvel::editor::HarmonyPad>, 8> pads;
-    std::array<std::unique_ptr<nuvel::editor::Knob>, 8> knobs;
+    std::array<std::unique_ptr<nuvel::editor::Knob>, 8> knobs; // Nuvel only
     juce::MidiKeyboardComponent keyboard;
     juce::TooltipWindow tooltipWindow;
     nuvel::editor::PopOver popOver;

@@ -1,4 +1,4 @@
-#include "EditorStyle.h"
+#include "editor/Style.h"
 
 #include "instruments/ControllerFont.h"
 

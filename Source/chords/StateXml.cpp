@@ -1,4 +1,4 @@
-#include "StateXml.h"
+#include "chords/StateXml.h"
 #include "instruments/CleanText.h"
 
 #include <array>

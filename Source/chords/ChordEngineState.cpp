@@ -1,6 +1,5 @@
-#include "ParameterIds.h"
-#include "PluginProcessor.h"
-#include "StateXml.h"
+#include "chords/ChordEngine.h"
+#include "chords/StateXml.h"
 
 #include <cmath>
 
@@ -45,7 +44,7 @@ void replaceNotANumber (juce::ValueTree& tree, const juce::AudioProcessorValueTr
 }
 } // namespace
 
-void NuvelProcessor::getStateInformation (juce::MemoryBlock& destination)
+void ChordEngine::getState (juce::MemoryBlock& destination)
 {
     syncLegacyControllers();
 
@@ -59,10 +58,10 @@ void NuvelProcessor::getStateInformation (juce::MemoryBlock& destination)
     state.appendChild (controllerMap.state(), nullptr);
 
     if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destination);
+        juce::AudioProcessor::copyXmlToBinary (*xml, destination);
 }
 
-void NuvelProcessor::setStateInformation (const void* data, int sizeInBytes)
+void ChordEngine::setState (const void* data, int sizeInBytes)
 {
     const auto xml = readStateXml (data, sizeInBytes);
 
@@ -71,7 +70,7 @@ void NuvelProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     auto tree = juce::ValueTree::fromXml (*xml);
     const LoadScope load (*this);
-    currentProgram.store (juce::jlimit (0, getNumPrograms() - 1, (int) tree.getProperty (presetProperty, 0)));
+    currentProgram.store (juce::jlimit (0, numPresets() - 1, (int) tree.getProperty (presetProperty, 0)));
 
     const auto mapTree = tree.getChildWithName (controllerMapType);
     if (! mapTree.isValid())
@@ -97,12 +96,15 @@ void NuvelProcessor::setStateInformation (const void* data, int sizeInBytes)
     normalizeExtensions (false);
 }
 
-void NuvelProcessor::alignHostValues()
+void ChordEngine::alignHostValues()
 {
-    for (int i = 0; i < numParameters; ++i)
+    for (size_t i = 0; i < parameterTable::ids.size(); ++i)
     {
-        auto* parameter = parameterObjects[(size_t) i];
-        const auto exact = parameter->convertTo0to1 (rawValues[(size_t) i]->load());
+        auto* parameter = parameterObjects[i];
+        if (parameter == nullptr)
+            continue;
+
+        const auto exact = parameter->convertTo0to1 (rawValues[i]->load());
 
         // The framework applies a restored value only where it differs in real units, and a
         // switch keeps whatever normalised value the host last sent (0.41 means off): the host
@@ -112,7 +114,7 @@ void NuvelProcessor::alignHostValues()
 
         // A VST3 host reads every value back after a restore; an LV2 host hears of a value only
         // when the plug-in reports it, and may still show one it sent before.
-        else if (wrapperType == wrapperType_LV2)
+        else if (processor.wrapperType == juce::AudioProcessor::wrapperType_LV2)
             parameter->sendValueChangedMessageToListeners (exact);
     }
 }

@@ -1,6 +1,6 @@
-#include "EditorWidgets.h"
+#include "editor/Widgets.h"
 
-#include "EditorLookAndFeel.h"
+#include "editor/LookAndFeel.h"
 
 namespace nuvel::editor
 {

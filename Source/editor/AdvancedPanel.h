@@ -1,12 +1,13 @@
 #pragma once
 
 // AdvancedPanel holds the performance details that do not fit the main window: strum time, gate,
-// internal tempo, host sync, chord octave, bass octave and bass level. The editor builds a new
+// internal tempo, host sync, chord octave, bass octave and bass level (Nuvel Chords, which makes
+// no sound, has no bass level). The editor builds a new
 // one for every click on "DETAILS  +" and shows it in a pop-over; all its widgets are bound to
 // parameters, so nothing needs saving when it closes.
 
-#include "EditorKnob.h"
-#include "EditorWidgets.h"
+#include "editor/Knob.h"
+#include "editor/Widgets.h"
 
 #include <array>
 #include <memory>

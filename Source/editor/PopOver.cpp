@@ -1,4 +1,4 @@
-#include "EditorPopOver.h"
+#include "editor/PopOver.h"
 
 namespace nuvel::editor
 {

@@ -1,6 +1,6 @@
-#include "EditorLookAndFeel.h"
+#include "editor/LookAndFeel.h"
 
-#include "EditorStyle.h"
+#include "editor/Style.h"
 
 namespace nuvel::editor
 {

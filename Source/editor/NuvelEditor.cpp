@@ -1,9 +1,9 @@
-#include "PluginEditor.h"
+#include "editor/NuvelEditor.h"
 
-#include "EditorAdvancedPanel.h"
-#include "EditorImpl.h"
-#include "EditorStyle.h"
-#include "PluginProcessor.h"
+#include "chords/ChordEngine.h"
+#include "editor/AdvancedPanel.h"
+#include "editor/NuvelEditorImpl.h"
+#include "editor/Style.h"
 #include "instruments/ControllerPanel.h"
 
 #include <cmath>
@@ -60,48 +60,55 @@ constexpr int refreshRateHz = 24;
 constexpr float keyModeChromatic = 0.0f;
 } // namespace
 
-NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, NuvelProcessor& processorToUse)
+NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, ChordEngine& engine, const std::atomic<float>* level,
+                         const std::array<std::atomic<uint64_t>, 2>* keys)
     : editor (editorToUse),
-      processor (processorToUse),
-      chordMenu (processor.parameters, "chord", { "Major", "Minor", "Sus2", "Sus4", "Diminished", "Augmented" }, 0.0f),
-      engineStrip (processor.parameters, "engine", { "VELVET", "GLASS", "REED" }, true),
-      modeStrip (processor.parameters, "mode", { "CHORD", "STRUM", "UP", "DOWN", "BOUNCE", "PULSE" }, false),
-      keyMenu (processor.parameters, "key",
+      chords (engine),
+      outputLevel (level),
+      keysOut (keys),
+      chordMenu (chords.parameters, "chord", { "Major", "Minor", "Sus2", "Sus4", "Diminished", "Augmented" }, 0.0f),
+      modeStrip (chords.parameters, "mode", { "CHORD", "STRUM", "UP", "DOWN", "BOUNCE", "PULSE" }, false),
+      keyMenu (chords.parameters, "key",
                { "C", "C# / Db", "D", "D# / Eb", "E", "F", "F# / Gb", "G", "G# / Ab", "A", "A# / Bb", "B" }, 0.0f),
-      keyModeMenu (processor.parameters, "keyMode", { "Chromatic", "Major key", "Minor key" }, 0.0f),
-      inversionMenu (processor.parameters, "inversion", { "-3", "-2", "-1", "Root", "+1", "+2", "+3" }, -3.0f),
-      rateMenu (processor.parameters, "rate", { "1/4", "1/8", "1/8 triplet", "1/16" }, 0.0f),
-      spreadMenu (processor.parameters, "spread", { "Close", "Open", "Wide" }, 0.0f),
-      voiceLeadSwitch (processor.parameters, "voiceLead", "VOICE LEAD"),
-      holdSwitch (processor.parameters, "hold", "HOLD"),
-      bassSwitch (processor.parameters, "bass", "BASS"),
-      keyboard (processor.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard),
+      keyModeMenu (chords.parameters, "keyMode", { "Chromatic", "Major key", "Minor key" }, 0.0f),
+      inversionMenu (chords.parameters, "inversion", { "-3", "-2", "-1", "Root", "+1", "+2", "+3" }, -3.0f),
+      rateMenu (chords.parameters, "rate", { "1/4", "1/8", "1/8 triplet", "1/16" }, 0.0f),
+      spreadMenu (chords.parameters, "spread", { "Close", "Open", "Wide" }, 0.0f),
+      voiceLeadSwitch (chords.parameters, "voiceLead", "VOICE LEAD"),
+      holdSwitch (chords.parameters, "hold", "HOLD"),
+      bassSwitch (chords.parameters, "bass", "BASS"),
+      keyboard (chords.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard),
       tooltipWindow (&editor, 650)
 {
+    if (makesSound())
+        engineStrip = std::make_unique<ChoiceStrip> (chords.parameters, "engine", juce::StringArray { "VELVET", "GLASS", "REED" }, true);
+
     editor.setLookAndFeel (&lookAndFeel);
     editor.addAndMakeVisible (content);
     content.onPaint = [this] (juce::Graphics& g) { paint (g); };
     content.setSize (designWidth, designHeight);
 
-    for (auto* widget : std::initializer_list<juce::Component*> { &chordMenu, &engineStrip, &modeStrip, &keyMenu,
+    for (auto* widget : std::initializer_list<juce::Component*> { &chordMenu, engineStrip.get(), &modeStrip, &keyMenu,
                                                                   &keyModeMenu, &inversionMenu, &rateMenu, &spreadMenu,
                                                                   &voiceLeadSwitch, &holdSwitch, &bassSwitch, &presetBox,
                                                                   &previousButton, &nextButton, &allOffButton,
                                                                   &midiButton, &detailsButton, &keyboard })
-        content.addAndMakeVisible (widget);
+        if (widget != nullptr)
+            content.addAndMakeVisible (widget);
 
     // The list is filled and the current preset shown before the change action exists, so that
     // building the selector never loads a preset.
     presetBox.setName ("Instrument preset");
-    for (int i = 0; i < processor.getNumPrograms(); ++i)
-        presetBox.addItem (processor.getProgramName (i), i + 1);
-    presetBox.setSelectedItemIndex (processor.getCurrentProgram(), juce::dontSendNotification);
+    for (int i = 0; i < ChordEngine::numPresets(); ++i)
+        presetBox.addItem (ChordEngine::presetName (i), i + 1);
+    presetBox.setSelectedItemIndex (chords.currentProgram.load(), juce::dontSendNotification);
     presetBox.onChange = [this]
     {
         if (const auto index = presetBox.getSelectedItemIndex(); index >= 0)
-            processor.loadPreset (index);
+            chords.loadPreset (index);
     };
-    presetBox.setTooltip ("Choose a complete sound and chord setup. All parameters are saved with your Logic project.");
+    presetBox.setTooltip (makesSound() ? "Choose a complete sound and chord setup. All parameters are saved with your Logic project."
+                                       : "Choose a chord and performance setup. All parameters are saved with your project.");
 
     previousButton.onClick = [this] { stepPreset (-1); };
     previousButton.setTooltip ("Previous preset");
@@ -125,7 +132,7 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, NuvelProcessor& processorToUs
     // returns to Chromatic first.
     chordMenu.onChange = [this, writeChord = chordMenu.onChange]
     {
-        setAsCompleteGesture (processor.parameters, "keyMode", keyModeChromatic);
+        setAsCompleteGesture (chords.parameters, "keyMode", keyModeChromatic);
         writeChord();
     };
 
@@ -136,14 +143,14 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, NuvelProcessor& processorToUs
     for (size_t i = 0; i < pads.size(); ++i)
     {
         const auto& row = padRows[i];
-        pads[i] = std::make_unique<HarmonyPad> (processor, (int) i + 1, row.id, row.label, row.chordType);
+        pads[i] = std::make_unique<HarmonyPad> (chords, (int) i + 1, row.id, row.label, row.chordType);
         content.addAndMakeVisible (*pads[i]);
     }
 
-    for (size_t i = 0; i < knobs.size(); ++i)
+    for (size_t i = 0; i < knobs.size() && makesSound(); ++i)
     {
         const auto& row = knobRows[i];
-        knobs[i] = std::make_unique<Knob> (processor.parameters, row.id, row.label, row.tooltip, (int) i + 1);
+        knobs[i] = std::make_unique<Knob> (chords.parameters, row.id, row.label, row.tooltip, (int) i + 1);
         content.addAndMakeVisible (*knobs[i]);
     }
 
@@ -184,15 +191,18 @@ void NuvelEditor::Impl::layout()
     // Chord pads in the lower row, extension pads above them; the upper knobs first.
     for (size_t i = 0; i < pads.size(); ++i)
         pads[i]->setBounds (43 + 82 * ((int) i % rowLength), i < rowLength ? 269 : 176, 80, 82);
-    for (size_t i = 0; i < knobs.size(); ++i)
+    for (size_t i = 0; i < knobs.size() && makesSound(); ++i)
         knobs[i]->setBounds (737 + 86 * ((int) i % rowLength), i < rowLength ? 168 : 346, 83, 174);
 
     chordMenu.setBounds (44, 389, 190, 36);
     inversionMenu.setBounds (249, 389, 123, 36);
     keyMenu.setBounds (44, 477, 91, 36);
     keyModeMenu.setBounds (149, 477, 223, 36);
-    engineStrip.setBounds (426, 434, 261, 33);
-    voiceLeadSwitch.setBounds (426, 486, 261, 33);
+
+    // Without a sound engine to choose, voice leading takes its place in the chord display.
+    if (engineStrip != nullptr)
+        engineStrip->setBounds (426, 434, 261, 33);
+    voiceLeadSwitch.setBounds (426, makesSound() ? 486 : 434, 261, 33);
     modeStrip.setBounds (44, 609, 462, 35);
     rateMenu.setBounds (524, 609, 104, 35);
     spreadMenu.setBounds (642, 609, 107, 35);
@@ -208,17 +218,24 @@ void NuvelEditor::Impl::update()
     for (auto& pad : pads)
         pad->repaint();
 
-    const auto decibels = 20.0f * std::log10 (juce::jmax (processor.outputLevel.load(), 0.0001f));
-    const auto level = juce::jlimit (0.0f, 1.0f, (decibels - meterFloorDecibels) / -meterFloorDecibels);
-    // The fall never reaches 0 by itself, which would keep the first segment lit long after
-    // the sound stopped; what has fallen below one segment is dropped.
-    auto fallen = meterLevel * meterFallPerTick;
-    if (fallen < 1.0f / (float) meterSegments)
-        fallen = 0.0f;
-    meterLevel = juce::jmax (level, fallen);
+    if (makesSound())
+    {
+        const auto decibels = 20.0f * std::log10 (juce::jmax (outputLevel->load(), 0.0001f));
+        const auto level = juce::jlimit (0.0f, 1.0f, (decibels - meterFloorDecibels) / -meterFloorDecibels);
+        // The fall never reaches 0 by itself, which would keep the first segment lit long after
+        // the sound stopped; what has fallen below one segment is dropped.
+        auto fallen = meterLevel * meterFallPerTick;
+        if (fallen < 1.0f / (float) meterSegments)
+            fallen = 0.0f;
+        meterLevel = juce::jmax (level, fallen);
+    }
+    else
+    {
+        content.repaint (keysOutArea());
+    }
 
     // A preset switched by the host or restored with a saved state.
-    if (const auto current = processor.getCurrentProgram(); presetBox.getSelectedItemIndex() != current)
+    if (const auto current = chords.currentProgram.load(); presetBox.getSelectedItemIndex() != current)
         presetBox.setSelectedItemIndex (current, juce::dontSendNotification);
 
     content.repaint (screenArea());
@@ -226,17 +243,17 @@ void NuvelEditor::Impl::update()
 
 void NuvelEditor::Impl::stepPreset (int step)
 {
-    if (const auto count = processor.getNumPrograms(); count > 0)
-        processor.loadPreset ((count + processor.getCurrentProgram() + step) % count);
+    if (const auto count = ChordEngine::numPresets(); count > 0)
+        chords.loadPreset ((count + chords.currentProgram.load() + step) % count);
 
-    presetBox.setSelectedItemIndex (processor.getCurrentProgram(), juce::dontSendNotification);
+    presetBox.setSelectedItemIndex (chords.currentProgram.load(), juce::dontSendNotification);
 }
 
 void NuvelEditor::Impl::allOff()
 {
     // The on-screen keys are released at once; the audio thread stops the sound at its next block.
-    processor.keyboardState.allNotesOff (0);
-    processor.panicRequested.store (true, std::memory_order_release);
+    chords.keyboardState.allNotesOff (0);
+    chords.panicRequested.store (true, std::memory_order_release);
 }
 
 juce::Rectangle<int> NuvelEditor::Impl::editorAreaOf (const juce::Component& button) const
@@ -247,7 +264,7 @@ juce::Rectangle<int> NuvelEditor::Impl::editorAreaOf (const juce::Component& but
 
 void NuvelEditor::Impl::openDetails()
 {
-    popOver.show (std::make_unique<AdvancedPanel> (processor.parameters), editorAreaOf (detailsButton), editor);
+    popOver.show (std::make_unique<AdvancedPanel> (chords.parameters), editorAreaOf (detailsButton), editor);
 }
 
 void NuvelEditor::Impl::openControllerSetup()
@@ -255,16 +272,30 @@ void NuvelEditor::Impl::openControllerSetup()
     const instruments::ui::ControllerTheme theme { paperColour, surfaceColour, inkColour, mutedColour, lineColour, deepColour };
     const juce::StringArray actionNames { "Major", "Minor", "Sus4", "Diminished",
                                           "Sixth (6)", "Minor seventh", "Major seventh", "Ninth (9)" };
-    const juce::StringArray knobNames { "Tone", "Colour", "Attack", "Release", "Chorus", "Delay", "Reverb", "Volume" };
+    // The knobs move the sound parameters, which a plug-in without sound does not have.
+    const auto knobNames = makesSound() ? juce::StringArray { "Tone", "Colour", "Attack", "Release", "Chorus", "Delay", "Reverb", "Volume" }
+                                        : juce::StringArray();
 
-    popOver.show (std::make_unique<instruments::ui::ControllerPanel> (processor.controllerMap, theme, actionNames, knobNames),
+    popOver.show (std::make_unique<instruments::ui::ControllerPanel> (chords.controllerMap, theme, actionNames, knobNames),
                   editorAreaOf (midiButton), editor);
 }
 
-NuvelEditor::NuvelEditor (NuvelProcessor& nuvelProcessor)
-    : juce::AudioProcessorEditor (nuvelProcessor)
+NuvelEditor::NuvelEditor (juce::AudioProcessor& owner, ChordEngine& chords, const std::atomic<float>& outputLevel)
+    : juce::AudioProcessorEditor (owner)
 {
-    impl = std::make_unique<Impl> (*this, nuvelProcessor);
+    impl = std::make_unique<Impl> (*this, chords, &outputLevel, nullptr);
+    open();
+}
+
+NuvelEditor::NuvelEditor (juce::AudioProcessor& owner, ChordEngine& chords, const std::array<std::atomic<uint64_t>, 2>& keysOut)
+    : juce::AudioProcessorEditor (owner)
+{
+    impl = std::make_unique<Impl> (*this, chords, nullptr, &keysOut);
+    open();
+}
+
+void NuvelEditor::open()
+{
     setOpaque (true);
 
     setResizable (true, true);

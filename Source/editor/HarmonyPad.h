@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class NuvelProcessor;
+class ChordEngine;
 
 namespace nuvel::editor
 {
@@ -19,7 +19,7 @@ class HarmonyPad : public juce::Button
 {
 public:
     /** chordType is the "chord" choice index of a chord pad, -1 for an extension pad. */
-    HarmonyPad (NuvelProcessor& processor, int padNumber, const char* id, const char* label, int chordType);
+    HarmonyPad (ChordEngine& chords, int padNumber, const char* id, const char* label, int chordType);
 
     /** Drawn lit: a chord pad only while the key mode is Chromatic, as only then does its type sound. */
     bool looksSelected() const;
@@ -27,7 +27,7 @@ public:
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
 
 private:
-    NuvelProcessor& processor;
+    ChordEngine& chords;
     juce::AudioProcessorValueTreeState& parameters;
     const int padNumber;
     const juce::String label;

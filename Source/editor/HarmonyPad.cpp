@@ -1,8 +1,8 @@
-#include "EditorHarmonyPad.h"
+#include "editor/HarmonyPad.h"
 
-#include "EditorStyle.h"
-#include "EditorWidgets.h"
-#include "PluginProcessor.h"
+#include "chords/ChordEngine.h"
+#include "editor/Style.h"
+#include "editor/Widgets.h"
 
 namespace nuvel::editor
 {
@@ -11,10 +11,10 @@ namespace
 constexpr int firstExtensionPad = 5;
 } // namespace
 
-HarmonyPad::HarmonyPad (NuvelProcessor& processorToUse, int number, const char* id, const char* labelText, int type)
+HarmonyPad::HarmonyPad (ChordEngine& engine, int number, const char* id, const char* labelText, int type)
     : juce::Button ("Pad " + juce::String (number) + " " + labelText),
-      processor (processorToUse),
-      parameters (processorToUse.parameters),
+      chords (engine),
+      parameters (engine.parameters),
       padNumber (number),
       label (labelText),
       chordType (type)
@@ -33,7 +33,7 @@ HarmonyPad::HarmonyPad (NuvelProcessor& processorToUse, int number, const char* 
     {
         if (chordType < 0)
         {
-            processor.selectExtension (padNumber - firstExtensionPad);
+            chords.selectExtension (padNumber - firstExtensionPad);
             return;
         }
 
@@ -47,14 +47,14 @@ HarmonyPad::HarmonyPad (NuvelProcessor& processorToUse, int number, const char* 
 
 bool HarmonyPad::looksSelected() const
 {
-    return getToggleState() && (chordType < 0 || processor.value ("keyMode") < 0.5f);
+    return getToggleState() && (chordType < 0 || chords.value ("keyMode") < 0.5f);
 }
 
 void HarmonyPad::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     // The controller whose pads are red: the pads take on its look while its setup (or a saved
     // profile of the same name) is active.
-    const auto hardware = processor.controllerMap.profileName() == instruments::ControllerMap::akaiProfileName;
+    const auto hardware = chords.controllerMap.profileName() == instruments::ControllerMap::akaiProfileName;
     const auto padColour = padColours[(size_t) (padNumber - 1)];
     const auto selected = looksSelected();
     const auto focused = hasKeyboardFocus (true);

@@ -1,5 +1,4 @@
-#include "PluginProcessor.h"
-#include "ParameterIds.h"
+#include "chords/ChordEngine.h"
 
 namespace
 {
@@ -21,7 +20,7 @@ int highestExtension (int mask)
 }
 } // namespace
 
-void NuvelProcessor::normalizeExtensions (bool preferNew)
+void ChordEngine::normalizeExtensions (bool preferNew)
 {
     auto mask = 0;
     for (size_t i = 0; i < parameterTable::extensionIds.size(); ++i)
@@ -55,7 +54,7 @@ void NuvelProcessor::normalizeExtensions (bool preferNew)
     extensionMask.store (mask);
 }
 
-void NuvelProcessor::setExtensionSelection (int index, bool gesture)
+void ChordEngine::setExtensionSelection (int index, bool gesture)
 {
     const auto valid = index >= 0 && index < (int) parameterTable::extensionIds.size();
 
@@ -70,7 +69,7 @@ void NuvelProcessor::setExtensionSelection (int index, bool gesture)
     extensionMask.store (valid ? 1 << index : 0);
 }
 
-void NuvelProcessor::selectExtension (int index)
+void ChordEngine::selectExtension (int index)
 {
     if (index < 0 || index >= (int) parameterTable::extensionIds.size())
         return;
@@ -78,7 +77,7 @@ void NuvelProcessor::selectExtension (int index)
     setExtensionSelection (isOn (parameterTable::extensionIds[(size_t) index]) ? -1 : index, true);
 }
 
-int64_t NuvelProcessor::harmonyFingerprint() const noexcept
+int64_t ChordEngine::harmonyFingerprint() const noexcept
 {
     int64_t fingerprint = 0;
 
@@ -91,7 +90,7 @@ int64_t NuvelProcessor::harmonyFingerprint() const noexcept
     return fingerprint * 17 + (selectedExtension.load() + 1);
 }
 
-juce::String NuvelProcessor::getChordDescription() const
+juce::String ChordEngine::getChordDescription() const
 {
     const auto root = soundingRoot.load();
     if (root < 0)

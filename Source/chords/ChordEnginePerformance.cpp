@@ -1,4 +1,4 @@
-#include "PluginProcessor.h"
+#include "chords/ChordEngine.h"
 
 #include <cmath>
 
@@ -14,7 +14,7 @@ constexpr int pulseMode = 5;
 constexpr int stepIndexWrap = 1000000;
 } // namespace
 
-int NuvelProcessor::arpeggioIndex (int mode, int step, int size) noexcept
+int ChordEngine::arpeggioIndex (int mode, int step, int size) noexcept
 {
     if (mode == arpUpMode)
         return step % size;
@@ -31,7 +31,7 @@ int NuvelProcessor::arpeggioIndex (int mode, int step, int size) noexcept
     return position < size ? position : period - position;
 }
 
-void NuvelProcessor::playStep()
+void ChordEngine::playStep()
 {
     if (chordSize < 1)
     {

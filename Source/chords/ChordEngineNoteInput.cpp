@@ -1,5 +1,4 @@
-#include "PluginProcessor.h"
-#include "ParameterIds.h"
+#include "chords/ChordEngine.h"
 
 namespace
 {
@@ -23,16 +22,16 @@ bool isMalformed (const juce::MidiMessage& message)
 }
 } // namespace
 
-void NuvelProcessor::handleMidi (const juce::MidiMessage& message)
+bool ChordEngine::handleMidi (const juce::MidiMessage& message)
 {
     if (isMalformed (message))
-        return;
+        return true;
 
     const auto channel = juce::jlimit (1, numChannels, message.getChannel() > 0 ? message.getChannel() : 1);
     const auto ch = (size_t) channel - 1;
 
     if (handleController (message))
-        return;
+        return true;
 
     if (message.isNoteOn())
     {
@@ -54,7 +53,7 @@ void NuvelProcessor::handleMidi (const juce::MidiMessage& message)
         noteVelocity[ch][note] = message.getFloatVelocity();
         rootChannel = channel;
         triggerChord ((int) note, noteVelocity[ch][note]);
-        return;
+        return true;
     }
 
     if (message.isNoteOff())
@@ -64,34 +63,37 @@ void NuvelProcessor::handleMidi (const juce::MidiMessage& message)
         if (noteCount[ch][note] > 1)
         {
             --noteCount[ch][note];
-            return;
+            return true;
         }
 
         noteCount[ch][note] = 0;
         noteOrder[ch][note] = 0;
 
         if ((int) note != rootNote || channel != rootChannel || isOn ("hold") || sustainDown[ch])
-            return;
+            return true;
 
         resumeHeldChord();
-        return;
+        return true;
     }
 
+    // Pitch bend, pressure, program changes and the like are for whatever plays the notes.
     if (! message.isController())
-        return;
+        return false;
 
     const auto rootKeyDown = rootNote >= 0 && noteOrder[ch][(size_t) rootNote] != 0;
 
+    // The sustain pedal is the engine's own: it holds the chord. The channel-mode messages end
+    // or move the chord here and still reach whatever plays the notes, as every other
+    // controller does.
     switch (message.getControllerNumber())
     {
         case 64:
             sustainDown[ch] = message.getControllerValue() > 63;
 
-            if (sustainDown[ch] || channel != rootChannel || isOn ("hold") || rootNote < 0 || rootKeyDown)
-                return;
+            if (! sustainDown[ch] && channel == rootChannel && ! isOn ("hold") && rootNote >= 0 && ! rootKeyDown)
+                resumeHeldChord();
 
-            resumeHeldChord();
-            return;
+            return true;
 
         case 120:
         case 123:
@@ -100,30 +102,30 @@ void NuvelProcessor::handleMidi (const juce::MidiMessage& message)
             controllerMap.clearChannel (channel);
             sustainDown[ch] = false;
 
-            if (channel != rootChannel)
-                return;
+            if (channel == rootChannel)
+            {
+                if (message.getControllerNumber() == 120)
+                    sink.stopAllNotes (blockPosition);
 
-            if (message.getControllerNumber() == 120)
-                synth.allNotesOff (true);
+                resumeHeldChord();
+            }
 
-            resumeHeldChord();
-            return;
+            return false;
 
         case 121:
             sustainDown[ch] = false;
 
-            if (rootNote < 0 || channel != rootChannel || isOn ("hold") || rootKeyDown)
-                return;
+            if (rootNote >= 0 && channel == rootChannel && ! isOn ("hold") && ! rootKeyDown)
+                resumeHeldChord();
 
-            resumeHeldChord();
-            return;
+            return false;
 
         default:
-            return;
+            return false;
     }
 }
 
-void NuvelProcessor::triggerChord (int note, float velocity)
+void ChordEngine::triggerChord (int note, float velocity)
 {
     // The previous chord's voices go into their release stage, not cut.
     releaseChord();
@@ -154,6 +156,8 @@ void NuvelProcessor::triggerChord (int note, float velocity)
     chordMode = integerValue ("mode");
     stepIndex = 0;
 
+    chordChannel = rootChannel;
+
     if (isOn ("bass"))
     {
         auto bass = chord.root + 12 * integerValue ("bassOctave");
@@ -163,7 +167,7 @@ void NuvelProcessor::triggerChord (int note, float velocity)
             bass -= 12;
 
         bassNote = bass;
-        synth.noteOn (bass, velocity, true);
+        sink.startNote (bass, velocity, true, chordChannel, blockPosition);
     }
 
     if (chordMode == 0)
@@ -177,7 +181,7 @@ void NuvelProcessor::triggerChord (int note, float velocity)
     }
 }
 
-void NuvelProcessor::releaseChord()
+void ChordEngine::releaseChord()
 {
     releaseStepNotes();
     releaseBassNote();
@@ -189,7 +193,7 @@ void NuvelProcessor::releaseChord()
     soundingRoot.store (-1);
 }
 
-void NuvelProcessor::resumeHeldChord()
+void ChordEngine::resumeHeldChord()
 {
     auto bestStamp = 0;
     auto bestChannel = -1;
@@ -220,30 +224,24 @@ void NuvelProcessor::resumeHeldChord()
     rootNote = -1;
 }
 
-void NuvelProcessor::startStepNote (int note)
+void ChordEngine::startStepNote (int note)
 {
-    synth.noteOn (note, chordVelocity, false);
+    sink.startNote (note, chordVelocity, false, chordChannel, blockPosition);
 
     if (stepNoteCount < (int) stepNotes.size())
         stepNotes[(size_t) stepNoteCount++] = note;
 }
 
-void NuvelProcessor::releaseStepNotes()
+void ChordEngine::releaseStepNotes()
 {
     for (int i = 0; i < stepNoteCount; ++i)
-        for (auto& voice : synth.voices)
-            if (voice.active && ! voice.bass && voice.note == stepNotes[(size_t) i])
-                voice.gate = false;
+        sink.stopNote (stepNotes[(size_t) i], false, chordChannel, blockPosition);
 
     stepNoteCount = 0;
 }
 
-void NuvelProcessor::releaseBassNote()
+void ChordEngine::releaseBassNote()
 {
-    if (bassNote < 0)
-        return;
-
-    for (auto& voice : synth.voices)
-        if (voice.active && voice.bass && voice.note == bassNote)
-            voice.gate = false;
+    if (bassNote >= 0)
+        sink.stopNote (bassNote, true, chordChannel, blockPosition);
 }

@@ -1,6 +1,6 @@
-#include "EditorAdvancedPanel.h"
+#include "editor/AdvancedPanel.h"
 
-#include "EditorStyle.h"
+#include "editor/Style.h"
 
 namespace nuvel::editor
 {
@@ -33,6 +33,9 @@ AdvancedPanel::AdvancedPanel (juce::AudioProcessorValueTreeState& state)
     for (size_t i = 0; i < knobs.size(); ++i)
     {
         const auto& row = knobRows[i];
+        if (state.getParameter (row.id) == nullptr)
+            continue;
+
         knobs[i] = std::make_unique<Knob> (state, row.id, row.label, row.tooltip, 0);
         addAndMakeVisible (*knobs[i]);
     }
@@ -71,7 +74,8 @@ void AdvancedPanel::paint (juce::Graphics& g)
 void AdvancedPanel::resized()
 {
     for (size_t i = 0; i < knobs.size(); ++i)
-        knobs[i]->setBounds (knobRows[i].bounds);
+        if (knobs[i] != nullptr)
+            knobs[i]->setBounds (knobRows[i].bounds);
 
     syncSwitch.setBounds (18, 249, 140, 33);
     octaveMenu.setBounds (176, 249, 138, 33);

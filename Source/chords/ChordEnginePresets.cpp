@@ -1,4 +1,4 @@
-#include "PluginProcessor.h"
+#include "chords/ChordEngine.h"
 
 namespace
 {
@@ -26,6 +26,8 @@ constexpr std::array<Preset, 12> presets { {
 } };
 
 // Every preset sets these the same way, so a sound never inherits another's chord shape.
+// Nuvel Chords takes each preset's chord and performance settings; what it has no parameter
+// for (the sound) is left out.
 struct FixedValue
 {
     const char* id;
@@ -44,7 +46,7 @@ constexpr int extensionMajor7 = 2;
 int presetIndex (int index) { return juce::jlimit (0, (int) presets.size() - 1, index); }
 } // namespace
 
-void NuvelProcessor::loadPreset (int index)
+void ChordEngine::loadPreset (int index)
 {
     const auto& preset = presets[(size_t) presetIndex (index)];
     const LoadScope load (*this);
@@ -80,8 +82,5 @@ void NuvelProcessor::loadPreset (int index)
     currentProgram.store (presetIndex (index));
 }
 
-int NuvelProcessor::getNumPrograms() { return (int) presets.size(); }
-int NuvelProcessor::getCurrentProgram() { return currentProgram.load(); }
-void NuvelProcessor::setCurrentProgram (int index) { loadPreset (index); }
-const juce::String NuvelProcessor::getProgramName (int index) { return presets[(size_t) presetIndex (index)].name; }
-void NuvelProcessor::changeProgramName (int, const juce::String&) {}
+int ChordEngine::numPresets() noexcept { return (int) presets.size(); }
+juce::String ChordEngine::presetName (int index) { return presets[(size_t) presetIndex (index)].name; }

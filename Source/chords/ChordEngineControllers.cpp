@@ -1,5 +1,4 @@
-#include "ParameterIds.h"
-#include "PluginProcessor.h"
+#include "chords/ChordEngine.h"
 
 namespace
 {
@@ -12,7 +11,7 @@ constexpr std::array<int, 4> qualities { 0, 1, 3, 4 };
 constexpr std::array<const char*, Map::numKnobs> knobTargets { "tone", "colour", "attack", "release", "chorus", "delay", "reverb", "volume" };
 } // namespace
 
-bool NuvelProcessor::handleController (const juce::MidiMessage& message)
+bool ChordEngine::handleController (const juce::MidiMessage& message)
 {
     auto keyboardHoldsNote = false;
     if (message.isNoteOff())
@@ -46,11 +45,12 @@ bool NuvelProcessor::handleController (const juce::MidiMessage& message)
     }
     else if (event.type == Map::knob)
     {
+        // Nuvel Chords has no sound parameters: its knobs move nothing.
         const auto index = parameterIndex (knobTargets[(size_t) event.slot]);
-        if (index < 0)
+        auto* parameter = index >= 0 ? parameterObjects[(size_t) index] : nullptr;
+        if (parameter == nullptr)
             return true;
 
-        auto* parameter = parameterObjects[(size_t) index];
         const auto current = parameter->getValue();
         auto produced = 0.0f;
 
@@ -64,7 +64,7 @@ bool NuvelProcessor::handleController (const juce::MidiMessage& message)
                 parameter->beginChangeGesture();
                 parameter->setValueNotifyingHost (target);
                 parameter->endChangeGesture();
-                updateSound();
+                sink.refreshSound();
             }
 
             controllerMap.setKnobParameter (event.slot, parameter->getValue());
@@ -74,7 +74,7 @@ bool NuvelProcessor::handleController (const juce::MidiMessage& message)
     return event.type != Map::pass;
 }
 
-int64_t NuvelProcessor::legacyControllerFingerprint() const noexcept
+int64_t ChordEngine::legacyControllerFingerprint() const noexcept
 {
     uint64_t hash = 0x14650FB0739D0383ull;
 
@@ -87,7 +87,7 @@ int64_t NuvelProcessor::legacyControllerFingerprint() const noexcept
     return (int64_t) hash;
 }
 
-void NuvelProcessor::syncLegacyControllers()
+void ChordEngine::syncLegacyControllers()
 {
     const auto fingerprint = legacyControllerFingerprint();
     if (legacyFingerprint.exchange (fingerprint) == fingerprint)

@@ -1,6 +1,6 @@
-#include "EditorKnob.h"
+#include "editor/Knob.h"
 
-#include "EditorStyle.h"
+#include "editor/Style.h"
 
 namespace nuvel::editor
 {

@@ -1,61 +1,54 @@
 #pragma once
 
-// NuvelProcessor is the object a host talks to: it owns the parameters, the synth and every
-// piece of chord and performance state, turns incoming keys into chords and renders them in
-// stretches cut at every MIDI event, step and gate-off, so that all timing is exact to the sample.
+// ChordEngine is what Nuvel and Nuvel Chords share: every key played becomes the root of a chord,
+// built from the harmony parameters and played as a block chord, strum, arpeggio or pulse, with
+// hold, the sustain pedal, the controller actions, the legacy controller bridge, the factory
+// presets and the saved state. It hands every note start and stop, to the sample, to its
+// NoteSink: Nuvel's synth or Nuvel Chords' MIDI output. Each plug-in core owns one engine and
+// the parameters, controller map and on-screen keyboard it works on.
 //
-// Threads: the audio thread runs processBlock and everything below it and never allocates,
-// locks or waits. The message thread (editor, presets, saved state) talks to it only through
-// the parameters' atomic raw values and the atomics declared below; work that must not race
-// with the audio thread is requested through resetRequested or panicRequested and carried out
-// at the start of the next block.
+// Threads: the audio thread runs playBlock and everything below it and never allocates, locks or
+// waits. The message thread (editor, presets, saved state) talks to it only through the
+// parameters' atomic raw values and the atomics declared below; work that must not race with the
+// audio thread is requested through resetRequested or panicRequested and carried out at the
+// start of the next block.
 
-#include "ParameterIds.h"
+#include "chords/NoteSink.h"
+#include "chords/ParameterIds.h"
 #include "engine/Chord.h"
-#include "engine/SoundSettings.h"
-#include "engine/Synth.h"
 #include "instruments/ControllerMap.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_audio_utils/juce_audio_utils.h>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 
-class NuvelProcessor : public juce::AudioProcessor
+class ChordEngine
 {
 public:
-    static constexpr int numParameters = (int) parameterTable::ids.size();
     static constexpr int parameterSlots = 64;
     static constexpr int numChannels = 16;
     static constexpr int numNotes = 128;
 
-    /** The override replaces the per-user startup default file of the controller map (tests use it). */
-    explicit NuvelProcessor (const juce::File& controllerDefaultOverride = {});
-    ~NuvelProcessor() override;
+    /** The parameters may lack rows of the table (Nuvel Chords has no sound parameters); those
+        read as 0 and are never written. Loads the controller map's startup default. */
+    ChordEngine (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& parameters,
+                 instruments::ControllerMap& controllerMap, juce::MidiKeyboardState& keyboardState, NoteSink& sink);
 
-    const juce::String getName() const override;
-    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override;
-    bool acceptsMidi() const override;
-    bool producesMidi() const override;
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
-    int getNumPrograms() override;
-    int getCurrentProgram() override;
-    void setCurrentProgram (int index) override;
-    const juce::String getProgramName (int index) override;
-    void changeProgramName (int index, const juce::String& newName) override;
-    void getStateInformation (juce::MemoryBlock& destination) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    // Lifecycle: called while no block runs.
+    void prepare (double sampleRate);
+    void resetPerformance();
+
+    /** One block of numSamples samples: the host's tempo and transport, pending requests, the
+        controller bindings and the harmony, then each event at its sample with the time between
+        handed to the sink. Messages the engine does not play go to passThrough when one is given. */
+    void playBlock (const juce::MidiBuffer& hostEvents, int numSamples, juce::AudioPlayHead* playHead, juce::MidiBuffer* passThrough);
+
+    /** The tempo of the block being played, from the parameter or the host. */
+    double currentTempo() const noexcept { return tempo; }
 
     // Parameters.
-    static juce::AudioProcessorValueTreeState::ParameterLayout createParameters();
     float value (const char* id) const noexcept;
     void setMidiParameter (const char* id, float realValue, bool gesture);
 
@@ -66,7 +59,9 @@ public:
     int64_t harmonyFingerprint() const noexcept;
     juce::String getChordDescription() const;
 
-    // Factory presets.
+    // Factory presets, offered to the host as programs.
+    static int numPresets() noexcept;
+    static juce::String presetName (int index);
     void loadPreset (int index);
 
     /** The chord note an arpeggio plays at a step: up, down, or bounce (up and back down). */
@@ -76,22 +71,26 @@ public:
     int64_t legacyControllerFingerprint() const noexcept;
     void syncLegacyControllers();
 
+    // The saved state, the same for both plug-ins as far as they share parameters.
+    void getState (juce::MemoryBlock& destination);
+    void setState (const void* data, int sizeInBytes);
+
+    juce::AudioProcessorValueTreeState& parameters;
+    instruments::ControllerMap& controllerMap;
+    juce::MidiKeyboardState& keyboardState;
+
     // Shared with the editor and other threads.
-    std::atomic<float> outputLevel { 0.0f };
     std::atomic<int> soundingRoot { -1 };
     std::atomic<int> currentProgram { 0 };
-
-    juce::AudioProcessorValueTreeState parameters;
-    instruments::ControllerMap controllerMap;
-    juce::MidiKeyboardState keyboardState;
     std::atomic<int64_t> legacyFingerprint { 0 };
-
     std::atomic<int> extensionMask { 0 };
     std::atomic<int> selectedExtension { -1 };
     std::atomic<bool> panicRequested { false };
     std::atomic<bool> resetRequested { false };
 
 private:
+    friend class ProcessorProbe;
+
     // Held by the message thread while a preset or a saved state is loaded, which changes the
     // settings one by one: it first waits for a block in progress to end, and the blocks that
     // start meanwhile build no chord from half of the settings and leave the legacy bridge and
@@ -99,30 +98,25 @@ private:
     class LoadScope
     {
     public:
-        explicit LoadScope (NuvelProcessor& processorToHold);
+        explicit LoadScope (ChordEngine& engineToHold);
         ~LoadScope();
 
     private:
-        NuvelProcessor& processor;
+        ChordEngine& engine;
     };
-
-    std::atomic<int> loadsRunning { 0 };
-    std::atomic<bool> blockRunning { false };
-
-    friend class ProcessorProbe;
 
     int parameterIndex (const char* id) const noexcept;
     bool isOn (const char* id) const noexcept { return value (id) > 0.5f; }
     int integerValue (const char* id) const noexcept { return static_cast<int> (value (id)); }
-
     void alignHostValues();
-    void advance (float* left, float* right, int startSample, int numSamples);
-    void resetPerformance();
-    void updateSound();
+
+    /** Sets the block's tempo; true while the host's transport plays. */
+    bool readHostPosition (juce::AudioPlayHead* playHead);
+    void advance (int startSample, int numSamples);
 
     // Note input and the performance scheduler.
     bool handleController (const juce::MidiMessage& message);
-    void handleMidi (const juce::MidiMessage& message);
+    bool handleMidi (const juce::MidiMessage& message);
     void triggerChord (int note, float velocity);
     void releaseChord();
     void resumeHeldChord();
@@ -131,8 +125,9 @@ private:
     void releaseBassNote();
     void startStepNote (int note);
 
-    nuvel::Synth synth;
-    nuvel::SoundSettings soundSettings;
+    juce::AudioProcessor& processor;
+    NoteSink& sink;
+
     nuvel::Chord previousChord;
 
     std::array<std::atomic<float>*, parameterSlots> rawValues {};
@@ -148,6 +143,7 @@ private:
     int bassNote = -1;
     int rootNote = -1;
     int rootChannel = 1;
+    int chordChannel = 1; // the channel the sounding notes were started on
     int stepIndex = 0;
     int chordMode = 0;
     float chordVelocity = 0.8f;
@@ -161,6 +157,7 @@ private:
     int64_t sampleClock = 0;
     int64_t nextStepSample = -1;
     int64_t gateOffSample = -1;
+    int blockPosition = 0; // the sample of the block the engine is at
     bool wasPlaying = false;
     bool wasHolding = false;
     int64_t lastHarmonyFingerprint = 0;
@@ -169,5 +166,8 @@ private:
     // on-screen keyboard's notes.
     juce::MidiBuffer blockEvents;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NuvelProcessor)
+    std::atomic<int> loadsRunning { 0 };
+    std::atomic<bool> blockRunning { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordEngine)
 };

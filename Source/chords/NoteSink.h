@@ -1,0 +1,29 @@
+#pragma once
+
+// What the chord engine plays into. The engine decides which notes start and stop and at which
+// sample; a sink makes them heard: Nuvel's synth, or the MIDI that Nuvel Chords sends to the
+// instrument after it. The engine knows nothing of either. Every call comes from the audio
+// thread (or from prepare and release, while no block runs), in the order the notes happen.
+
+class NoteSink
+{
+public:
+    virtual ~NoteSink() = default;
+
+    /** Time passes: numSamples samples of the block from startSample on, with no note event inside. */
+    virtual void render (int startSample, int numSamples) = 0;
+
+    /** A note of the chord, or its separate bass note, starts at the block's sample position.
+        velocity is 0..1 and above 0; channel is 1..16, the channel of the key that played the chord. */
+    virtual void startNote (int note, float velocity, bool bass, int channel, int position) = 0;
+
+    /** One start of that note ends. */
+    virtual void stopNote (int note, bool bass, int channel, int position) = 0;
+
+    /** Everything stops at once: every note, and for a synth its tails too. */
+    virtual void stopAllNotes (int position) = 0;
+
+    /** The sound parameters may have changed: once a block before anything is rendered, and
+        whenever a controller knob has just moved one. */
+    virtual void refreshSound() {}
+};

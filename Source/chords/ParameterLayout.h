@@ -1,0 +1,9 @@
+#pragma once
+
+// The host parameters of both plug-ins, built in the order of the identifier table: kinds,
+// display names, ranges, steps, skews, defaults and choice labels.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Nuvel's 51 parameters; without the sound parameters for Nuvel Chords, which makes no sound. */
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (bool withSound);

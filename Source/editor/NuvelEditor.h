@@ -1,0 +1,48 @@
+#pragma once
+
+// NuvelEditor is the window of both plug-ins. All its widgets sit on one 1120 x 820 design canvas
+// that is scaled uniformly to the window, so resizing never re-lays anything out. Widgets are
+// bound to the parameters; a 24 Hz timer refreshes what parameters cannot carry: the chord
+// display, the level meter, the preset selector and the harmony pads. Nuvel's window has the
+// sound section and the level meter; Nuvel Chords' window, which makes no sound, shows the keys
+// it sends on in their place. The host may open and close the editor any number of times;
+// everything it shows is read back from the processor.
+//
+// The editor runs on the message thread only and reaches the audio thread only through the
+// parameters and the chord engine's and processor's atomics.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class ChordEngine;
+
+class NuvelEditor : public juce::AudioProcessorEditor,
+                    public juce::Timer
+{
+public:
+    /** Nuvel's window: the chord controls, the sound section and the meter of outputLevel. */
+    NuvelEditor (juce::AudioProcessor& owner, ChordEngine& chords, const std::atomic<float>& outputLevel);
+
+    /** Nuvel Chords' window: the chord controls and the keys being sent (key k is bit k % 64 of word k / 64). */
+    NuvelEditor (juce::AudioProcessor& owner, ChordEngine& chords, const std::array<std::atomic<uint64_t>, 2>& keysOut);
+
+    ~NuvelEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+private:
+    struct Impl;
+
+    /** Sizes the window, makes it resizable as a whole and starts the refresh, once impl exists. */
+    void open();
+
+    std::unique_ptr<Impl> impl;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NuvelEditor)
+};
