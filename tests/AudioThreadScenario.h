@@ -3,8 +3,8 @@
 // A long, varied session of what reaches the audio thread: every performance mode, every
 // preset, engine switches, bound pads and knobs, learn captures, legacy-parameter changes, a
 // transport stop, panic and reset requests, a system-exclusive message and thousands of
-// seeded random MIDI messages. The
-// real-time safety and thread-safety tests replay it; `onBlock` wraps each processBlock call.
+// seeded random MIDI messages, for either plug-in. The real-time safety and thread-safety tests
+// replay it; `onBlock` wraps each processBlock call.
 
 #include "OfflineDriver.h"
 #include "TestParameters.h"
@@ -18,12 +18,16 @@ public:
     static constexpr int blockSize = 256;
     static constexpr int randomMessages = 3000;
 
-    explicit AudioThreadScenario (NuvelProcessor& processorToDrive)
-        : processor (processorToDrive), buffer (2, blockSize)
+    /** Nuvel renders two channels; Nuvel Chords, a MIDI effect, none. hostMidiBytes is what the
+        host reserves in its MIDI buffer. */
+    template <typename Processor>
+    AudioThreadScenario (Processor& processorToDrive, size_t hostMidiBytes = 8192)
+        : processor (processorToDrive), chords (processorToDrive.chords), buffer (processorToDrive.getTotalNumOutputChannels(), blockSize),
+          setParameterOf ([&processorToDrive] (const char* id, float value) { setParameter (processorToDrive, id, value); })
     {
         // Hosts preallocate their MIDI buffers; so does this one.
-        midi.ensureSize (8192);
-        processor.setPlayConfigDetails (0, 2, 48000.0, blockSize);
+        midi.ensureSize (hostMidiBytes);
+        processor.setPlayConfigDetails (0, buffer.getNumChannels(), 48000.0, blockSize);
         processor.prepareToPlay (48000.0, blockSize);
         processor.setPlayHead (&head);
     }
@@ -43,7 +47,7 @@ public:
                 midi.addEvent (message, position++ * 37 % blockSize);
             onBlock ([this] { processor.processBlock (buffer, midi); });
         };
-        const auto set = [&] (const char* id, float value) { betweenBlocks ([&] { setParameter (processor, id, value); }); };
+        const auto set = [&] (const char* id, float value) { betweenBlocks ([&] { setParameterOf (id, value); }); };
 
         for (int mode = 0; mode < 6; ++mode)
         {
@@ -57,7 +61,7 @@ public:
 
         for (int preset = 0; preset < 12; ++preset)
         {
-            betweenBlocks ([&] { processor.chords.loadPreset (preset); });
+            betweenBlocks ([&] { chords.loadPreset (preset); });
             block ({ juce::MidiMessage::noteOn (1, 48 + preset, (juce::uint8) 110) });
             for (int engine = 0; engine < 3; ++engine)
             {
@@ -67,7 +71,7 @@ public:
             }
         }
 
-        betweenBlocks ([&] { processor.controllerMap.selectAkai(); });
+        betweenBlocks ([&] { chords.controllerMap.selectAkai(); });
         block ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) });
         for (int pad = 0; pad < 8; ++pad)
         {
@@ -78,10 +82,10 @@ public:
             for (int value = 0; value < 128; value += 9)
                 block ({ juce::MidiMessage::controllerEvent (1, 24 + knob, value) });
 
-        betweenBlocks ([&] { processor.controllerMap.beginLearn (3); });
+        betweenBlocks ([&] { chords.controllerMap.beginLearn (3); });
         block ({ juce::MidiMessage::controllerEvent (3, 20, 127) });
         block ({ juce::MidiMessage::controllerEvent (3, 20, 0), juce::MidiMessage::controllerEvent (3, 20, 127) });
-        betweenBlocks ([&] { processor.controllerMap.beginLearn (9); });
+        betweenBlocks ([&] { chords.controllerMap.beginLearn (9); });
         block ({ juce::MidiMessage::controllerEvent (1, 64, 127), juce::MidiMessage::controllerEvent (2, 21, 5) });
         block ({ juce::MidiMessage::controllerEvent (2, 21, 65) });
 
@@ -97,11 +101,11 @@ public:
         block ({ juce::MidiMessage::noteOn (1, 70, (juce::uint8) 80) });
         head.playing = false;
         block ({});
-        betweenBlocks ([&] { processor.keyboardState.noteOn (1, 72, 0.8f); });
+        betweenBlocks ([&] { chords.keyboardState.noteOn (1, 72, 0.8f); });
         block ({});
-        betweenBlocks ([&] { processor.chords.panicRequested.store (true); });
+        betweenBlocks ([&] { chords.panicRequested.store (true); });
         block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
-        betweenBlocks ([&] { processor.chords.resetRequested.store (true); });
+        betweenBlocks ([&] { chords.resetRequested.store (true); });
         block ({});
 
         // A controller's system-exclusive message, which the instrument ignores.
@@ -123,10 +127,15 @@ public:
         }
     }
 
+    /** The host's MIDI buffer after the last block: what a MIDI effect sent. */
+    const juce::MidiBuffer& output() const { return midi; }
+
     FakePlayHead head;
 
 private:
-    NuvelProcessor& processor;
+    juce::AudioProcessor& processor;
+    ChordEngine& chords;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
+    std::function<void (const char*, float)> setParameterOf;
 };

@@ -8,26 +8,42 @@ namespace
 const juce::Identifier controllerMapType { "ControllerMap" };
 const juce::Identifier presetProperty { "preset" };
 
+bool hasValueFor (const juce::ValueTree& tree, const char* id)
+{
+    return tree.getChildWithProperty ("id", juce::String (id)).isValid();
+}
+
+void appendValue (juce::ValueTree& tree, const char* id, float value)
+{
+    juce::ValueTree child ("PARAM");
+    child.setProperty ("id", juce::String (id), nullptr);
+    child.setProperty ("value", value, nullptr);
+    tree.appendChild (child, nullptr);
+}
+
 // A state saved before controller profiles existed has only the legacy parameters; those it
 // lacks come back with pad and knob control switched on at their default sources.
 void addMissingLegacyParameters (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
 {
     for (auto row = parameterTable::firstLegacyRow; row < parameterTable::ids.size(); ++row)
     {
-        const juce::String id (parameterTable::ids[row]);
-
-        if (tree.getChildWithProperty ("id", id).isValid())
+        const auto* id = parameterTable::ids[row];
+        if (hasValueFor (tree, id))
             continue;
 
         const auto* parameter = parameters.getParameter (id);
-        const auto enabledSwitch = id == "padEnabled" || id == "knobEnabled";
-        const auto value = enabledSwitch ? 1.0f : parameter->convertFrom0to1 (parameter->getDefaultValue());
-
-        juce::ValueTree child ("PARAM");
-        child.setProperty ("id", id, nullptr);
-        child.setProperty ("value", value, nullptr);
-        tree.appendChild (child, nullptr);
+        const auto enabledSwitch = juce::String (id) == "padEnabled" || juce::String (id) == "knobEnabled";
+        appendValue (tree, id, enabledSwitch ? 1.0f : parameter->convertFrom0to1 (parameter->getDefaultValue()));
     }
+}
+
+// A parameter the state says nothing of keeps its value, where the framework would set it to
+// its default: Nuvel Chords' states, for one, carry no sound parameters.
+void keepUnsavedParameters (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
+{
+    for (const auto* id : parameterTable::ids)
+        if (const auto* raw = parameters.getRawParameterValue (id); raw != nullptr && ! hasValueFor (tree, id))
+            appendValue (tree, id, raw->load());
 }
 
 // A value that is not a number would reach the parameter as one; such a parameter keeps its
@@ -76,6 +92,7 @@ void ChordEngine::setState (const void* data, int sizeInBytes)
     if (! mapTree.isValid())
         addMissingLegacyParameters (tree, parameters);
 
+    keepUnsavedParameters (tree, parameters);
     replaceNotANumber (tree, parameters);
     parameters.replaceState (tree);
     alignHostValues();

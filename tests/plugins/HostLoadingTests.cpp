@@ -1,4 +1,5 @@
 #include "chords/ParameterIds.h"
+#include "plugins/NuvelChordsProcessor.h"
 #include "plugins/NuvelProcessor.h"
 
 #include <gtest/gtest.h>
@@ -33,36 +34,39 @@ std::unique_ptr<juce::AudioPluginFormat> makeFormat (const juce::String& name)
     return std::make_unique<juce::LV2PluginFormat>();
 }
 
+/** Loads a built bundle through the framework's hosting, as a host's scan and insert do. */
+std::unique_ptr<juce::AudioPluginInstance> loadBuilt (const BuiltPlugin& plugin, std::unique_ptr<juce::AudioPluginFormat>& format)
+{
+    const juce::File bundle (plugin.bundle);
+    EXPECT_TRUE (bundle.exists()) << bundle.getFullPathName();
+    format = makeFormat (plugin.formatName);
+
+    // The LV2 host finds plug-ins by URI among the bundles of its search path.
+    if (juce::String (plugin.formatName) == "LV2")
+        format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    format->findAllTypesForFile (found, plugin.identifier);
+    EXPECT_EQ (found.size(), 1);
+
+    if (found.isEmpty())
+        return {};
+
+    juce::String error;
+    auto instance = format->createInstanceFromDescription (*found[0], 48000.0, 512, error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+
 class HostLoading : public ::testing::TestWithParam<BuiltPlugin>
 {
 protected:
-    std::unique_ptr<juce::AudioPluginInstance> load()
-    {
-        const auto plugin = GetParam();
-        const juce::File bundle (plugin.bundle);
-        EXPECT_TRUE (bundle.exists()) << bundle.getFullPathName();
-
-        format = makeFormat (plugin.formatName);
-
-        // The LV2 host finds plug-ins by URI among the bundles of its search path.
-        if (juce::String (plugin.formatName) == "LV2")
-            format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
-
-        juce::OwnedArray<juce::PluginDescription> found;
-        format->findAllTypesForFile (found, plugin.identifier);
-        EXPECT_EQ (found.size(), 1);
-
-        if (found.isEmpty())
-            return {};
-
-        juce::String error;
-        auto instance = format->createInstanceFromDescription (*found[0], 48000.0, 512, error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
-    }
+    std::unique_ptr<juce::AudioPluginInstance> load() { return loadBuilt (GetParam(), format); }
 
     std::unique_ptr<juce::AudioPluginFormat> format;
 };
+
+using ChordsHostLoading = HostLoading;
 } // namespace
 
 TEST_P (HostLoading, PublishesTheInstrumentAsBuilt)
@@ -257,4 +261,67 @@ TEST (Lv2Description, ChoiceScalePointsAreTheChoiceIndicesWithTheirLabels)
 INSTANTIATE_TEST_SUITE_P (BuiltBundles, HostLoading,
                           ::testing::Values (BuiltPlugin { "VST3", NUVEL_VST3_BUNDLE, NUVEL_VST3_BUNDLE, true, false },
                                             BuiltPlugin { "LV2", NUVEL_LV2_BUNDLE, NUVEL_LV2_URI, false, true }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });
+
+TEST_P (ChordsHostLoading, PublishesAMidiEffectWithoutAudio)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    EXPECT_EQ (instance->getName(), "Nuvel Chords");
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_TRUE (instance->producesMidi());
+    EXPECT_EQ (instance->getBusCount (true), 0);
+    EXPECT_EQ (instance->getBusCount (false), 0);
+
+    // Nuvel's chord, performance and controller parameters, in Nuvel's order, and no sound.
+    NuvelChordsProcessor reference;
+    juce::StringArray expected, published;
+    for (auto* parameter : reference.getParameters())
+        expected.add (juce::String (GetParam().formatName) == "VST3" ? parameter->getName (100)
+                                                                     : dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID);
+    if (juce::String (GetParam().formatName) == "VST3")
+    {
+        for (auto* parameter : instance->getParameters())
+            published.add (parameter->getName (100));
+    }
+    else
+    {
+        const auto description = juce::File (GetParam().bundle).getChildFile ("dsp.ttl").loadFileAsString();
+        for (const auto& line : juce::StringArray::fromLines (description))
+            if (line.startsWith ("plug:"))
+                published.add (line.fromFirstOccurrenceOf ("plug:", false, false).trim());
+    }
+
+    ASSERT_GE (published.size(), expected.size());
+    published.removeRange (expected.size(), published.size()); // the format's own (bypass, program) follow
+    EXPECT_EQ (published, expected);
+    EXPECT_EQ (expected.size(), (int) (parameterTable::ids.size() - parameterTable::soundIds.size()));
+}
+
+TEST_P (ChordsHostLoading, PlaysTheChordOfANoteAtItsSample)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    instance->setPlayConfigDetails (0, 0, 48000.0, 512);
+    instance->prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> noAudio (0, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+    instance->processBlock (noAudio, midi);
+
+    // The default chord of C: C major with its ninth, and the bass two octaves down.
+    std::vector<std::pair<int, juce::String>> sent;
+    for (const auto metadata : midi)
+        sent.emplace_back (metadata.samplePosition, juce::String::toHexString (metadata.data, metadata.numBytes));
+    EXPECT_EQ (sent, (std::vector<std::pair<int, juce::String>> { { 10, "90 24 64" }, { 10, "90 3c 64" }, { 10, "90 40 64" },
+                                                                 { 10, "90 43 64" }, { 10, "90 4a 64" } }));
+
+    instance->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (BuiltBundles, ChordsHostLoading,
+                          ::testing::Values (BuiltPlugin { "VST3", NUVEL_CHORDS_VST3_BUNDLE, NUVEL_CHORDS_VST3_BUNDLE, false, false },
+                                            BuiltPlugin { "LV2", NUVEL_CHORDS_LV2_BUNDLE, NUVEL_CHORDS_LV2_URI, false, true }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });

@@ -1,5 +1,7 @@
 #include "AllocationCounter.h"
 #include "AudioThreadScenario.h"
+#include "plugins/NuvelChordsProcessor.h"
+#include "plugins/NuvelProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,33 @@ TEST (RealtimeSafety, TheAudioThreadNeverAllocates)
     const auto counts = allocationCounter::counts();
     EXPECT_GT (blocks, 1000);
     EXPECT_GT (loudest, 0.01f) << "the scenario must actually play";
+    EXPECT_EQ (counts.allocations, 0u);
+    EXPECT_EQ (counts.deallocations, 0u);
+}
+
+TEST (RealtimeSafety, NuvelChordsNeverAllocatesNotEvenForItsOutput)
+{
+    // A host that reserved almost nothing in its MIDI buffer: the output still never grows.
+    NuvelChordsProcessor processor;
+    AudioThreadScenario scenario (processor, 64);
+    auto blocks = 0;
+    auto busiest = 0;
+
+    allocationCounter::reset();
+    scenario.run ([&] (const auto& processBlock)
+                  {
+                      {
+                          allocationCounter::Scope counting;
+                          processBlock();
+                      }
+                      ++blocks;
+                      busiest = std::max (busiest, scenario.output().getNumEvents());
+                  },
+                  [] (const auto& messageThreadWork) { messageThreadWork(); });
+
+    const auto counts = allocationCounter::counts();
+    EXPECT_GT (blocks, 1000);
+    EXPECT_GT (busiest, 20) << "the scenario must actually send notes";
     EXPECT_EQ (counts.allocations, 0u);
     EXPECT_EQ (counts.deallocations, 0u);
 }
