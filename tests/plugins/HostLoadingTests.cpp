@@ -58,6 +58,37 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuilt (const BuiltPlugin& plugin,
     return instance;
 }
 
+/** The parameters as a host lists them: by name from a VST3 instance, and by identifier from an
+    LV2 bundle's description, which is where an LV2 host reads their order. The format's own
+    (bypass, program) come after the plug-in's. */
+juce::StringArray publishedOrder (juce::AudioPluginInstance& instance, const BuiltPlugin& plugin)
+{
+    juce::StringArray order;
+    if (juce::String (plugin.formatName) == "VST3")
+    {
+        for (auto* parameter : instance.getParameters())
+            order.add (parameter->getName (100));
+    }
+    else
+    {
+        const auto description = juce::File (plugin.bundle).getChildFile ("dsp.ttl").loadFileAsString();
+        for (const auto& line : juce::StringArray::fromLines (description))
+            if (line.startsWith ("plug:"))
+                order.add (line.fromFirstOccurrenceOf ("plug:", false, false).trim());
+    }
+    return order;
+}
+
+/** The list a host should see of the reference processor's parameters. */
+juce::StringArray expectedOrder (juce::AudioProcessor& reference, const BuiltPlugin& plugin)
+{
+    juce::StringArray order;
+    for (auto* parameter : reference.getParameters())
+        order.add (juce::String (plugin.formatName) == "VST3" ? parameter->getName (100)
+                                                              : dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID);
+    return order;
+}
+
 class HostLoading : public ::testing::TestWithParam<BuiltPlugin>
 {
 protected:
@@ -119,30 +150,13 @@ TEST_P (HostLoading, PublishesTheParametersInTableOrder)
     auto instance = load();
     ASSERT_NE (instance, nullptr);
 
-    juce::StringArray order;
-    if (juce::String (GetParam().formatName) == "VST3")
-    {
-        for (int i = 0; i < NuvelProcessor::numParameters; ++i)
-            order.add (instance->getParameters()[i]->getName (100));
-    }
-    else
-    {
-        // An LV2 host reads the order from the bundle's description, not from the instance.
-        const auto description = juce::File (GetParam().bundle).getChildFile ("dsp.ttl").loadFileAsString();
-        for (const auto& line : juce::StringArray::fromLines (description))
-            if (line.startsWith ("plug:"))
-                order.add (line.fromFirstOccurrenceOf ("plug:", false, false).trim());
-    }
-
     NuvelProcessor reference;
-    ASSERT_GE (order.size(), NuvelProcessor::numParameters);
-
-    for (int i = 0; i < NuvelProcessor::numParameters; ++i)
-    {
-        const auto* expected = dynamic_cast<juce::AudioProcessorParameterWithID*> (reference.getParameters()[i]);
-        const auto expectedName = juce::String (GetParam().formatName) == "VST3" ? expected->getName (100) : expected->paramID;
-        EXPECT_EQ (order[i], expectedName) << "row " << i;
-    }
+    const auto expected = expectedOrder (reference, GetParam());
+    auto order = publishedOrder (*instance, GetParam());
+    ASSERT_EQ (expected.size(), NuvelProcessor::numParameters);
+    ASSERT_GE (order.size(), expected.size());
+    order.removeRange (expected.size(), order.size());
+    EXPECT_EQ (order, expected);
 }
 
 TEST_P (HostLoading, AfterARestoreTheHostReadsTheRestoredValues)
@@ -276,25 +290,10 @@ TEST_P (ChordsHostLoading, PublishesAMidiEffectWithoutAudio)
 
     // Nuvel's chord, performance and controller parameters, in Nuvel's order, and no sound.
     NuvelChordsProcessor reference;
-    juce::StringArray expected, published;
-    for (auto* parameter : reference.getParameters())
-        expected.add (juce::String (GetParam().formatName) == "VST3" ? parameter->getName (100)
-                                                                     : dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID);
-    if (juce::String (GetParam().formatName) == "VST3")
-    {
-        for (auto* parameter : instance->getParameters())
-            published.add (parameter->getName (100));
-    }
-    else
-    {
-        const auto description = juce::File (GetParam().bundle).getChildFile ("dsp.ttl").loadFileAsString();
-        for (const auto& line : juce::StringArray::fromLines (description))
-            if (line.startsWith ("plug:"))
-                published.add (line.fromFirstOccurrenceOf ("plug:", false, false).trim());
-    }
-
+    const auto expected = expectedOrder (reference, GetParam());
+    auto published = publishedOrder (*instance, GetParam());
     ASSERT_GE (published.size(), expected.size());
-    published.removeRange (expected.size(), published.size()); // the format's own (bypass, program) follow
+    published.removeRange (expected.size(), published.size());
     EXPECT_EQ (published, expected);
     EXPECT_EQ (expected.size(), (int) (parameterTable::ids.size() - parameterTable::soundIds.size()));
 }

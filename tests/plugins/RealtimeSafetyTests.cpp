@@ -5,24 +5,42 @@
 
 #include <gtest/gtest.h>
 
-TEST (RealtimeSafety, TheAudioThreadNeverAllocates)
-{
-    NuvelProcessor processor;
-    AudioThreadScenario scenario (processor);
-    auto blocks = 0;
-    auto loudest = 0.0f;
+#include <functional>
 
+namespace
+{
+/** Plays the whole scenario, counting every allocation made while a block is processed (and
+    nothing the test does between blocks); afterBlock looks at each block's result. */
+template <typename Processor>
+allocationCounter::Counts allocationsWhilePlaying (Processor& processor, size_t hostMidiBytes, int& blocks,
+                                                   const std::function<void (const AudioThreadScenario&)>& afterBlock)
+{
+    AudioThreadScenario scenario (processor, hostMidiBytes);
     allocationCounter::reset();
     scenario.run ([&] (const auto& processBlock)
                   {
-                      allocationCounter::Scope counting;
-                      processBlock();
+                      {
+                          allocationCounter::Scope counting;
+                          processBlock();
+                      }
                       ++blocks;
-                      loudest = std::max (loudest, processor.outputLevel.load());
+                      afterBlock (scenario);
                   },
                   [] (const auto& messageThreadWork) { messageThreadWork(); });
+    return allocationCounter::counts();
+}
+} // namespace
 
-    const auto counts = allocationCounter::counts();
+TEST (RealtimeSafety, TheAudioThreadNeverAllocates)
+{
+    NuvelProcessor processor;
+    auto blocks = 0;
+    auto loudest = 0.0f;
+    const auto counts = allocationsWhilePlaying (processor, 8192, blocks, [&] (const AudioThreadScenario&)
+    {
+        loudest = std::max (loudest, processor.outputLevel.load());
+    });
+
     EXPECT_GT (blocks, 1000);
     EXPECT_GT (loudest, 0.01f) << "the scenario must actually play";
     EXPECT_EQ (counts.allocations, 0u);
@@ -33,23 +51,13 @@ TEST (RealtimeSafety, NuvelChordsNeverAllocatesNotEvenForItsOutput)
 {
     // A host that reserved almost nothing in its MIDI buffer: the output still never grows.
     NuvelChordsProcessor processor;
-    AudioThreadScenario scenario (processor, 64);
     auto blocks = 0;
     auto busiest = 0;
+    const auto counts = allocationsWhilePlaying (processor, 64, blocks, [&] (const AudioThreadScenario& scenario)
+    {
+        busiest = std::max (busiest, scenario.output().getNumEvents());
+    });
 
-    allocationCounter::reset();
-    scenario.run ([&] (const auto& processBlock)
-                  {
-                      {
-                          allocationCounter::Scope counting;
-                          processBlock();
-                      }
-                      ++blocks;
-                      busiest = std::max (busiest, scenario.output().getNumEvents());
-                  },
-                  [] (const auto& messageThreadWork) { messageThreadWork(); });
-
-    const auto counts = allocationCounter::counts();
     EXPECT_GT (blocks, 1000);
     EXPECT_GT (busiest, 20) << "the scenario must actually send notes";
     EXPECT_EQ (counts.allocations, 0u);
