@@ -1,0 +1,91 @@
+#include "ComponentTestSupport.h"
+#include "editor/AdvancedPanel.h"
+#include "editor/Knob.h"
+#include "editor/NuvelEditor.h"
+#include "editor/Style.h"
+#include "editor/Widgets.h"
+#include "instruments/ControllerPanel.h"
+#include "plugins/NuvelChordsProcessor.h"
+
+#include <gtest/gtest.h>
+
+// Nuvel Chords' window: Nuvel's, with the keys it sends where Nuvel has its sound section, and
+// no level meter or engine choice, as it makes no sound. The pictures go to build/test-output.
+
+using namespace componentTests;
+using nuvel::editor::inkColour;
+using nuvel::editor::limeColour;
+using nuvel::editor::mutedColour;
+
+namespace
+{
+class ChordsEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { editor->setVisible (true); }
+
+    juce::Component& canvas() { return *findFirst<nuvel::editor::Canvas> (*editor); }
+    void tick() { editor->timerCallback(); }
+
+    void play (const juce::MidiMessage& message)
+    {
+        juce::AudioBuffer<float> noAudio (0, 512);
+        juce::MidiBuffer midi;
+        midi.addEvent (message, 0);
+        processor.processBlock (noAudio, midi);
+    }
+
+    NuvelChordsProcessor processor;
+    std::unique_ptr<NuvelEditor> editor = std::make_unique<NuvelEditor> (processor, processor.chords, processor.keysOut);
+};
+
+const juce::Rectangle<int> keysOutText { 742, 185, 333, 160 };
+const juce::Rectangle<int> meterRow { 426, 374, 262, 6 };
+} // namespace
+
+TEST_F (ChordsEditorTest, HasTheChordControlsAndNoSoundControls)
+{
+    processor.prepareToPlay (48000.0, 512);
+
+    EXPECT_EQ (findFirst<nuvel::editor::Knob> (*editor), nullptr) << "no sound knobs";
+    EXPECT_EQ (findNamed (*editor, "engine VELVET"), nullptr) << "no engine choice";
+    EXPECT_NE (findNamed (*editor, "mode CHORD"), nullptr);
+    EXPECT_NE (findNamed (*editor, "Pad 1 MAJ"), nullptr);
+    EXPECT_EQ (named (canvas(), "voiceLead").getBounds(), juce::Rectangle<int> (426, 434, 261, 33)) << "in the engine's place";
+
+    click (named<juce::Button> (canvas(), "DETAILS  +"));
+    auto* details = findFirst<nuvel::editor::AdvancedPanel> (*editor);
+    ASSERT_NE (details, nullptr);
+    EXPECT_NE (findNamed (*details, "STRUM TIME"), nullptr);
+    EXPECT_EQ (findNamed (*details, "BASS LEVEL"), nullptr);
+
+    // Its knobs would move sound parameters it does not have: the Knobs tab stays shut.
+    click (named<juce::Button> (canvas(), "MIDI"));
+    auto* setup = findFirst<instruments::ui::ControllerPanel> (*editor);
+    ASSERT_NE (setup, nullptr);
+    EXPECT_FALSE (named<juce::Button> (*setup, "Knobs").isEnabled());
+    EXPECT_TRUE (named<juce::Button> (*setup, "Actions").isEnabled());
+}
+
+TEST_F (ChordsEditorTest, SnapshotsShowTheChordAndTheKeysItSends)
+{
+    processor.prepareToPlay (48000.0, 512);
+    tick();
+    const auto idle = snapshot (*editor, "chords-editor-idle.png");
+    EXPECT_EQ (countNear (idle, meterRow, limeColour, 60), 0) << "no level meter";
+    EXPECT_GT (countNear (idle, keysOutText, mutedColour, 40), 50) << "no notes sounding";
+    EXPECT_EQ (countNear (idle, keysOutText, inkColour, 40), 0);
+    EXPECT_FALSE (near (idle.getPixelAt (635, 147), limeColour, 40)) << "dim status dot";
+
+    play (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100));
+    tick();
+    const auto live = snapshot (*editor, "chords-editor-live.png");
+    EXPECT_TRUE (near (live.getPixelAt (635, 147), limeColour, 2)) << "bright status dot";
+    EXPECT_GT (countNear (live, { 426, 185, 261, 111 }, limeColour, 30), 300) << "the chord's name";
+    EXPECT_GT (countNear (live, keysOutText, inkColour, 40), 300) << "the keys sent";
+    EXPECT_EQ (countNear (live, meterRow, limeColour, 60), 0) << "still no level meter";
+
+    play (juce::MidiMessage::controllerEvent (1, 123, 0));
+    tick();
+    EXPECT_EQ (countNear (snapshot (*editor), keysOutText, inkColour, 40), 0) << "the keys go out with the notes";
+}
