@@ -46,6 +46,7 @@ struct MidiNote
 {
     int track, note;
     double startBeat, endBeat;
+    int channel = 1;
 };
 
 /** A type 1 file at 960 ticks a beat; a tempo in the first track when bpm is given. */
@@ -60,8 +61,8 @@ void writeMidiFile (const juce::File& file, const std::vector<MidiNote>& notes, 
     for (const auto& note : notes)
     {
         tracks.resize (std::max (tracks.size(), (size_t) note.track + 1));
-        tracks[(size_t) note.track].addEvent (juce::MidiMessage::noteOn (1, note.note, (juce::uint8) 100), note.startBeat * ticksPerBeat);
-        tracks[(size_t) note.track].addEvent (juce::MidiMessage::noteOff (1, note.note), note.endBeat * ticksPerBeat);
+        tracks[(size_t) note.track].addEvent (juce::MidiMessage::noteOn (note.channel, note.note, (juce::uint8) 100), note.startBeat * ticksPerBeat);
+        tracks[(size_t) note.track].addEvent (juce::MidiMessage::noteOff (note.channel, note.note), note.endBeat * ticksPerBeat);
     }
 
     juce::MidiFile midi;
@@ -213,6 +214,50 @@ TEST (RenderTool, ALongTempoMapIsReadInOnePass)
     EXPECT_EQ (readWav (output).audio.getNumSamples(), juce::roundToInt (seconds * 48000));
 }
 
+TEST (RenderTool, WritesWhatNuvelPlayedAsAMidiFileToTheTick)
+{
+    TemporaryFolder folder;
+    const auto melody = folder.file ("melody.mid");
+    const auto chords = folder.file ("chords.mid");
+
+    // At 60 bpm: C from 0.5 s to 2 s, E from 1 s to 3 s, both on channel 2.
+    writeMidiFile (melody, { { 1, 60, 0.5, 2.0, 2 }, { 1, 64, 1.0, 3.0, 2 } }, 60.0);
+
+    // The instrument at its own 96 bpm: the file runs at that tempo, 1536 ticks a second.
+    const auto run = runTool ({ melody.getFullPathName(), "--midi-output", chords.getFullPathName(), "--set", "sync=0",
+                                "--set", "tempo=96", "--tail", "1", "--quiet" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("(10 notes)")) << run.output;
+
+    juce::MidiFile file;
+    juce::FileInputStream stream (chords);
+    ASSERT_TRUE (file.readFrom (stream));
+    EXPECT_EQ (file.getTimeFormat(), 960);
+
+    std::vector<juce::String> events;
+    for (int track = 0; track < file.getNumTracks(); ++track)
+    {
+        for (const auto* held : *file.getTrack (track))
+        {
+            const auto& message = held->message;
+            const auto tick = juce::String (juce::roundToInt (message.getTimeStamp()));
+            if (message.isTempoMetaEvent())
+                events.push_back (tick + " tempo " + juce::String (juce::roundToInt (message.getTempoSecondsPerQuarterNote() * 1.0e6)));
+            else if (message.isNoteOnOrOff())
+                events.push_back (tick + (message.isNoteOn() ? " on " : " off ") + juce::String (message.getChannel()) + " "
+                            + juce::String (message.getNoteNumber()) + (message.isNoteOn() ? " " + juce::String (message.getVelocity()) : ""));
+        }
+    }
+
+    // C with its ninth and its bass; at E the C notes stop (each at its own tick as MIDI needs)
+    // and the E chord starts; releasing C changes nothing; releasing E ends it.
+    EXPECT_EQ (events, (std::vector<juce::String> { "0 tempo 625000",
+                                            "768 on 2 36 100", "768 on 2 60 100", "768 on 2 64 100", "768 on 2 67 100", "768 on 2 74 100",
+                                            "1536 off 2 60", "1536 off 2 64", "1536 off 2 67", "1536 off 2 74", "1536 off 2 36",
+                                            "1536 on 2 40 100", "1536 on 2 64 100", "1536 on 2 68 100", "1536 on 2 71 100", "1536 on 2 78 100",
+                                            "4608 off 2 64", "4608 off 2 68", "4608 off 2 71", "4608 off 2 78", "4608 off 2 40" }));
+}
+
 TEST (RenderTool, ParameterSettingsReachTheSound)
 {
     TemporaryFolder folder;
@@ -311,6 +356,9 @@ TEST (RenderTool, RefusesBadInputWithOneLineAndWritesNothing)
         { "nothing to write", { midi } },
         { "state file that is no state", { midi, "--state-in", path ("text.mid"), "--output", output } },
         { "output folder missing", { midi, "--output", path ("missing/out.wav"), "--state-out", state } },
+        { "MIDI output that is no .mid file", { midi, "--midi-output", path ("out.wav") } },
+        { "MIDI output over the MIDI file read", { midi, "--midi-output", midi, "--output", output } },
+        { "MIDI output folder missing", { midi, "--midi-output", path ("missing/out.mid"), "--output", output } },
         { "editor picture without a display", { "--editor-png", path ("out.png"), "--state-out", state }, { "DISPLAY=:9999" } },
     };
 

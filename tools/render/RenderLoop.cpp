@@ -52,7 +52,8 @@ juce::int64 renderLength (const TimedEvents& events, const RenderOptions& option
     return lastEvent + (juce::int64) std::llround (options.tailSeconds * options.sampleRate);
 }
 
-bool renderOffline (NuvelProcessor& processor, const TimedEvents& events, const RenderOptions& options, const BlockConsumer& consumer)
+bool renderOffline (NuvelProcessor& processor, const TimedEvents& events, const RenderOptions& options, const BlockConsumer& consumer,
+                    PlayedNotes* notes)
 {
     std::optional<HostPlayHead> playHead;
     if (options.hostTempo)
@@ -81,7 +82,14 @@ bool renderOffline (NuvelProcessor& processor, const TimedEvents& events, const 
         if (playHead)
             playHead->moveTo (done);
 
+        if (notes != nullptr)
+            notes->beginBlock (length);
+
         processor.processBlock (block, midi);
+
+        if (notes != nullptr)
+            notes->endBlock (done);
+
         completed = consumer (block);
     }
 

@@ -6,8 +6,9 @@
 // after the last event has been rendered.
 
 #include "MidiInput.h"
-#include "plugins/NuvelProcessor.h"
+#include "PlayedNotes.h"
 #include "RenderOptions.h"
+#include "plugins/NuvelProcessor.h"
 
 #include <functional>
 
@@ -19,6 +20,7 @@ using BlockConsumer = std::function<bool (const juce::AudioBuffer<float>& block)
 /** Samples up to the last event plus the tail. */
 juce::int64 renderLength (const TimedEvents& events, const RenderOptions& options);
 
-/** False when the consumer stopped the render. */
-bool renderOffline (NuvelProcessor& processor, const TimedEvents& events, const RenderOptions& options, const BlockConsumer& consumer);
+/** False when the consumer stopped the render. When given, notes records what was played. */
+bool renderOffline (NuvelProcessor& processor, const TimedEvents& events, const RenderOptions& options, const BlockConsumer& consumer,
+                    PlayedNotes* notes = nullptr);
 } // namespace render

@@ -77,6 +77,7 @@ juce::Result checkDistinctPaths (const RenderOptions& options)
     const std::pair<const char*, const std::optional<juce::File>*> paths[] {
         { "the MIDI file", &options.midiFile },
         { "--output", &options.output },
+        { "--midi-output", &options.midiOutput },
         { "--state-out", &options.stateOut },
         { "--editor-png", &options.editorPng },
     };
@@ -91,11 +92,14 @@ juce::Result checkDistinctPaths (const RenderOptions& options)
 
 juce::Result checkCombination (const RenderOptions& options)
 {
-    if (! options.output && ! options.stateOut && ! options.editorPng)
-        return fail ("nothing to do: give --output FILE.wav (or --state-out / --editor-png)");
+    if (! options.output && ! options.midiOutput && ! options.stateOut && ! options.editorPng)
+        return fail ("nothing to do: give --output FILE.wav (or --midi-output / --state-out / --editor-png)");
 
     if (options.output && ! options.output->hasFileExtension ("wav"))
         return fail ("--output must name a .wav file, not '" + options.output->getFileName() + "'");
+
+    if (options.midiOutput && ! options.midiOutput->hasFileExtension ("mid"))
+        return fail ("--midi-output must name a .mid file, not '" + options.midiOutput->getFileName() + "'");
 
     return checkDistinctPaths (options);
 }
@@ -144,7 +148,7 @@ juce::Result parseArguments (const juce::StringArray& arguments, RenderOptions& 
             continue;
         }
 
-        static const juce::StringArray valueOptions { "--output", "--preset", "--set", "--rate", "--block", "--host-tempo",
+        static const juce::StringArray valueOptions { "--output", "--midi-output", "--preset", "--set", "--rate", "--block", "--host-tempo",
                                                       "--transport", "--tail", "--state-in", "--state-out", "--editor-png" };
         if (! valueOptions.contains (argument))
             return fail ("unknown option '" + argument + "' (see --help)");
@@ -163,6 +167,8 @@ juce::Result parseArguments (const juce::StringArray& arguments, RenderOptions& 
 
         if (argument == "--output")
             options.output = file();
+        else if (argument == "--midi-output")
+            options.midiOutput = file();
         else if (argument == "--state-in")
             options.stateIn = file();
         else if (argument == "--state-out")
@@ -225,8 +231,11 @@ juce::String helpText (const juce::StringArray& presetNames)
             "progression of four bars.\n"
             "\n"
             "Options:\n"
-            "  --output FILE.wav       where to write the audio; needed unless only --state-out or\n"
-            "                          --editor-png is asked for\n"
+            "  --output FILE.wav       where to write the audio; needed unless only --midi-output,\n"
+            "                          --state-out or --editor-png is asked for\n"
+            "  --midi-output FILE.mid  also, or instead, write what Nuvel played (its chord and bass\n"
+            "                          notes, with their velocities and channels) as a standard MIDI\n"
+            "                          file at the render's tempo, 960 ticks per quarter note\n"
             "  --preset N|NAME         load a factory preset: its index 0 to 11, or its name, with or\n"
             "                          without the number (\"09  Soft Circuit\" or \"soft circuit\")\n"
             "  --set ID=VALUE          set a parameter in its own units: a choice index, 0 or 1 for a\n"

@@ -32,6 +32,7 @@ struct RenderOptions
     double tailSeconds = 4.0;
 
     std::optional<juce::File> output;
+    std::optional<juce::File> midiOutput;
     std::optional<juce::File> stateIn;
     std::optional<juce::File> stateOut;
     std::optional<juce::File> editorPng;

@@ -1,6 +1,7 @@
 #include "EditorSnapshot.h"
 #include "MidiInput.h"
 #include "OutputFiles.h"
+#include "PlayedNotes.h"
 #include "ProcessorSetup.h"
 #include "ProgressBar.h"
 #include "RenderLoop.h"
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <csignal>
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -19,12 +21,14 @@ std::atomic<bool> interrupted { false };
 
 void requestStop (int) { interrupted.store (true); }
 
-juce::Result renderAudio (NuvelProcessor& processor, const render::TimedEvents& events, const render::RenderOptions& options,
-                          render::PendingFile& file, render::LevelMeter& levels)
+/** Renders the whole performance: into the WAV file and into notes, either of which may be absent. */
+juce::Result renderPerformance (NuvelProcessor& processor, const render::TimedEvents& events, const render::RenderOptions& options,
+                                render::PendingFile* file, render::PlayedNotes* notes, render::LevelMeter& levels)
 {
     render::WavFileWriter wav;
-    if (auto opened = wav.open (file, options.sampleRate); opened.failed())
-        return opened;
+    if (file != nullptr)
+        if (auto opened = wav.open (*file, options.sampleRate); opened.failed())
+            return opened;
 
     render::ProgressBar progress (! options.quiet);
     const auto total = render::renderLength (events, options);
@@ -34,16 +38,19 @@ juce::Result renderAudio (NuvelProcessor& processor, const render::TimedEvents& 
     {
         levels.add (block);
         progress.update (levels.frames(), total);
-        writeFailed = ! wav.write (block);
+        writeFailed = file != nullptr && ! wav.write (block);
         return ! writeFailed && ! interrupted.load();
-    });
+    }, notes);
 
     progress.finish();
 
-    if (auto closed = wav.close(); closed.failed())
-        return closed;
-    if (writeFailed)
-        return juce::Result::fail ("cannot write " + file.target().getFullPathName());
+    if (file != nullptr)
+    {
+        if (auto closed = wav.close(); closed.failed())
+            return closed;
+        if (writeFailed)
+            return juce::Result::fail ("cannot write " + file->target().getFullPathName());
+    }
     if (! completed)
         return juce::Result::fail ("interrupted; nothing was written");
 
@@ -101,11 +108,26 @@ juce::Result run (const juce::StringArray& arguments)
     }
 
     render::LevelMeter levels;
+    std::optional<render::PlayedNotes> played;
+    if (options.midiOutput)
+        played.emplace (processor);
+
     const auto startMilliseconds = juce::Time::getMillisecondCounterHiRes();
 
-    if (options.output)
-        if (auto rendered = renderAudio (processor, events, options, addResult (*options.output), levels); rendered.failed())
+    if (options.output || options.midiOutput)
+    {
+        auto* wavFile = options.output ? &addResult (*options.output) : nullptr;
+        if (auto rendered = renderPerformance (processor, events, options, wavFile, played ? &*played : nullptr, levels); rendered.failed())
             return rendered;
+    }
+
+    if (played)
+    {
+        // The tempo the performance followed: the host's when the instrument syncs to it.
+        const auto tempo = options.hostTempo && processor.chords.value ("sync") > 0.5f ? *options.hostTempo : (double) processor.chords.value ("tempo");
+        if (auto written = addResult (*options.midiOutput).write (played->midiFile (options.sampleRate, tempo)); written.failed())
+            return written;
+    }
 
     const auto wallSeconds = (juce::Time::getMillisecondCounterHiRes() - startMilliseconds) / 1000.0;
 
@@ -119,6 +141,8 @@ juce::Result run (const juce::StringArray& arguments)
         std::cout << "Saved the editor's picture to " << options.editorPng->getFullPathName() << "\n";
     if (options.output)
         std::cout << render::renderSummary (*options.output, options.sampleRate, levels, wallSeconds) << "\n";
+    if (played)
+        std::cout << "Saved what Nuvel played to " << options.midiOutput->getFullPathName() << " (" << played->numNotes() << " notes)\n";
 
     return juce::Result::ok();
 }
