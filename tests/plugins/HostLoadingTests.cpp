@@ -229,6 +229,18 @@ TEST_P (HostLoading, ProcessesABlockOfFiniteSilence)
     instance->releaseResources();
 }
 
+TEST (Lv2Description, FilesEachPlugInUnderItsClass)
+{
+    // Hosts sort and offer plug-ins by class: an instrument, and a MIDI effect.
+    const auto declares = [] (const char* bundle, const char* statement)
+    {
+        return juce::File (bundle).getChildFile ("dsp.ttl").loadFileAsString().contains (statement);
+    };
+
+    EXPECT_TRUE (declares (NUVEL_LV2_BUNDLE, "\ta lv2:InstrumentPlugin ;"));
+    EXPECT_TRUE (declares (NUVEL_CHORDS_LV2_BUNDLE, "\ta lv2:Plugin , lv2:MIDIPlugin ;"));
+}
+
 TEST (Lv2Description, ChoiceScalePointsAreTheChoiceIndicesWithTheirLabels)
 {
     // An LV2 host builds its menus and automation lanes from these points, in real values.

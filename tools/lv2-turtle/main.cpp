@@ -1,12 +1,14 @@
-// Mends the scale points of the LV2 description that the framework writes for the plug-in.
+// Mends the LV2 description that the framework writes for a plug-in.
 //
 // The framework declares each choice parameter with its real range (a rate of 0 to 3) but
 // writes its scale points at normalised values (0, 0.333333, 0.666667, 1). An LV2 host builds
 // its menus and automation lanes from the scale points, so it would offer the wrong values.
 // This rewrites, in every enumeration, the value of the k-th point to the k-th step of the
-// declared range: for a choice, its index. Running it twice changes nothing more.
+// declared range: for a choice, its index. The framework also calls a MIDI effect a plain
+// lv2:Plugin; given a class (lv2:MIDIPlugin), the plug-in is declared a member of it too, which
+// hosts use to file it. Running it twice changes nothing more.
 //
-// Usage: nuvel-lv2-turtle path/to/dsp.ttl
+// Usage: nuvel-lv2-turtle path/to/dsp.ttl [PLUGIN_CLASS]
 
 #include <cmath>
 #include <cstdio>
@@ -83,9 +85,9 @@ bool mendEnumeration (std::string& block)
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::cerr << "usage: nuvel-lv2-turtle DSP_TTL\n";
+        std::cerr << "usage: nuvel-lv2-turtle DSP_TTL [PLUGIN_CLASS]\n";
         return 2;
     }
 
@@ -115,6 +117,19 @@ int main (int argc, char** argv)
 
         mended += block;
         start = end;
+    }
+
+    // The plug-in's own statement is the one that declares it a plain plug-in.
+    static const std::string plainPlugin = "\ta lv2:Plugin ;";
+    if (argc == 3 && mended.find (argv[2]) == std::string::npos)
+    {
+        const auto at = mended.find (plainPlugin);
+        if (at == std::string::npos)
+        {
+            std::cerr << "nuvel-lv2-turtle: no plug-in statement in " << argv[1] << "\n";
+            return 1;
+        }
+        mended.replace (at, plainPlugin.size(), "\ta lv2:Plugin , " + std::string (argv[2]) + " ;");
     }
 
     std::ofstream output (argv[1], std::ios::binary | std::ios::trunc);
