@@ -1,5 +1,7 @@
 #include "chords/ChordEngine.h"
 
+using parameterTable::row;
+
 #include <cmath>
 #include <thread>
 
@@ -15,15 +17,16 @@ constexpr int longestShortMessage = 8;
 // Room for about eighteen hundred three-byte messages in one block.
 constexpr size_t blockEventBytes = 16384;
 
-// Marks a block in progress for the whole of playBlock, whichever way it returns.
+// Counts a block in at the start of playBlock and out at its end, whichever way it returns:
+// the count is odd while a block runs.
 class BlockMark
 {
 public:
-    explicit BlockMark (std::atomic<bool>& flagToSet) : flag (flagToSet) { flag.store (true); }
-    ~BlockMark() { flag.store (false); }
+    explicit BlockMark (std::atomic<uint32_t>& countToStep) : count (countToStep) { count.fetch_add (1); }
+    ~BlockMark() { count.fetch_add (1); }
 
 private:
-    std::atomic<bool>& flag;
+    std::atomic<uint32_t>& count;
 };
 
 /** Where a message that is not played goes out: at its sample, inside the block. */
@@ -61,11 +64,13 @@ ChordEngine::ChordEngine (juce::AudioProcessor& processorToServe, juce::AudioPro
 
 ChordEngine::LoadScope::LoadScope (ChordEngine& engineToHold) : engine (engineToHold)
 {
-    // Together with the block's own mark, sequentially consistent: either the next block sees
-    // the load, or the load sees that block and waits for it to end. The audio thread never waits.
+    // Together with the block's own mark, sequentially consistent: a block that starts from
+    // here on sees the load, and one that started before is seen and waited for, only that one
+    // block. The audio thread never waits.
     engine.loadsRunning.fetch_add (1);
-    while (engine.blockRunning.load())
-        std::this_thread::yield();
+    if (const auto running = engine.blockCount.load(); running % 2 == 1)
+        while (engine.blockCount.load() == running)
+            std::this_thread::yield();
 }
 
 ChordEngine::LoadScope::~LoadScope()
@@ -112,7 +117,7 @@ void ChordEngine::resetPerformance()
 
 bool ChordEngine::readHostPosition (juce::AudioPlayHead* playHead)
 {
-    tempo = value ("tempo");
+    tempo = value<row ("tempo")>();
 
     if (playHead == nullptr)
         return false;
@@ -122,7 +127,7 @@ bool ChordEngine::readHostPosition (juce::AudioPlayHead* playHead)
         return false;
 
     const auto hostTempo = hostPosition->getBpm();
-    if (isOn ("sync") && hostTempo.hasValue() && std::isfinite (*hostTempo))
+    if (isOn<row ("sync")>() && hostTempo.hasValue() && std::isfinite (*hostTempo))
         tempo = juce::jlimit (20.0, 400.0, *hostTempo);
 
     return hostPosition->getIsPlaying();
@@ -130,7 +135,7 @@ bool ChordEngine::readHostPosition (juce::AudioPlayHead* playHead)
 
 void ChordEngine::playBlock (const juce::MidiBuffer& hostEvents, int numSamples, juce::AudioPlayHead* playHead, juce::MidiBuffer* passThrough)
 {
-    const BlockMark mark (blockRunning);
+    const BlockMark mark (blockCount);
     blockPosition = 0;
 
     // The host's short messages are copied into storage reserved in advance, where the on-screen
@@ -172,7 +177,7 @@ void ChordEngine::playBlock (const juce::MidiBuffer& hostEvents, int numSamples,
     controllerMap.syncAudioBindings();
     normalizeExtensions (true);
 
-    const auto hold = isOn ("hold");
+    const auto hold = isOn<row ("hold")>();
     if (wasHolding && ! hold && rootNote >= 0
         && noteOrder[(size_t) rootChannel - 1][(size_t) rootNote] == 0
         && ! sustainDown[(size_t) rootChannel - 1])

@@ -48,8 +48,10 @@ public:
     /** The tempo of the block being played, from the parameter or the host. */
     double currentTempo() const noexcept { return tempo; }
 
-    // Parameters.
+    // Parameters. Reads by identifier search the table; the audio thread reads by row.
     float value (const char* id) const noexcept;
+    /** The raw value of a row of the identifier table; 0 where the plug-in lacks the parameter. */
+    float valueAt (size_t row) const noexcept;
     void setMidiParameter (const char* id, float realValue, bool gesture);
 
     // Harmony: the one-extension rule, the fingerprint of the harmony settings, the chord's name.
@@ -106,8 +108,13 @@ private:
     };
 
     int parameterIndex (const char* id) const noexcept;
-    bool isOn (const char* id) const noexcept { return value (id) > 0.5f; }
-    int integerValue (const char* id) const noexcept { return static_cast<int> (value (id)); }
+
+    // Reads of a parameter named in the code, `value<row ("tempo")>()`: its row is found when
+    // compiling. Bools are on above 0.5; choices and whole-step values are truncated.
+    template <size_t Row> float value() const noexcept { return valueAt (Row); }
+    template <size_t Row> bool isOn() const noexcept { return isOnAt (Row); }
+    bool isOnAt (size_t row) const noexcept { return valueAt (row) > 0.5f; }
+    template <size_t Row> int integerValue() const noexcept { return static_cast<int> (valueAt (Row)); }
     void alignHostValues();
 
     /** Sets the block's tempo; true while the host's transport plays. */
@@ -167,7 +174,7 @@ private:
     juce::MidiBuffer blockEvents;
 
     std::atomic<int> loadsRunning { 0 };
-    std::atomic<bool> blockRunning { false };
+    std::atomic<uint32_t> blockCount { 0 }; // odd while a block runs
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordEngine)
 };

@@ -1,5 +1,7 @@
 #include "chords/ChordEngine.h"
 
+using parameterTable::row;
+
 namespace
 {
 using Map = instruments::ControllerMap;
@@ -8,7 +10,8 @@ using Map = instruments::ControllerMap;
 constexpr std::array<int, 4> qualities { 0, 1, 3, 4 };
 
 // The sound parameter moved by knobs 1-8.
-constexpr std::array<const char*, Map::numKnobs> knobTargets { "tone", "colour", "attack", "release", "chorus", "delay", "reverb", "volume" };
+constexpr auto knobTargets = parameterTable::rowsOf (std::array<const char*, Map::numKnobs> { "tone", "colour", "attack", "release",
+                                                                                              "chorus", "delay", "reverb", "volume" });
 } // namespace
 
 bool ChordEngine::handleController (const juce::MidiMessage& message)
@@ -34,7 +37,7 @@ bool ChordEngine::handleController (const juce::MidiMessage& message)
         else
         {
             const auto extension = event.slot - (int) qualities.size();
-            setExtensionSelection (isOn (parameterTable::extensionIds[(size_t) extension]) ? -1 : extension, false);
+            setExtensionSelection (isOnAt (parameterTable::extensionRows[(size_t) extension]) ? -1 : extension, false);
         }
 
         const auto after = harmonyFingerprint();
@@ -46,8 +49,7 @@ bool ChordEngine::handleController (const juce::MidiMessage& message)
     else if (event.type == Map::knob)
     {
         // Nuvel Chords has no sound parameters: its knobs move nothing.
-        const auto index = parameterIndex (knobTargets[(size_t) event.slot]);
-        auto* parameter = index >= 0 ? parameterObjects[(size_t) index] : nullptr;
+        auto* parameter = parameterObjects[knobTargets[(size_t) event.slot]];
         if (parameter == nullptr)
             return true;
 
@@ -78,9 +80,9 @@ int64_t ChordEngine::legacyControllerFingerprint() const noexcept
 {
     uint64_t hash = 0x14650FB0739D0383ull;
 
-    for (auto row = parameterTable::firstLegacyRow; row < parameterTable::ids.size(); ++row)
+    for (auto legacyRow = parameterTable::firstLegacyRow; legacyRow < parameterTable::ids.size(); ++legacyRow)
     {
-        const auto truncated = (int64_t) (int32_t) value (parameterTable::ids[row]);
+        const auto truncated = (int64_t) (int32_t) valueAt (legacyRow);
         hash = (hash ^ (uint64_t) truncated) * 0x100000001B3ull;
     }
 
@@ -95,14 +97,14 @@ void ChordEngine::syncLegacyControllers()
 
     Map::Bindings bindings {};
 
-    if (isOn ("padEnabled"))
+    if (isOn<row ("padEnabled")>())
         for (size_t i = 0; i < Map::numActions; ++i)
-            bindings[i] = { Map::note, integerValue ("padChannel"), integerValue (parameterTable::padIds[i]), 0, false };
+            bindings[i] = { Map::note, integerValue<row ("padChannel")>(), (int) valueAt (parameterTable::padRows[i]), 0, false };
 
-    if (isOn ("knobEnabled"))
+    if (isOn<row ("knobEnabled")>())
         for (size_t i = 0; i < Map::numKnobs; ++i)
-            bindings[Map::firstKnobSlot + i] = { Map::controlChange, integerValue ("knobChannel"),
-                                                 integerValue (parameterTable::knobIds[i]), integerValue ("knobMode"), false };
+            bindings[Map::firstKnobSlot + i] = { Map::controlChange, integerValue<row ("knobChannel")>(),
+                                                 (int) valueAt (parameterTable::knobRows[i]), integerValue<row ("knobMode")>(), false };
 
     controllerMap.applyLegacy (bindings);
 }

@@ -1,5 +1,7 @@
 #include "chords/ChordEngine.h"
 
+using parameterTable::row;
+
 namespace
 {
 constexpr std::array<const char*, 12> names { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" };
@@ -7,8 +9,8 @@ constexpr std::array<const char*, 6> suffix { "", "m", "sus2", "sus4", "dim", "a
 constexpr std::array<const char*, 4> extensionSuffixes { " 6", " 7", " maj7", " add9" };
 
 // The settings that shape the sounding chord, in the order of the fingerprint's digits.
-constexpr std::array<const char*, 10> harmonyIds { "chord", "keyMode", "key", "inversion", "spread",
-                                                   "octave", "voiceLead", "bass", "bassOctave", "mode" };
+constexpr auto harmonyRows = parameterTable::rowsOf (std::array<const char*, 10> { "chord", "keyMode", "key", "inversion", "spread",
+                                                                                 "octave", "voiceLead", "bass", "bassOctave", "mode" });
 
 int highestExtension (int mask)
 {
@@ -24,7 +26,7 @@ void ChordEngine::normalizeExtensions (bool preferNew)
 {
     auto mask = 0;
     for (size_t i = 0; i < parameterTable::extensionIds.size(); ++i)
-        if (isOn (parameterTable::extensionIds[i]))
+        if (isOnAt (parameterTable::extensionRows[i]))
             mask |= 1 << i;
 
     if ((mask & (mask - 1)) == 0)
@@ -74,17 +76,17 @@ void ChordEngine::selectExtension (int index)
     if (index < 0 || index >= (int) parameterTable::extensionIds.size())
         return;
 
-    setExtensionSelection (isOn (parameterTable::extensionIds[(size_t) index]) ? -1 : index, true);
+    setExtensionSelection (isOnAt (parameterTable::extensionRows[(size_t) index]) ? -1 : index, true);
 }
 
 int64_t ChordEngine::harmonyFingerprint() const noexcept
 {
     int64_t fingerprint = 0;
 
-    for (const auto* id : harmonyIds)
+    for (const auto harmonyRow : harmonyRows)
     {
         // A missing parameter counts as 0, which gives the digit 4 like any neutral setting.
-        fingerprint = fingerprint * 17 + (int64_t) (value (id) + 4.0f);
+        fingerprint = fingerprint * 17 + (int64_t) (valueAt (harmonyRow) + 4.0f);
     }
 
     return fingerprint * 17 + (selectedExtension.load() + 1);
@@ -97,9 +99,9 @@ juce::String ChordEngine::getChordDescription() const
         return "Play a note";
 
     nuvel::ChordSettings settings;
-    settings.type = integerValue ("chord");
-    settings.keyMode = integerValue ("keyMode");
-    settings.key = integerValue ("key");
+    settings.type = integerValue<row ("chord")>();
+    settings.keyMode = integerValue<row ("keyMode")>();
+    settings.key = integerValue<row ("key")>();
 
     const auto type = juce::jlimit (0, 5, nuvel::makeChord (root, settings, nullptr).type);
     juce::String text = juce::String (names[(size_t) (root % 12)]) + suffix[(size_t) type];

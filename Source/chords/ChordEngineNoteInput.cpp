@@ -1,5 +1,7 @@
 #include "chords/ChordEngine.h"
 
+using parameterTable::row;
+
 namespace
 {
 constexpr int maxStamp = 1000000000;
@@ -69,7 +71,7 @@ bool ChordEngine::handleMidi (const juce::MidiMessage& message)
         noteCount[ch][note] = 0;
         noteOrder[ch][note] = 0;
 
-        if ((int) note != rootNote || channel != rootChannel || isOn ("hold") || sustainDown[ch])
+        if ((int) note != rootNote || channel != rootChannel || isOn<row ("hold")>() || sustainDown[ch])
             return true;
 
         resumeHeldChord();
@@ -90,7 +92,7 @@ bool ChordEngine::handleMidi (const juce::MidiMessage& message)
         case 64:
             sustainDown[ch] = message.getControllerValue() > 63;
 
-            if (! sustainDown[ch] && channel == rootChannel && ! isOn ("hold") && rootNote >= 0 && ! rootKeyDown)
+            if (! sustainDown[ch] && channel == rootChannel && ! isOn<row ("hold")>() && rootNote >= 0 && ! rootKeyDown)
                 resumeHeldChord();
 
             return true;
@@ -115,7 +117,7 @@ bool ChordEngine::handleMidi (const juce::MidiMessage& message)
         case 121:
             sustainDown[ch] = false;
 
-            if (rootNote >= 0 && channel == rootChannel && ! isOn ("hold") && ! rootKeyDown)
+            if (rootNote >= 0 && channel == rootChannel && ! isOn<row ("hold")>() && ! rootKeyDown)
                 resumeHeldChord();
 
             return false;
@@ -135,17 +137,17 @@ void ChordEngine::triggerChord (int note, float velocity)
 
     const auto extension = selectedExtension.load();
     nuvel::ChordSettings settings;
-    settings.type = integerValue ("chord");
-    settings.keyMode = integerValue ("keyMode");
-    settings.key = integerValue ("key");
-    settings.inversion = integerValue ("inversion");
-    settings.spread = integerValue ("spread");
-    settings.octave = integerValue ("octave");
+    settings.type = integerValue<row ("chord")>();
+    settings.keyMode = integerValue<row ("keyMode")>();
+    settings.key = integerValue<row ("key")>();
+    settings.inversion = integerValue<row ("inversion")>();
+    settings.spread = integerValue<row ("spread")>();
+    settings.octave = integerValue<row ("octave")>();
     settings.sixth = extension == 0;
     settings.seventh = extension == 1;
     settings.major7 = extension == 2;
     settings.ninth = extension == 3;
-    settings.voiceLead = isOn ("voiceLead");
+    settings.voiceLead = isOn<row ("voiceLead")>();
 
     const auto chord = nuvel::makeChord (note, settings, previousChord.count >= 1 ? &previousChord : nullptr);
     previousChord = chord;
@@ -153,14 +155,14 @@ void ChordEngine::triggerChord (int note, float velocity)
     chordSize = chord.count;
     soundingRoot.store (chord.root);
 
-    chordMode = integerValue ("mode");
+    chordMode = integerValue<row ("mode")>();
     stepIndex = 0;
 
     chordChannel = rootChannel;
 
-    if (isOn ("bass"))
+    if (isOn<row ("bass")>())
     {
-        auto bass = chord.root + 12 * integerValue ("bassOctave");
+        auto bass = chord.root + 12 * integerValue<row ("bassOctave")>();
         while (bass < 12)
             bass += 12;
         while (bass > 96)

@@ -14,7 +14,12 @@ int ChordEngine::parameterIndex (const char* id) const noexcept
 float ChordEngine::value (const char* id) const noexcept
 {
     const auto index = parameterIndex (id);
-    const auto* raw = index >= 0 ? rawValues[(size_t) index] : nullptr;
+    return index >= 0 ? valueAt ((size_t) index) : 0.0f;
+}
+
+float ChordEngine::valueAt (size_t row) const noexcept
+{
+    const auto* raw = rawValues[row];
     return raw != nullptr ? raw->load (std::memory_order_acquire) : 0.0f;
 }
 

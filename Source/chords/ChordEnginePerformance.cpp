@@ -1,5 +1,7 @@
 #include "chords/ChordEngine.h"
 
+using parameterTable::row;
+
 #include <cmath>
 
 namespace
@@ -39,7 +41,7 @@ void ChordEngine::playStep()
         return;
     }
 
-    const auto rate = juce::jlimit (0, 3, integerValue ("rate"));
+    const auto rate = juce::jlimit (0, 3, integerValue<row ("rate")>());
     const auto stepLength = std::max ((int64_t) 1, (int64_t) std::llround (sampleRate * 60.0 / tempo * beats[(size_t) rate]));
 
     if (chordMode == strumMode)
@@ -48,7 +50,7 @@ void ChordEngine::playStep()
             startStepNote (chordNotes[(size_t) stepIndex++]);
 
         if (stepIndex < chordSize)
-            nextStepSample = sampleClock + std::max ((int64_t) 1, (int64_t) (sampleRate * (double) value ("strum") * 0.001));
+            nextStepSample = sampleClock + std::max ((int64_t) 1, (int64_t) (sampleRate * (double) value<row ("strum")>() * 0.001));
         else
             nextStepSample = -1;
 
@@ -69,6 +71,6 @@ void ChordEngine::playStep()
     }
 
     stepIndex = (stepIndex + 1) % stepIndexWrap;
-    gateOffSample = sampleClock + std::max ((int64_t) 1, (int64_t) (value ("gate") * (float) stepLength));
+    gateOffSample = sampleClock + std::max ((int64_t) 1, (int64_t) (value<row ("gate")>() * (float) stepLength));
     nextStepSample = sampleClock + stepLength;
 }

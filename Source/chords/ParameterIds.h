@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <stdexcept>
 #include <string_view>
 
 namespace parameterTable
@@ -22,12 +23,34 @@ inline constexpr std::array<const char*, 51> ids {
     "knobEnabled", "knobChannel", "knobMode", "knob1", "knob2", "knob3", "knob4", "knob5", "knob6", "knob7", "knob8"
 };
 
+/** The row of an identifier. Meant for constant expressions (a constexpr variable, a template
+    argument), where it is worked out while compiling and an identifier that is not in the
+    table does not compile, so that reading a parameter on the audio thread searches nothing. */
+inline constexpr size_t row (std::string_view id)
+{
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (id == ids[i])
+            return i;
+
+    throw std::invalid_argument ("not a parameter identifier");
+}
+
+template <size_t N>
+constexpr std::array<size_t, N> rowsOf (const std::array<const char*, N>& identifiers)
+{
+    std::array<size_t, N> rows {};
+    for (size_t i = 0; i < N; ++i)
+        rows[i] = row (identifiers[i]);
+    return rows;
+}
+
 // The legacy controller settings are the rows from `padEnabled` to the end of the table.
-inline constexpr size_t firstLegacyRow = 30;
-static_assert (std::string_view (ids[firstLegacyRow]) == "padEnabled");
+inline constexpr size_t firstLegacyRow = row ("padEnabled");
 
 inline constexpr std::array<const char*, legacyControlCount> padIds { "pad1", "pad2", "pad3", "pad4", "pad5", "pad6", "pad7", "pad8" };
 inline constexpr std::array<const char*, legacyControlCount> knobIds { "knob1", "knob2", "knob3", "knob4", "knob5", "knob6", "knob7", "knob8" };
+inline constexpr auto padRows = rowsOf (padIds);
+inline constexpr auto knobRows = rowsOf (knobIds);
 
 // What shapes the sound rather than the chord; Nuvel Chords, which only sends notes, has none of these.
 inline constexpr std::array<const char*, 10> soundIds { "engine", "bassLevel", "attack", "release", "tone",
@@ -43,4 +66,5 @@ inline constexpr bool isSoundParameter (std::string_view id)
 
 // Extension index 0..3, the order of the selection and of the chord builder's flags.
 inline constexpr std::array<const char*, 4> extensionIds { "sixth", "seventh", "major7", "ninth" };
+inline constexpr auto extensionRows = rowsOf (extensionIds);
 } // namespace parameterTable

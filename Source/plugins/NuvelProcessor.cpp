@@ -3,6 +3,18 @@
 #include "chords/ParameterLayout.h"
 #include "editor/NuvelEditor.h"
 
+namespace
+{
+using parameterTable::row;
+
+// A sound parameter's raw value, its row found when compiling: read in every block.
+template <size_t Row>
+float sound (const ChordEngine& chords) noexcept
+{
+    return chords.valueAt (Row);
+}
+} // namespace
+
 NuvelProcessor::NuvelProcessor (const juce::File& controllerDefaultOverride)
     : juce::AudioProcessor (BusesProperties().withOutput ("Stereo", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "NuvelState", createParameterLayout (true)),
@@ -112,15 +124,15 @@ void NuvelProcessor::SynthOutput::refreshSound()
     const auto& chords = processor.chords;
     auto& settings = processor.soundSettings;
 
-    settings.engine = static_cast<int> (chords.value ("engine"));
-    settings.attack = chords.value ("attack");
-    settings.release = chords.value ("release");
-    settings.tone = chords.value ("tone");
-    settings.colour = chords.value ("colour");
-    settings.chorus = chords.value ("chorus");
-    settings.delay = chords.value ("delay");
-    settings.reverb = chords.value ("reverb");
-    settings.bassLevel = chords.value ("bassLevel");
-    settings.volume = chords.value ("volume");
+    settings.engine = static_cast<int> (sound<row ("engine")> (chords));
+    settings.attack = sound<row ("attack")> (chords);
+    settings.release = sound<row ("release")> (chords);
+    settings.tone = sound<row ("tone")> (chords);
+    settings.colour = sound<row ("colour")> (chords);
+    settings.chorus = sound<row ("chorus")> (chords);
+    settings.delay = sound<row ("delay")> (chords);
+    settings.reverb = sound<row ("reverb")> (chords);
+    settings.bassLevel = sound<row ("bassLevel")> (chords);
+    settings.volume = sound<row ("volume")> (chords);
     settings.tempo = chords.currentTempo();
 }
