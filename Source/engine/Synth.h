@@ -21,7 +21,9 @@ namespace nuvel
     sample rate while no block is being processed.
 
     The state is plain public data so that tests and the benchmark can inspect it; only the
-    scratch space render works in is private.
+    scratch space render works in and its bookkeeping are private. Render counts the zeros it
+    writes into each effect buffer to know when everything has fallen silent, so the buffers
+    must be written only through render and processEffects.
 */
 class Synth
 {
@@ -95,6 +97,17 @@ public:
     // Runs one sample of the voice mix through chorus, delay and reverb, in place.
     void processEffects (float& left, float& right);
 
+    // No voice sounds and every effect holds exact zeros, so rendering would only add zeros
+    // while the clocks (phases, write positions, smoothing, cross-fade) move on.
+    bool silent() const;
+
+    // Ways render saves work without changing a single output sample. Tests turn them off to
+    // check that they change nothing.
+    struct Shortcuts
+    {
+        bool skipSilence = true; // once silent, only move the clocks on
+    };
+
     // The output's soft limiter: linear up to 0.78, then bending towards 0.98; non-finite gives 0.
     static float softLimit (float sample);
 
@@ -134,6 +147,8 @@ public:
     bool smoothingReady = false;
     bool prepared = false;
 
+    Shortcuts shortcuts;
+
 private:
     // Render works through its samples in chunks: the smoothed settings of each sample are
     // worked out first, then the voices run through the whole chunk, four side by side, then
@@ -157,6 +172,44 @@ private:
         float attack, release, bassRelease, fastRelease;
     };
 
+    // The settings of one render call, sanitised: the targets the smoothed values glide to.
+    struct Targets
+    {
+        int engine;
+        float tone, colour, chorus, delay, reverb, bassLevel, gain, delayTime;
+        EnvelopeFactors factors;
+    };
+
+    // The gain and the envelope factors cost a power and four exponentials; hosts send the same
+    // settings block after block, so they are kept with the values they came from.
+    struct CostlyTargets
+    {
+        float volume = 0.0f, attack = 0.0f, release = 0.0f;
+        double sampleRate = 0.0;
+        float gain = 0.0f;
+        EnvelopeFactors factors {};
+    };
+
+    // The effect buffers, in the order their zero runs are counted; each pair shares a count.
+    enum EffectBuffer : size_t
+    {
+        chorusPair,
+        delayPair,
+        diffuserLeft1Buffer,
+        diffuserLeft2Buffer,
+        diffuserRight1Buffer,
+        diffuserRight2Buffer,
+        firstReverbLine,
+        numEffectBuffers = firstReverbLine + numReverbLines
+    };
+
+    Targets readTargets (const SoundSettings& settings);
+    bool smoothTowards (const Targets& targets);
+    void passSilence (int samples, const Targets& targets);
+    void processEffectSample (float& left, float& right);
+    std::array<size_t, numEffectBuffers> effectBufferSizes() const;
+    void countZeroRuns (int samples);
+
     double nextRandom();
     int chooseVoice() const;
     int trackEnvelope (Voice& voice, const EnvelopeFactors& factors, float* level, float* declickLeft, float* declickRight) const;
@@ -166,6 +219,12 @@ private:
     void clearEffects();
 
     Chunk chunk {}; // scratch for render, kept here to spare the audio thread's stack
+    CostlyTargets costlyTargets;
+
+    // For each effect buffer: the bits of every value written since the last count, and how many
+    // zeros have been written in a row. A buffer holds only zeros once its run reaches its size.
+    std::array<uint32_t, numEffectBuffers> writtenBits {};
+    std::array<uint64_t, numEffectBuffers> zeroRuns {};
 };
 
 } // namespace nuvel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace nuvel
 {
@@ -69,11 +70,20 @@ std::array<float, 8> hadamard (const std::array<float, 8>& x)
     return { b0 + b4, b1 + b5, b2 + b6, b3 + b7, b0 - b4, b1 - b5, b2 - b6, b3 - b7 };
 }
 
-float allPass (Synth::DelayLine& line, float input)
+uint32_t bitsOf (float value)
+{
+    uint32_t bits;
+    std::memcpy (&bits, &value, sizeof bits);
+    return bits;
+}
+
+float allPass (Synth::DelayLine& line, float input, uint32_t& written)
 {
     const float delayed = line.buffer[line.index];
     const float output = delayed - diffusion * input;
-    line.buffer[line.index] = Synth::flushDenormal (input + diffusion * output);
+    const float stored = Synth::flushDenormal (input + diffusion * output);
+    line.buffer[line.index] = stored;
+    written |= bitsOf (stored);
     if (++line.index == line.buffer.size())
         line.index = 0;
     return output;
@@ -140,6 +150,10 @@ void Synth::clearEffects()
     for (auto* line : { &diffuserLeft1, &diffuserLeft2, &diffuserRight1, &diffuserRight2 })
         clearLine (*line);
 
+    writtenBits.fill (0);
+    const auto sizes = effectBufferSizes();
+    std::copy (sizes.begin(), sizes.end(), zeroRuns.begin());
+
     reverbDamping.fill (0.0f);
     lfoPhase = 0.0;
     chorusPhase = 0.0;
@@ -149,7 +163,35 @@ void Synth::clearEffects()
     dcOutput.fill (0.0f);
 }
 
+std::array<size_t, Synth::numEffectBuffers> Synth::effectBufferSizes() const
+{
+    std::array<size_t, numEffectBuffers> sizes {};
+    sizes[chorusPair] = chorusLeft.size();
+    sizes[delayPair] = delayLeft.size();
+    sizes[diffuserLeft1Buffer] = diffuserLeft1.buffer.size();
+    sizes[diffuserLeft2Buffer] = diffuserLeft2.buffer.size();
+    sizes[diffuserRight1Buffer] = diffuserRight1.buffer.size();
+    sizes[diffuserRight2Buffer] = diffuserRight2.buffer.size();
+    for (size_t i = 0; i < numReverbLines; ++i)
+        sizes[firstReverbLine + i] = reverbLines[i].buffer.size();
+    return sizes;
+}
+
+void Synth::countZeroRuns (int samples)
+{
+    // A stretch with any value other than +0 written starts the count again after it.
+    for (size_t i = 0; i < numEffectBuffers; ++i)
+        zeroRuns[i] = writtenBits[i] == 0 ? zeroRuns[i] + static_cast<uint64_t> (samples) : 0;
+    writtenBits.fill (0);
+}
+
 void Synth::processEffects (float& left, float& right)
+{
+    processEffectSample (left, right);
+    countZeroRuns (1);
+}
+
+void Synth::processEffectSample (float& left, float& right)
 {
     // Chorus: each side hears mostly its own line and partly the other, with the taps spread in phase.
     const double base = 0.018 * sampleRate;
@@ -161,6 +203,7 @@ void Synth::processEffects (float& left, float& right)
 
     chorusLeft[static_cast<size_t> (chorusWrite)] = left;
     chorusRight[static_cast<size_t> (chorusWrite)] = right;
+    writtenBits[chorusPair] |= bitsOf (left) | bitsOf (right);
     if (++chorusWrite == static_cast<int> (chorusLeft.size()))
         chorusWrite = 0;
     chorusPhase += chorusIncrement;
@@ -183,8 +226,11 @@ void Synth::processEffects (float& left, float& right)
         returns[c] = flushDenormal (delayLowpass[c] - delayDcTrack[c]);
     }
 
-    delayLeft[static_cast<size_t> (delayWrite)] = chorusLeftOut + delayFeedback * returns[1];
-    delayRight[static_cast<size_t> (delayWrite)] = chorusRightOut + delayFeedback * returns[0];
+    const float delayInLeft = chorusLeftOut + delayFeedback * returns[1];
+    const float delayInRight = chorusRightOut + delayFeedback * returns[0];
+    delayLeft[static_cast<size_t> (delayWrite)] = delayInLeft;
+    delayRight[static_cast<size_t> (delayWrite)] = delayInRight;
+    writtenBits[delayPair] |= bitsOf (delayInLeft) | bitsOf (delayInRight);
     if (++delayWrite == static_cast<int> (delayLeft.size()))
         delayWrite = 0;
 
@@ -192,8 +238,10 @@ void Synth::processEffects (float& left, float& right)
     const float delayedRight = chorusRightOut + 0.62f * smoothDelay * returns[1];
 
     // Reverb: two all-pass diffusers per side into an eight-line feedback delay network.
-    const float inLeft = allPass (diffuserLeft2, allPass (diffuserLeft1, delayedLeft));
-    const float inRight = allPass (diffuserRight2, allPass (diffuserRight1, delayedRight));
+    const float inLeft = allPass (diffuserLeft2, allPass (diffuserLeft1, delayedLeft, writtenBits[diffuserLeft1Buffer]),
+                                  writtenBits[diffuserLeft2Buffer]);
+    const float inRight = allPass (diffuserRight2, allPass (diffuserRight1, delayedRight, writtenBits[diffuserRight1Buffer]),
+                                   writtenBits[diffuserRight2Buffer]);
 
     std::array<float, numReverbLines> damped;
     for (size_t i = 0; i < numReverbLines; ++i)
@@ -210,7 +258,9 @@ void Synth::processEffects (float& left, float& right)
         // Lines 0-3 take the left input, 4-7 the right, with alternating signs.
         auto& line = reverbLines[i];
         const float input = (i < numReverbLines / 2 ? inLeft : inRight) * (i % 2 == 0 ? reverbInputGain : -reverbInputGain);
-        line.buffer[line.index] = flushDenormal (mixed[i] * hadamardScale * reverbFeedback[i] + input);
+        const float stored = flushDenormal (mixed[i] * hadamardScale * reverbFeedback[i] + input);
+        line.buffer[line.index] = stored;
+        writtenBits[firstReverbLine + i] |= bitsOf (stored);
         if (++line.index == line.buffer.size())
             line.index = 0;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace nuvel
 {
@@ -9,13 +10,6 @@ namespace nuvel
 namespace
 {
 constexpr double logOneThousandth = -6.90775527898; // ln(0.001): envelope times are -60 dB times
-
-// The settings of one render call, sanitised: the targets the smoothed values glide to.
-struct Targets
-{
-    int engine;
-    float tone, colour, chorus, delay, reverb, bassLevel, gain, delayTime;
-};
 
 float unitOrDefault (float value, float fallback)
 {
@@ -32,28 +26,23 @@ float factorForTime (double seconds, double sampleRate)
     return static_cast<float> (std::exp (logOneThousandth / (sampleRate * seconds)));
 }
 
-Targets readTargets (const SoundSettings& settings, double sampleRate)
+// Bitwise, so that a NaN setting matches itself and -0 is told from 0.
+template <typename T>
+bool sameBits (T a, T b)
 {
-    const SoundSettings defaults;
-    Targets targets {};
-    targets.engine = std::clamp (settings.engine, 0, 2);
-    targets.tone = unitOrDefault (settings.tone, defaults.tone);
-    targets.colour = unitOrDefault (settings.colour, defaults.colour);
-    targets.chorus = unitOrDefault (settings.chorus, defaults.chorus);
-    targets.delay = unitOrDefault (settings.delay, defaults.delay);
-    targets.reverb = unitOrDefault (settings.reverb, defaults.reverb);
-    targets.bassLevel = unitOrDefault (settings.bassLevel, defaults.bassLevel);
+    return std::memcmp (&a, &b, sizeof (T)) == 0;
+}
 
-    if (! std::isfinite (settings.volume))
-        targets.gain = 0.5011872f;
-    else if (settings.volume < -60.0f)
-        targets.gain = 0.001f;
-    else
-        targets.gain = static_cast<float> (std::pow (10.0, std::min (static_cast<double> (settings.volume), 6.0) / 20.0));
+void wrapPhase (double& phase)
+{
+    if (phase >= 1.0)
+        phase -= std::floor (phase);
+}
 
-    const double tempo = std::isfinite (settings.tempo) ? std::clamp (settings.tempo, 30.0, 300.0) : 120.0;
-    targets.delayTime = static_cast<float> (sampleRate * 60.0 / tempo);
-    return targets;
+template <typename Position>
+void advancePosition (Position& position, size_t size, int samples)
+{
+    position = static_cast<Position> ((static_cast<size_t> (position) + static_cast<size_t> (samples) % size) % size);
 }
 } // namespace
 
@@ -70,18 +59,123 @@ float Synth::softLimit (float sample)
     return std::copysign (0.78f + 0.2f * std::tanh (5.0f * (magnitude - 0.78f)), sample);
 }
 
+Synth::Targets Synth::readTargets (const SoundSettings& settings)
+{
+    const SoundSettings defaults;
+    Targets targets {};
+    targets.engine = std::clamp (settings.engine, 0, 2);
+    targets.tone = unitOrDefault (settings.tone, defaults.tone);
+    targets.colour = unitOrDefault (settings.colour, defaults.colour);
+    targets.chorus = unitOrDefault (settings.chorus, defaults.chorus);
+    targets.delay = unitOrDefault (settings.delay, defaults.delay);
+    targets.reverb = unitOrDefault (settings.reverb, defaults.reverb);
+    targets.bassLevel = unitOrDefault (settings.bassLevel, defaults.bassLevel);
+
+    auto& costly = costlyTargets;
+    if (! (sameBits (costly.volume, settings.volume) && sameBits (costly.attack, settings.attack)
+           && sameBits (costly.release, settings.release) && sameBits (costly.sampleRate, sampleRate)))
+    {
+        costly.volume = settings.volume;
+        costly.attack = settings.attack;
+        costly.release = settings.release;
+        costly.sampleRate = sampleRate;
+
+        if (! std::isfinite (settings.volume))
+            costly.gain = 0.5011872f;
+        else if (settings.volume < -60.0f)
+            costly.gain = 0.001f;
+        else
+            costly.gain = static_cast<float> (std::pow (10.0, std::min (static_cast<double> (settings.volume), 6.0) / 20.0));
+
+        const double attack = secondsOrDefault (settings.attack, 0.001, 5.0, defaults.attack);
+        const double release = secondsOrDefault (settings.release, 0.01, 12.0, defaults.release);
+        costly.factors = { factorForTime (attack, sampleRate), factorForTime (release, sampleRate),
+                           factorForTime (std::min (release, 0.65), sampleRate), factorForTime (0.012, sampleRate) };
+    }
+
+    targets.gain = costly.gain;
+    targets.factors = costly.factors;
+
+    const double tempo = std::isfinite (settings.tempo) ? std::clamp (settings.tempo, 30.0, 300.0) : 120.0;
+    targets.delayTime = static_cast<float> (sampleRate * 60.0 / tempo);
+    return targets;
+}
+
+bool Synth::smoothTowards (const Targets& targets)
+{
+    float* const values[] = { &smoothTone, &smoothColour, &smoothChorus, &smoothDelay, &smoothReverb, &smoothBassLevel, &smoothGain };
+    const float goals[] = { targets.tone, targets.colour, targets.chorus, targets.delay, targets.reverb, targets.bassLevel, targets.gain };
+    bool moved = false;
+
+    for (size_t i = 0; i < std::size (values); ++i)
+    {
+        const float before = *values[i];
+        *values[i] += (goals[i] - before) * smoothingCoefficient;
+        moved = moved || ! sameBits (before, *values[i]);
+    }
+
+    // Five times slower, so that a tempo change glides the delay time.
+    const float before = smoothDelayTime;
+    smoothDelayTime += (targets.delayTime - smoothDelayTime) * smoothingCoefficient * 0.2f;
+    return moved || ! sameBits (before, smoothDelayTime);
+}
+
+bool Synth::silent() const
+{
+    if (! prepared || std::any_of (voices.begin(), voices.end(), [] (const Voice& voice) { return voice.active; }))
+        return false;
+
+    const auto sizes = effectBufferSizes();
+    for (size_t i = 0; i < numEffectBuffers; ++i)
+        if (writtenBits[i] != 0 || zeroRuns[i] < sizes[i])
+            return false;
+
+    const auto isZero = [] (float value) { return sameBits (value, 0.0f); };
+    const auto allZero = [&isZero] (const auto& values) { return std::all_of (values.begin(), values.end(), isZero); };
+    if (! (allZero (reverbDamping) && allZero (delayLowpass) && allZero (delayDcTrack) && allZero (dcInput) && allZero (dcOutput)))
+        return false;
+
+    // Zeros times a finite level stay zeros.
+    const float levels[] = { smoothChorus, smoothDelay, smoothReverb, smoothDelayTime, smoothGain };
+    return std::all_of (std::begin (levels), std::end (levels), [] (float level) { return std::isfinite (level); });
+}
+
+void Synth::passSilence (int samples, const Targets& targets)
+{
+    // A smoothed value that stands still once stands still for good, as each step depends only
+    // on the value and its target.
+    for (int n = 0; n < samples && smoothTowards (targets); ++n)
+    {
+    }
+
+    const double crossfadeStep = inverseSampleRate / 0.025;
+    for (int n = 0; n < samples && crossfade < 1.0f; ++n)
+        crossfade = static_cast<float> (std::min (crossfade + crossfadeStep, 1.0));
+
+    // The phases move by repeated addition, exactly as sample by sample.
+    for (int n = 0; n < samples; ++n)
+    {
+        lfoPhase += lfoIncrement;
+        wrapPhase (lfoPhase);
+        chorusPhase += chorusIncrement;
+        wrapPhase (chorusPhase);
+    }
+
+    advancePosition (chorusWrite, chorusLeft.size(), samples);
+    advancePosition (delayWrite, delayLeft.size(), samples);
+    for (auto* line : { &diffuserLeft1, &diffuserLeft2, &diffuserRight1, &diffuserRight2 })
+        advancePosition (line->index, line->buffer.size(), samples);
+    for (auto& line : reverbLines)
+        advancePosition (line.index, line.buffer.size(), samples);
+}
+
 void Synth::render (float* left, float* right, int startSample, int numSamples, const SoundSettings& settings)
 {
     if (numSamples < 1 || startSample < 0 || left == nullptr || right == nullptr || ! prepared)
         return;
 
-    const Targets targets = readTargets (settings, sampleRate);
-
-    const SoundSettings defaults;
-    const double attack = secondsOrDefault (settings.attack, 0.001, 5.0, defaults.attack);
-    const double release = secondsOrDefault (settings.release, 0.01, 12.0, defaults.release);
-    const EnvelopeFactors factors { factorForTime (attack, sampleRate), factorForTime (release, sampleRate),
-                                    factorForTime (std::min (release, 0.65), sampleRate), factorForTime (0.012, sampleRate) };
+    const Targets targets = readTargets (settings);
+    const EnvelopeFactors& factors = targets.factors;
 
     if (! smoothingReady)
     {
@@ -110,26 +204,24 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
 
     for (int chunkStart = startSample; chunkStart < startSample + numSamples; chunkStart += chunkSize)
     {
+        if (shortcuts.skipSilence && silent())
+        {
+            // Rendering on would only add zeros.
+            passSilence (startSample + numSamples - chunkStart, targets);
+            return;
+        }
+
         chunk.length = std::min (chunkSize, startSample + numSamples - chunkStart);
 
         for (size_t n = 0; n < static_cast<size_t> (chunk.length); ++n)
         {
-            smoothTone += (targets.tone - smoothTone) * smoothingCoefficient;
-            smoothColour += (targets.colour - smoothColour) * smoothingCoefficient;
-            smoothChorus += (targets.chorus - smoothChorus) * smoothingCoefficient;
-            smoothDelay += (targets.delay - smoothDelay) * smoothingCoefficient;
-            smoothReverb += (targets.reverb - smoothReverb) * smoothingCoefficient;
-            smoothBassLevel += (targets.bassLevel - smoothBassLevel) * smoothingCoefficient;
-            smoothGain += (targets.gain - smoothGain) * smoothingCoefficient;
-            // Five times slower, so that a tempo change glides the delay time.
-            smoothDelayTime += (targets.delayTime - smoothDelayTime) * smoothingCoefficient * 0.2f;
+            smoothTowards (targets);
 
             crossfade = static_cast<float> (std::min (crossfade + crossfadeStep, 1.0));
 
             chunk.lfo[n] = sine (lfoPhase);
             lfoPhase += lfoIncrement;
-            if (lfoPhase >= 1.0)
-                lfoPhase -= std::floor (lfoPhase);
+            wrapPhase (lfoPhase);
 
             chunk.tone[n] = smoothTone;
             chunk.colour[n] = smoothColour;
@@ -178,7 +270,7 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
             smoothDelayTime = chunk.delayTime[n];
 
             float out[2] = { chunk.mixLeft[n], chunk.mixRight[n] };
-            processEffects (out[0], out[1]);
+            processEffectSample (out[0], out[1]);
 
             for (size_t channel = 0; channel < 2; ++channel)
             {
@@ -200,6 +292,8 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
                 right[i] += out[1];
             }
         }
+
+        countZeroRuns (chunk.length);
     }
 }
 
