@@ -106,7 +106,11 @@ public:
     struct Shortcuts
     {
         bool skipSilence = true; // once silent, only move the clocks on
+        bool wideVectors = true; // eight lanes with AVX2 where the processor has it, else four
     };
+
+    // The processor running this has AVX2, so render can take its eight-lane path.
+    static bool processorHasWideVectors();
 
     // The output's soft limiter: linear up to 0.78, then bending towards 0.98; non-finite gives 0.
     static float softLimit (float sample);
@@ -149,12 +153,11 @@ public:
 
     Shortcuts shortcuts;
 
-private:
     // Render works through its samples in chunks: the smoothed settings of each sample are
-    // worked out first, then the voices run through the whole chunk, four side by side, then
-    // the voices' outputs are mixed in pool order and sent through the effects.
+    // worked out first, then the voices run through the whole chunk, four or eight side by
+    // side, then the voices' outputs are mixed in pool order and sent through the effects.
     static constexpr int chunkSize = 64;
-    static constexpr int laneCount = 4;
+    static constexpr int maxLanes = 8;
 
     struct Chunk
     {
@@ -166,11 +169,20 @@ private:
         std::array<std::array<float, chunkSize>, numVoices> voiceLeft, voiceRight;
     };
 
+    // Chord voices rendered side by side, one per lane, in pool order.
+    struct VoiceGroup
+    {
+        std::array<int, maxLanes> indices {};
+        int count = 0;
+    };
+
     // Per-render-call envelope factors: each takes a level to 0.001 of its start in its time.
     struct EnvelopeFactors
     {
         float attack, release, bassRelease, fastRelease;
     };
+
+private:
 
     // The settings of one render call, sanitised: the targets the smoothed values glide to.
     struct Targets
@@ -213,7 +225,7 @@ private:
     double nextRandom();
     int chooseVoice() const;
     int trackEnvelope (Voice& voice, const EnvelopeFactors& factors, float* level, float* declickLeft, float* declickRight) const;
-    void renderChordVoices (const std::array<int, laneCount>& voiceIndices, int count, const EnvelopeFactors& factors);
+    void renderChordVoices (const VoiceGroup& group, const EnvelopeFactors& factors, bool wide);
     void renderBassVoice (int voiceIndex, const EnvelopeFactors& factors);
     void mixVoices();
     void clearEffects();

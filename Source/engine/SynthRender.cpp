@@ -1,4 +1,5 @@
 #include "engine/Synth.h"
+#include "engine/VectorLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,12 +32,6 @@ template <typename T>
 bool sameBits (T a, T b)
 {
     return std::memcmp (&a, &b, sizeof (T)) == 0;
-}
-
-void wrapPhase (double& phase)
-{
-    if (phase >= 1.0)
-        phase -= std::floor (phase);
 }
 
 template <typename Position>
@@ -201,6 +196,8 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
 
     const double crossfadeStep = inverseSampleRate / 0.025;
     const bool mono = left == right;
+    const bool wide = shortcuts.wideVectors && processorHasWideVectors();
+    const int laneCount = wide ? 8 : 4;
 
     for (int chunkStart = startSample; chunkStart < startSample + numSamples; chunkStart += chunkSize)
     {
@@ -235,8 +232,7 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
         }
 
         chunk.voiceLength.fill (0);
-        std::array<int, laneCount> group {};
-        int grouped = 0;
+        VoiceGroup group;
 
         for (int v = 0; v < numVoices; ++v)
         {
@@ -249,16 +245,16 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
                 continue;
             }
 
-            group[static_cast<size_t> (grouped++)] = v;
-            if (grouped == laneCount)
+            group.indices[static_cast<size_t> (group.count++)] = v;
+            if (group.count == laneCount)
             {
-                renderChordVoices (group, grouped, factors);
-                grouped = 0;
+                renderChordVoices (group, factors, wide);
+                group.count = 0;
             }
         }
 
-        if (grouped > 0)
-            renderChordVoices (group, grouped, factors);
+        if (group.count > 0)
+            renderChordVoices (group, factors, wide);
 
         mixVoices();
 

@@ -1,6 +1,6 @@
 // Render saves work where it provably changes nothing: once everything is silent it only moves
-// its clocks on. Each scenario here is rendered with and without the shortcut and compared bit
-// for bit, output and state.
+// its clocks on, and where the processor has AVX2 it renders eight voices side by side instead
+// of four. Each scenario here is rendered with and without a shortcut and compared bit for bit.
 
 #include "engine/Synth.h"
 
@@ -20,22 +20,28 @@ using nuvel::Synth;
 
 constexpr double sampleRate = 16000.0;
 
-// Two synths in the same state, one taking the shortcut and one working sample by sample,
-// rendered side by side in stretches of uneven lengths.
+// Two synths in the same state, one taking a shortcut and the other not, rendered side by side
+// in stretches of uneven lengths.
 class Twins
 {
 public:
-    Twins()
+    explicit Twins (bool Synth::Shortcuts::*turnedOff, bool monoOutput = false) : mono (monoOutput)
     {
         shortcut->prepare (sampleRate, 256);
         *plain = *shortcut;
-        plain->shortcuts.skipSilence = false;
+        plain->shortcuts.*turnedOff = false;
     }
 
     void noteOn (int note, float velocity, bool bass)
     {
         shortcut->noteOn (note, velocity, bass);
         plain->noteOn (note, velocity, bass);
+    }
+
+    void allNotesOff()
+    {
+        shortcut->allNotesOff (false);
+        plain->allNotesOff (false);
     }
 
     // Renders in stretches of 1 to 300 samples; returns true once the shortcut's synth is silent.
@@ -45,8 +51,8 @@ public:
         {
             const int length = std::min (1 + (stretch++ * 97) % 300, total - done);
             std::vector<float> fastLeft (static_cast<size_t> (length), 0.0f), fastRight (fastLeft), plainLeft (fastLeft), plainRight (fastLeft);
-            shortcut->render (fastLeft.data(), fastRight.data(), 0, length, settings);
-            plain->render (plainLeft.data(), plainRight.data(), 0, length, settings);
+            shortcut->render (fastLeft.data(), mono ? fastLeft.data() : fastRight.data(), 0, length, settings);
+            plain->render (plainLeft.data(), mono ? plainLeft.data() : plainRight.data(), 0, length, settings);
             matches = matches && sameBits (fastLeft, plainLeft) && sameBits (fastRight, plainRight);
             done += length;
         }
@@ -63,6 +69,7 @@ public:
     bool matches = true;
 
 private:
+    bool mono;
     int stretch = 0;
 };
 
@@ -96,15 +103,14 @@ TEST (SynthShortcuts, SkippingSilenceChangesNothing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        Twins twins;
+        Twins twins (&Synth::Shortcuts::skipSilence);
         SoundSettings settings = quickTails();
 
         for (int note : { 60, 64, 67, 71 })
             twins.noteOn (note, 0.8f, false);
         twins.noteOn (36, 0.8f, true);
         twins.render (0.3, settings);
-        twins.shortcut->allNotesOff (false);
-        twins.plain->allNotesOff (false);
+        twins.allNotesOff();
 
         // Every tail and buffer down to exact zero, then some more.
         bool silent = false;
@@ -134,6 +140,59 @@ TEST (SynthShortcuts, SkippingSilenceChangesNothing)
         EXPECT_EQ (a.smoothDelayTime, b.smoothDelayTime);
         EXPECT_EQ (a.smoothGain, b.smoothGain);
         EXPECT_EQ (a.crossfade, b.crossfade);
+    }
+}
+
+TEST (SynthShortcuts, EightLanesGiveTheSameBitsAsFour)
+{
+    if (! Synth::processorHasWideVectors())
+        GTEST_SKIP() << "this processor has no AVX2, so render always takes four lanes";
+
+    const struct Case
+    {
+        const char* name;
+        int engine;
+        bool mono;
+        std::vector<int> chord, bass;
+        std::function<void (SoundSettings&)> later; // changed while the chord rings
+    } cases[] = {
+        { "Velvet, a chord and its bass", 0, false, { 48, 55, 60, 64, 67 }, { 36 }, [] (SoundSettings& s) { s.tone = 1.0f; } },
+        { "Glass to Reed, nine voices across two groups", 1, false, { 40, 47, 52, 56, 59, 63, 66, 71, 127 }, { 28 }, [] (SoundSettings& s) { s.engine = 2; } },
+        { "Reed to Velvet, mono", 2, true, { 60, 61, 62 }, {}, [] (SoundSettings& s) { s.engine = 0; s.colour = 1.0f; } },
+        { "every voice busy and stealing", 1, false, {}, {}, [] (SoundSettings& s) { s.engine = 1; s.release = 0.03f; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Twins twins (&Synth::Shortcuts::wideVectors, c.mono);
+        SoundSettings settings;
+        settings.engine = c.engine;
+        settings.release = 0.2f;
+
+        std::vector<int> chord = c.chord;
+        if (chord.empty())
+            for (int note = 20; note < 20 + Synth::numVoices + 6; ++note)
+                chord.push_back (note);
+
+        for (int note : chord)
+            twins.noteOn (note, 0.3f + 0.01f * static_cast<float> (note % 60), false);
+        for (int note : c.bass)
+            twins.noteOn (note, 0.9f, true);
+        twins.render (0.25, settings);
+        c.later (settings);
+        twins.noteOn (chord.front(), 1.0f, false); // struck again: a fast release under a new voice
+        twins.render (0.1, settings);
+        twins.allNotesOff();
+        twins.render (0.4, settings);
+
+        EXPECT_TRUE (twins.matches);
+        for (size_t v = 0; v < Synth::numVoices; ++v)
+        {
+            EXPECT_EQ (twins.shortcut->voices[v].active, twins.plain->voices[v].active) << "voice " << v;
+            EXPECT_EQ (twins.shortcut->voices[v].phase, twins.plain->voices[v].phase) << "voice " << v;
+            EXPECT_EQ (twins.shortcut->voices[v].filterState2, twins.plain->voices[v].filterState2) << "voice " << v;
+        }
     }
 }
 

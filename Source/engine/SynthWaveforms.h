@@ -1,0 +1,131 @@
+#pragma once
+
+/*  The three engines' waveforms, written once for a single voice (float and double values) and
+    for lanes of voices side by side (VectorLanes.h), so that both give the same numbers.
+    Internal linkage, as for the lanes themselves.
+*/
+
+#include "engine/VectorLanes.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace nuvel
+{
+namespace
+{
+
+constexpr float twoPiFloat = 6.2831855f;
+
+template <typename Double, typename Float>
+Double toDouble (const Float& x)
+{
+    if constexpr (std::is_same_v<Double, double>)
+    {
+        return x;
+    }
+    else
+    {
+        constexpr int width = sizeof (Float) / sizeof (float);
+        if constexpr (width == 4)
+            return { __builtin_convertvector (__builtin_shufflevector (x, x, 0, 1), DoubleHalf<4>),
+                     __builtin_convertvector (__builtin_shufflevector (x, x, 2, 3), DoubleHalf<4>) };
+        else
+            return { __builtin_convertvector (__builtin_shufflevector (x, x, 0, 1, 2, 3), DoubleHalf<8>),
+                     __builtin_convertvector (__builtin_shufflevector (x, x, 4, 5, 6, 7), DoubleHalf<8>) };
+    }
+}
+
+inline float sineOf (const Synth& synth, double phase) { return synth.sine (phase); }
+inline float sineOfPositive (const Synth& synth, double phase) { return synth.sine (phase); }
+
+template <int width>
+[[gnu::always_inline]] inline FloatLanes<width> sineOf (const Synth& synth, const DoubleLanes<width>& phase)
+{
+    return tableSine<true, width> (synth.sineTable.data(), phase);
+}
+
+template <int width>
+[[gnu::always_inline]] inline FloatLanes<width> sineOfPositive (const Synth& synth, const DoubleLanes<width>& phase)
+{
+    return tableSine<false, width> (synth.sineTable.data(), phase);
+}
+
+// What shapes a voice's waveform at one sample.
+template <typename Float, typename Double, typename Mask>
+struct WaveInput
+{
+    Double phase, phase2, increment;
+    Float pluck, brightness, body, velocity;
+    Float modulationIndex; // shrinks towards 0 as the pitch nears a fifth of the rate, against aliasing
+    Mask thirdHarmonic;    // the third harmonic stays below 0.38 of the rate
+};
+
+inline float modulationLimit (double frequency, double sampleRate)
+{
+    return static_cast<float> (std::max (0.0, 0.2 * sampleRate / frequency - 1.0));
+}
+
+inline bool thirdHarmonicFits (double frequency, double sampleRate) { return 3.0 * frequency < 0.38 * sampleRate; }
+
+// Polynomial band-limited step correction for a discontinuity at phase 0 of width w. Only one
+// side can apply at a time (w stays below 0.5), so one division serves both.
+template <typename Double>
+[[gnu::always_inline]] inline Double blep (const Double& t, const Double& w)
+{
+    const auto rising = t < w;
+    const Double u = select (rising, t, t - 1.0) / w;
+    return select (rising, 2.0 * u - u * u - 1.0, select (t > 1.0 - w, u * u + 2.0 * u + 1.0, Double {}));
+}
+
+template <int engineIndex, typename Float, typename Double, typename Mask>
+[[gnu::always_inline]] inline Float engineWaveform (const Synth& synth, const WaveInput<Float, Double, Mask>& v, float lfo, float c)
+{
+    const Double p = v.phase;
+    const Double q = v.phase2;
+    const Float s = sineOfPositive (synth, p);
+
+    if constexpr (engineIndex == 0)
+    {
+        const Double dt = v.increment;
+        const Float saw1 = toFloat ((1.0 - 2.0 * p) + blep (p, dt));
+        const Float saw2 = toFloat ((1.0 - 2.0 * q) + blep (q, 1.007 * dt));
+
+        const float pw = 0.38f + 0.16f * c + 0.025f * lfo;
+        const double pulseWidth = pw;
+        const Double p2 = select (p < pulseWidth, p - pulseWidth + 1.0, p - pulseWidth);
+        // Subtracting (2 pw - 1) keeps the pulse's mean at 0 for every width.
+        const Float pulse = toFloat (select (p < pulseWidth, Double {} + 1.0, Double {} - 1.0) + blep (p, dt) - blep (p2, dt)) - (2.0f * pw - 1.0f);
+
+        const Float mix = (1.0f - 0.45f * c) * saw1 + 0.45f * c * pulse;
+        return (0.46f * mix + 0.34f * saw2 + 0.2f * s) * (0.8f + 0.2f * v.body) * 1.05f;
+    }
+    else if constexpr (engineIndex == 1)
+    {
+        const Float index = minOf ((0.15f + 3.9f * c) * (0.13f + 0.87f * v.brightness) * (0.5f + 0.5f * v.velocity), v.modulationIndex);
+        const Float carrier = sineOf (synth, p + toDouble<Double> (index * sineOfPositive (synth, 2.0 * p) / twoPiFloat));
+        const Float shimmer = select (v.thirdHarmonic, c * v.brightness * 0.075f * sineOfPositive (synth, 3.0 * q), Float {});
+        return (0.75f * carrier + 0.25f * s + shimmer) * (0.3f + 0.7f * v.body) * 0.9f;
+    }
+    else
+    {
+        const Float index = minOf ((0.3f + 2.7f * c) * (0.04f + 0.64f * v.brightness + 0.32f * v.pluck) * v.velocity, v.modulationIndex);
+        const Float carrier = sineOf (synth, p + toDouble<Double> (index * sineOfPositive (synth, 2.0 * p) / twoPiFloat));
+        const Float third = select (v.thirdHarmonic, 0.1f * c * v.brightness * sineOfPositive (synth, 3.0 * p), Float {});
+        return (0.58f * carrier + 0.42f * s + third) * (0.16f + 0.84f * v.body);
+    }
+}
+
+template <typename Float, typename Double, typename Mask>
+Float anyEngineWaveform (const Synth& synth, int engineIndex, const WaveInput<Float, Double, Mask>& input, float lfo, float colour)
+{
+    switch (engineIndex)
+    {
+        case 0: return engineWaveform<0> (synth, input, lfo, colour);
+        case 1: return engineWaveform<1> (synth, input, lfo, colour);
+        default: return engineWaveform<2> (synth, input, lfo, colour);
+    }
+}
+
+} // namespace
+} // namespace nuvel
