@@ -176,6 +176,22 @@ public:
         int count = 0;
     };
 
+    // The effect buffers, in the order their zero runs are counted; each pair shares a count.
+    enum EffectBuffer : size_t
+    {
+        chorusPair,
+        delayPair,
+        diffuserLeft1Buffer,
+        diffuserLeft2Buffer,
+        diffuserRight1Buffer,
+        diffuserRight2Buffer,
+        firstReverbLine,
+        numEffectBuffers = firstReverbLine + numReverbLines
+    };
+
+    // For each effect buffer, the bits of every value written into it, ORed together.
+    using EffectWrites = std::array<uint32_t, numEffectBuffers>;
+
     // Per-render-call envelope factors: each takes a level to 0.001 of its start in its time.
     struct EnvelopeFactors
     {
@@ -183,7 +199,6 @@ public:
     };
 
 private:
-
     // The settings of one render call, sanitised: the targets the smoothed values glide to.
     struct Targets
     {
@@ -202,23 +217,10 @@ private:
         EnvelopeFactors factors {};
     };
 
-    // The effect buffers, in the order their zero runs are counted; each pair shares a count.
-    enum EffectBuffer : size_t
-    {
-        chorusPair,
-        delayPair,
-        diffuserLeft1Buffer,
-        diffuserLeft2Buffer,
-        diffuserRight1Buffer,
-        diffuserRight2Buffer,
-        firstReverbLine,
-        numEffectBuffers = firstReverbLine + numReverbLines
-    };
 
     Targets readTargets (const SoundSettings& settings);
     bool smoothTowards (const Targets& targets);
     void passSilence (int samples, const Targets& targets);
-    void processEffectSample (float& left, float& right);
     std::array<size_t, numEffectBuffers> effectBufferSizes() const;
     void countZeroRuns (int samples);
 
@@ -235,7 +237,7 @@ private:
 
     // For each effect buffer: the bits of every value written since the last count, and how many
     // zeros have been written in a row. A buffer holds only zeros once its run reaches its size.
-    std::array<uint32_t, numEffectBuffers> writtenBits {};
+    EffectWrites writtenBits {};
     std::array<uint64_t, numEffectBuffers> zeroRuns {};
 };
 

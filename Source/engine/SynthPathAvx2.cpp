@@ -12,6 +12,7 @@
 
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#include "engine/SynthEffectLanes.h"
 #include "engine/SynthVoiceLanes.h"
 
 namespace nuvel
@@ -21,6 +22,11 @@ namespace
 void renderChordVoicesWide (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group, const Synth::EnvelopeFactors& factors)
 {
     renderChordVoiceLanes<8> (synth, chunk, group, factors);
+}
+
+void processEffectsWide (Synth& synth, Synth::Chunk& chunk, Synth::EffectWrites& written)
+{
+    processEffectLanes (synth, chunk, written);
 }
 } // namespace
 } // namespace nuvel
@@ -32,6 +38,11 @@ namespace nuvel::paths
 void renderChordVoicesAvx2 (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group, const Synth::EnvelopeFactors& factors)
 {
     renderChordVoicesWide (synth, chunk, group, factors);
+}
+
+void processEffectsAvx2 (Synth& synth, Synth::Chunk& chunk, Synth::EffectWrites& written)
+{
+    processEffectsWide (synth, chunk, written);
 }
 
 } // namespace nuvel::paths

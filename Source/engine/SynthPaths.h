@@ -14,4 +14,7 @@ namespace nuvel::paths
 void renderChordVoicesBaseline (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group, const Synth::EnvelopeFactors& factors);
 void renderChordVoicesAvx2 (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group, const Synth::EnvelopeFactors& factors);
 
+void processEffectsBaseline (Synth& synth, Synth::Chunk& chunk, Synth::EffectWrites& written);
+void processEffectsAvx2 (Synth& synth, Synth::Chunk& chunk, Synth::EffectWrites& written);
+
 } // namespace nuvel::paths

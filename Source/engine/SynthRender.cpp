@@ -1,4 +1,4 @@
-#include "engine/Synth.h"
+#include "engine/SynthPaths.h"
 #include "engine/VectorLanes.h"
 
 #include <algorithm>
@@ -258,15 +258,14 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
 
         mixVoices();
 
+        if (wide)
+            paths::processEffectsAvx2 (*this, chunk, writtenBits);
+        else
+            paths::processEffectsBaseline (*this, chunk, writtenBits);
+
         for (size_t n = 0; n < static_cast<size_t> (chunk.length); ++n)
         {
-            smoothChorus = chunk.chorus[n];
-            smoothDelay = chunk.delay[n];
-            smoothReverb = chunk.reverb[n];
-            smoothDelayTime = chunk.delayTime[n];
-
             float out[2] = { chunk.mixLeft[n], chunk.mixRight[n] };
-            processEffectSample (out[0], out[1]);
 
             for (size_t channel = 0; channel < 2; ++channel)
             {

@@ -8,7 +8,6 @@
 #include "engine/VectorLanes.h"
 
 #include <algorithm>
-#include <type_traits>
 
 namespace nuvel
 {
@@ -16,25 +15,6 @@ namespace
 {
 
 constexpr float twoPiFloat = 6.2831855f;
-
-template <typename Double, typename Float>
-Double toDouble (const Float& x)
-{
-    if constexpr (std::is_same_v<Double, double>)
-    {
-        return x;
-    }
-    else
-    {
-        constexpr int width = sizeof (Float) / sizeof (float);
-        if constexpr (width == 4)
-            return { __builtin_convertvector (__builtin_shufflevector (x, x, 0, 1), DoubleHalf<4>),
-                     __builtin_convertvector (__builtin_shufflevector (x, x, 2, 3), DoubleHalf<4>) };
-        else
-            return { __builtin_convertvector (__builtin_shufflevector (x, x, 0, 1, 2, 3), DoubleHalf<8>),
-                     __builtin_convertvector (__builtin_shufflevector (x, x, 4, 5, 6, 7), DoubleHalf<8>) };
-    }
-}
 
 inline float sineOf (const Synth& synth, double phase) { return synth.sine (phase); }
 inline float sineOfPositive (const Synth& synth, double phase) { return synth.sine (phase); }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 namespace nuvel
 {
@@ -134,6 +135,25 @@ FloatLanes<width> toFloat (const DoubleLanes<width>& x)
 }
 
 inline float toFloat (double x) { return static_cast<float> (x); }
+
+template <typename Double, typename Float>
+Double toDouble (const Float& x)
+{
+    if constexpr (std::is_same_v<Double, double>)
+    {
+        return x;
+    }
+    else
+    {
+        constexpr int width = sizeof (Float) / sizeof (float);
+        if constexpr (width == 4)
+            return { __builtin_convertvector (__builtin_shufflevector (x, x, 0, 1), DoubleHalf<4>),
+                     __builtin_convertvector (__builtin_shufflevector (x, x, 2, 3), DoubleHalf<4>) };
+        else
+            return { __builtin_convertvector (__builtin_shufflevector (x, x, 0, 1, 2, 3), DoubleHalf<8>),
+                     __builtin_convertvector (__builtin_shufflevector (x, x, 4, 5, 6, 7), DoubleHalf<8>) };
+    }
+}
 
 // floor() by truncation, exact for the small phases the synth produces; for phases that are
 // never negative truncation alone is the floor.
