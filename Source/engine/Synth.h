@@ -161,10 +161,13 @@ public:
 
     struct Chunk
     {
+        // The arrays the effects read have room past the end for a last block of lanes.
+        using Samples = std::array<float, chunkSize + maxLanes>;
+
         int length = 0;
-        std::array<float, chunkSize> lfo, tone, colour, bassLevel, crossfade;
-        std::array<float, chunkSize> chorus, delay, reverb, delayTime, gain;
-        std::array<float, chunkSize> mixLeft, mixRight;
+        std::array<float, chunkSize> lfo, tone, colour, bassLevel, crossfade, gain;
+        Samples chorus, delay, reverb, delayTime;
+        Samples mixLeft, mixRight;
         std::array<int, numVoices> voiceLength;
         std::array<std::array<float, chunkSize>, numVoices> voiceLeft, voiceRight;
     };

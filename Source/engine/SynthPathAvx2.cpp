@@ -26,7 +26,7 @@ void renderChordVoicesWide (Synth& synth, Synth::Chunk& chunk, const Synth::Voic
 
 void processEffectsWide (Synth& synth, Synth::Chunk& chunk, Synth::EffectWrites& written)
 {
-    processEffectLanes (synth, chunk, written);
+    processEffectLanes<8> (synth, chunk, written);
 }
 } // namespace
 } // namespace nuvel

@@ -12,7 +12,7 @@ void renderChordVoicesBaseline (Synth& synth, Synth::Chunk& chunk, const Synth::
 
 void processEffectsBaseline (Synth& synth, Synth::Chunk& chunk, Synth::EffectWrites& written)
 {
-    processEffectLanes (synth, chunk, written);
+    processEffectLanes<4> (synth, chunk, written);
 }
 
 } // namespace nuvel::paths
