@@ -223,6 +223,9 @@ private:
 
     Targets readTargets (const SoundSettings& settings);
     bool smoothTowards (const Targets& targets);
+    void stepCrossfade();
+    void fillChunkSettings (const Targets& targets);
+    void writeChunkOutput (float* left, float* right, bool mono);
     void passSilence (int samples, const Targets& targets);
     std::array<size_t, numEffectBuffers> effectBufferSizes() const;
     void countZeroRuns (int samples);

@@ -143,9 +143,8 @@ void Synth::passSilence (int samples, const Targets& targets)
     {
     }
 
-    const double crossfadeStep = inverseSampleRate / 0.025;
     for (int n = 0; n < samples && crossfade < 1.0f; ++n)
-        crossfade = static_cast<float> (std::min (crossfade + crossfadeStep, 1.0));
+        stepCrossfade();
 
     // The phases move by repeated addition, exactly as sample by sample.
     for (int n = 0; n < samples; ++n)
@@ -162,6 +161,111 @@ void Synth::passSilence (int samples, const Targets& targets)
         advancePosition (line->index, line->buffer.size(), samples);
     for (auto& line : reverbLines)
         advancePosition (line.index, line.buffer.size(), samples);
+}
+
+void Synth::stepCrossfade()
+{
+    crossfade = static_cast<float> (std::min (crossfade + inverseSampleRate / 0.025, 1.0));
+}
+
+void Synth::fillChunkSettings (const Targets& targets)
+{
+    const auto length = static_cast<size_t> (chunk.length);
+    const auto fill = [length] (auto& values, float value) { std::fill_n (values.begin(), length, value); };
+
+    // Settings at rest stay at rest: when the first step moves nothing, neither will the others.
+    for (size_t n = 0; n < length; ++n)
+    {
+        const bool moved = smoothTowards (targets);
+        chunk.tone[n] = smoothTone;
+        chunk.colour[n] = smoothColour;
+        chunk.bassLevel[n] = smoothBassLevel;
+        chunk.chorus[n] = smoothChorus;
+        chunk.delay[n] = smoothDelay;
+        chunk.reverb[n] = smoothReverb;
+        chunk.delayTime[n] = smoothDelayTime;
+        chunk.gain[n] = smoothGain;
+
+        if (n == 0 && ! moved)
+        {
+            fill (chunk.tone, smoothTone);
+            fill (chunk.colour, smoothColour);
+            fill (chunk.bassLevel, smoothBassLevel);
+            fill (chunk.chorus, smoothChorus);
+            fill (chunk.delay, smoothDelay);
+            fill (chunk.reverb, smoothReverb);
+            fill (chunk.delayTime, smoothDelayTime);
+            fill (chunk.gain, smoothGain);
+            break;
+        }
+    }
+
+    for (size_t n = 0; n < length; ++n)
+    {
+        stepCrossfade();
+        chunk.crossfade[n] = crossfade;
+    }
+
+    // The vibrato's phase moves sample by sample; its sines are then looked up four at a time.
+    std::array<double, chunkSize + 4> phases;
+    for (size_t n = 0; n < length; ++n)
+    {
+        phases[n] = lfoPhase;
+        lfoPhase += lfoIncrement;
+        wrapPhase (lfoPhase);
+    }
+    std::fill (phases.begin() + static_cast<std::ptrdiff_t> (length), phases.end(), lfoPhase);
+
+    for (size_t n = 0; n < length; n += 4)
+    {
+        const DoubleLanes<4> phase { { phases[n], phases[n + 1] }, { phases[n + 2], phases[n + 3] } };
+        const FloatLanes<4> lfo = tableSine<true, 4> (sineTable.data(), phase);
+        std::memcpy (chunk.lfo.data() + n, &lfo, std::min<size_t> (4, length - n) * sizeof (float));
+    }
+}
+
+void Synth::writeChunkOutput (float* left, float* right, bool mono)
+{
+    const auto length = static_cast<size_t> (chunk.length);
+    std::array<std::array<float, chunkSize + 4>, 2> out {};
+
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        const float* const in = channel == 0 ? chunk.mixLeft.data() : chunk.mixRight.data();
+        for (size_t n = 0; n < length; ++n)
+        {
+            // One-pole high-pass at about 7 Hz.
+            const float y = in[n] - dcInput[channel] + dcCoefficient * dcOutput[channel];
+            dcInput[channel] = in[n];
+            dcOutput[channel] = flushDenormal (y);
+            out[channel][n] = y * chunk.gain[n];
+        }
+
+        // The limiter bends only loud samples; most blocks have none.
+        for (size_t n = 0; n < length; n += 4)
+        {
+            FloatLanes<4> block;
+            std::memcpy (&block, out[channel].data() + n, sizeof block);
+            const auto quiet = absOf (block) <= 0.78f;
+            for (size_t lane = 0; lane < 4; ++lane)
+                if (quiet[lane] == 0)
+                    out[channel][n + lane] = softLimit (block[lane]);
+        }
+    }
+
+    if (mono)
+    {
+        for (size_t n = 0; n < length; ++n)
+            left[n] += (out[0][n] + out[1][n]) * 0.5f;
+    }
+    else
+    {
+        for (size_t n = 0; n < length; ++n)
+        {
+            left[n] += out[0][n];
+            right[n] += out[1][n];
+        }
+    }
 }
 
 void Synth::render (float* left, float* right, int startSample, int numSamples, const SoundSettings& settings)
@@ -194,7 +298,6 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
         crossfade = 0.0f;
     }
 
-    const double crossfadeStep = inverseSampleRate / 0.025;
     const bool mono = left == right;
     const bool wide = shortcuts.wideVectors && processorHasWideVectors();
     const int laneCount = wide ? 8 : 4;
@@ -209,27 +312,7 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
         }
 
         chunk.length = std::min (chunkSize, startSample + numSamples - chunkStart);
-
-        for (size_t n = 0; n < static_cast<size_t> (chunk.length); ++n)
-        {
-            smoothTowards (targets);
-
-            crossfade = static_cast<float> (std::min (crossfade + crossfadeStep, 1.0));
-
-            chunk.lfo[n] = sine (lfoPhase);
-            lfoPhase += lfoIncrement;
-            wrapPhase (lfoPhase);
-
-            chunk.tone[n] = smoothTone;
-            chunk.colour[n] = smoothColour;
-            chunk.bassLevel[n] = smoothBassLevel;
-            chunk.crossfade[n] = crossfade;
-            chunk.chorus[n] = smoothChorus;
-            chunk.delay[n] = smoothDelay;
-            chunk.reverb[n] = smoothReverb;
-            chunk.delayTime[n] = smoothDelayTime;
-            chunk.gain[n] = smoothGain;
-        }
+        fillChunkSettings (targets);
 
         chunk.voiceLength.fill (0);
         VoiceGroup group;
@@ -263,31 +346,7 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
         else
             paths::processEffectsBaseline (*this, chunk, writtenBits);
 
-        for (size_t n = 0; n < static_cast<size_t> (chunk.length); ++n)
-        {
-            float out[2] = { chunk.mixLeft[n], chunk.mixRight[n] };
-
-            for (size_t channel = 0; channel < 2; ++channel)
-            {
-                // One-pole high-pass at about 7 Hz.
-                const float y = out[channel] - dcInput[channel] + dcCoefficient * dcOutput[channel];
-                dcInput[channel] = out[channel];
-                dcOutput[channel] = flushDenormal (y);
-                out[channel] = softLimit (y * chunk.gain[n]);
-            }
-
-            const auto i = static_cast<size_t> (chunkStart) + n;
-            if (mono)
-            {
-                left[i] += (out[0] + out[1]) * 0.5f;
-            }
-            else
-            {
-                left[i] += out[0];
-                right[i] += out[1];
-            }
-        }
-
+        writeChunkOutput (left + chunkStart, right + chunkStart, mono);
         countZeroRuns (chunk.length);
     }
 }
