@@ -66,10 +66,37 @@ void loadSample (LaneInput<width>& input, const LaneTrack<width>& track, size_t 
 template <int engineIndex, int width>
 void fillWaveforms (const Synth& synth, LaneInput<width> input, LaneTrack<width>& track, const float* lfo, const float* colour, size_t length)
 {
-    for (size_t n = 0; n < length; ++n)
+    if constexpr (engineIndex == 0)
     {
-        loadSample (input, track, n);
-        track.sample[n] = engineWaveform<engineIndex> (synth, input, lfo[n], colour[n]);
+        for (size_t n = 0; n < length; ++n)
+        {
+            loadSample (input, track, n);
+            track.sample[n] = engineWaveform<engineIndex> (synth, input, lfo[n], colour[n]);
+        }
+    }
+    else
+    {
+        // Two passes, so that the table reads of many samples overlap instead of each sample
+        // waiting on its own chain of lookups.
+        std::array<ModulationSines<FloatLanes<width>>, Synth::chunkSize> sines;
+        for (size_t n = 0; n < length; ++n)
+        {
+            loadSample (input, track, n);
+            sines[n] = modulationSines<engineIndex> (synth, input);
+        }
+
+        std::array<DoubleLanes<width>, Synth::chunkSize> carrier;
+        for (size_t n = 0; n < length; ++n)
+        {
+            loadSample (input, track, n);
+            carrier[n] = carrierPhase<engineIndex> (input, sines[n], colour[n]);
+        }
+
+        for (size_t n = 0; n < length; ++n)
+        {
+            loadSample (input, track, n);
+            track.sample[n] = modulatedWaveform<engineIndex> (input, sines[n], sineOf (synth, carrier[n]), colour[n]);
+        }
     }
 }
 

@@ -58,16 +58,57 @@ template <typename Double>
     return select (rising, 2.0 * u - u * u - 1.0, select (t > 1.0 - w, u * u + 2.0 * u + 1.0, Double {}));
 }
 
+// The sines a phase-modulation engine ("Glass", "Reed") reads straight from the voice's phases:
+// the fundamental, the modulator at twice the pitch and the upper partial ("Glass" takes its
+// shimmer from the sharp second phase, "Reed" its third harmonic from the main one). They do not
+// depend on one another, so lanes of voices can look them up for a whole chunk first.
+template <typename Float>
+struct ModulationSines
+{
+    Float fundamental, modulator, partial;
+};
+
+template <int engineIndex, typename Float, typename Double, typename Mask>
+[[gnu::always_inline]] inline ModulationSines<Float> modulationSines (const Synth& synth, const WaveInput<Float, Double, Mask>& v)
+{
+    const Double& partialPhase = engineIndex == 1 ? v.phase2 : v.phase;
+    return { sineOfPositive (synth, v.phase), sineOfPositive (synth, 2.0 * v.phase), sineOfPositive (synth, 3.0 * partialPhase) };
+}
+
+// The carrier's phase: the voice's phase moved by the modulator, deeper with more colour.
+template <int engineIndex, typename Float, typename Double, typename Mask>
+[[gnu::always_inline]] inline Double carrierPhase (const WaveInput<Float, Double, Mask>& v, const ModulationSines<Float>& sines, float c)
+{
+    const Float index = engineIndex == 1
+                            ? minOf ((0.15f + 3.9f * c) * (0.13f + 0.87f * v.brightness) * (0.5f + 0.5f * v.velocity), v.modulationIndex)
+                            : minOf ((0.3f + 2.7f * c) * (0.04f + 0.64f * v.brightness + 0.32f * v.pluck) * v.velocity, v.modulationIndex);
+    return v.phase + toDouble<Double> (index * sines.modulator / twoPiFloat);
+}
+
+template <int engineIndex, typename Float, typename Double, typename Mask>
+[[gnu::always_inline]] inline Float modulatedWaveform (const WaveInput<Float, Double, Mask>& v, const ModulationSines<Float>& sines, const Float& carrier, float c)
+{
+    if constexpr (engineIndex == 1)
+    {
+        const Float shimmer = select (v.thirdHarmonic, c * v.brightness * 0.075f * sines.partial, Float {});
+        return (0.75f * carrier + 0.25f * sines.fundamental + shimmer) * (0.3f + 0.7f * v.body) * 0.9f;
+    }
+    else
+    {
+        const Float third = select (v.thirdHarmonic, 0.1f * c * v.brightness * sines.partial, Float {});
+        return (0.58f * carrier + 0.42f * sines.fundamental + third) * (0.16f + 0.84f * v.body);
+    }
+}
+
 template <int engineIndex, typename Float, typename Double, typename Mask>
 [[gnu::always_inline]] inline Float engineWaveform (const Synth& synth, const WaveInput<Float, Double, Mask>& v, float lfo, float c)
 {
-    const Double p = v.phase;
-    const Double q = v.phase2;
-    const Float s = sineOfPositive (synth, p);
-
     if constexpr (engineIndex == 0)
     {
+        const Double p = v.phase;
+        const Double q = v.phase2;
         const Double dt = v.increment;
+        const Float s = sineOfPositive (synth, p);
         const Float saw1 = toFloat ((1.0 - 2.0 * p) + blep (p, dt));
         const Float saw2 = toFloat ((1.0 - 2.0 * q) + blep (q, 1.007 * dt));
 
@@ -80,19 +121,10 @@ template <int engineIndex, typename Float, typename Double, typename Mask>
         const Float mix = (1.0f - 0.45f * c) * saw1 + 0.45f * c * pulse;
         return (0.46f * mix + 0.34f * saw2 + 0.2f * s) * (0.8f + 0.2f * v.body) * 1.05f;
     }
-    else if constexpr (engineIndex == 1)
-    {
-        const Float index = minOf ((0.15f + 3.9f * c) * (0.13f + 0.87f * v.brightness) * (0.5f + 0.5f * v.velocity), v.modulationIndex);
-        const Float carrier = sineOf (synth, p + toDouble<Double> (index * sineOfPositive (synth, 2.0 * p) / twoPiFloat));
-        const Float shimmer = select (v.thirdHarmonic, c * v.brightness * 0.075f * sineOfPositive (synth, 3.0 * q), Float {});
-        return (0.75f * carrier + 0.25f * s + shimmer) * (0.3f + 0.7f * v.body) * 0.9f;
-    }
     else
     {
-        const Float index = minOf ((0.3f + 2.7f * c) * (0.04f + 0.64f * v.brightness + 0.32f * v.pluck) * v.velocity, v.modulationIndex);
-        const Float carrier = sineOf (synth, p + toDouble<Double> (index * sineOfPositive (synth, 2.0 * p) / twoPiFloat));
-        const Float third = select (v.thirdHarmonic, 0.1f * c * v.brightness * sineOfPositive (synth, 3.0 * p), Float {});
-        return (0.58f * carrier + 0.42f * s + third) * (0.16f + 0.84f * v.body);
+        const auto sines = modulationSines<engineIndex> (synth, v);
+        return modulatedWaveform<engineIndex> (v, sines, sineOf (synth, carrierPhase<engineIndex> (v, sines, c)), c);
     }
 }
 
