@@ -125,8 +125,7 @@ FloatLanes<width> readFractional (const Ring& ring, const DoubleLanes<width>& wr
     position = select (position < 0.0, position + size, position);
 
     // Truncation: the positions are below 2^31.
-    DoubleLanes<width> whole { __builtin_convertvector (__builtin_convertvector (position.low, IntHalf), DoubleHalf<width>),
-                               __builtin_convertvector (__builtin_convertvector (position.high, IntHalf), DoubleHalf<width>) };
+    DoubleLanes<width> whole { truncated<DoubleHalf<width>, IntHalf> (position.low), truncated<DoubleHalf<width>, IntHalf> (position.high) };
     // A position a hair below zero can round up to the full size when wrapped.
     const auto inside = whole < size;
     whole = select (inside, whole, lanes<width> (0.0));

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <array>
 #include <cstring>
+#include <immintrin.h>
 #include <type_traits>
 
 namespace nuvel
@@ -155,12 +156,22 @@ Double toDouble (const Float& x)
     }
 }
 
-// floor() by truncation, exact for the small phases the synth produces; for phases that are
-// never negative truncation alone is the floor.
+// Truncation towards zero, exact for the small values the synth produces. AVX2 rounds in one
+// instruction; the baseline set goes through integers.
+template <typename Half, typename IntHalf>
+Half truncated (const Half& x)
+{
+    if constexpr (sizeof (Half) == 32)
+        return __builtin_ia32_roundpd256 (x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    else
+        return __builtin_convertvector (__builtin_convertvector (x, IntHalf), Half);
+}
+
+// floor(); for phases that are never negative truncation alone is the floor.
 template <bool mayBeNegative, typename Half, typename IntHalf>
 Half floorOf (const Half& x)
 {
-    const Half whole = __builtin_convertvector (__builtin_convertvector (x, IntHalf), Half);
+    const Half whole = truncated<Half, IntHalf> (x);
     if constexpr (mayBeNegative)
         return whole - (x < whole ? Half {} + 1.0 : Half {});
     else
@@ -231,7 +242,7 @@ template <bool mayBeNegative, int width>
 
     const auto indexOf = [] (const Half& x, IntHalf& index) {
         const Half position = (x - floorOf<mayBeNegative, Half, IntHalf> (x)) * static_cast<double> (Synth::sineTableSize);
-        Half whole = __builtin_convertvector (__builtin_convertvector (position, IntHalf), Half);
+        Half whole = truncated<Half, IntHalf> (position);
         if constexpr (mayBeNegative)
         {
             whole = whole < 0.0 ? Half {} : whole;
