@@ -487,3 +487,55 @@ TEST (SynthReferenceTest, ChunkedRenderingMatchesThePlainReadingSampleBySample)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST (SynthReferenceTest, EffectsReadingWithinTheChunkMatchThePlainReading)
+{
+    // A delay time and a chorus depth set by hand far beyond anything the settings give, with the
+    // chorus phase where its first tap reaches back least, so that reads reach samples written
+    // within the same chunk until the settings glide back.
+    for (bool wide : { false, true })
+    {
+        SCOPED_TRACE (wide ? "eight lanes" : "four lanes");
+        const SoundSettings settings = withEngine (1);
+
+        Synth fast;
+        fast.prepare (48000.0, 512);
+        fast.shortcuts.wideVectors = wide;
+        Synth plain = fast;
+        PlainRender reference (plain);
+
+        std::vector<float> fastLeft (64), fastRight (64), plainLeft (64), plainRight (64);
+        fast.render (fastLeft.data(), fastRight.data(), 0, 1, settings);
+        reference.render (plainLeft.data(), plainRight.data(), 0, 1, settings);
+
+        for (auto* synth : { &fast, &plain })
+        {
+            for (int note : { 48, 60, 67 })
+                synth->noteOn (note, 0.9f, false);
+            synth->smoothDelayTime = 1.5f;
+            synth->smoothChorus = 7.0f;
+            synth->chorusPhase = 0.75;
+        }
+
+        for (int block = 0; block < 100; ++block)
+        {
+            std::fill (fastLeft.begin(), fastLeft.end(), 0.0f);
+            std::fill (fastRight.begin(), fastRight.end(), 0.0f);
+            std::fill (plainLeft.begin(), plainLeft.end(), 0.0f);
+            std::fill (plainRight.begin(), plainRight.end(), 0.0f);
+            fast.render (fastLeft.data(), fastRight.data(), 0, 64, settings);
+            reference.render (plainLeft.data(), plainRight.data(), 0, 64, settings);
+
+            for (size_t i = 0; i < 64; ++i)
+            {
+                ASSERT_NEAR (fastLeft[i], plainLeft[i], 1.0e-6f) << "block " << block << ", sample " << i;
+                ASSERT_NEAR (fastRight[i], plainRight[i], 1.0e-6f) << "block " << block << ", sample " << i;
+            }
+        }
+    }
+}
+
+} // namespace
