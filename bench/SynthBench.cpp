@@ -48,13 +48,14 @@ nuvel::SoundSettings defaultSound (int engine)
 
 // Renders blocks of 128 samples at 48 kHz while a number of voices of one engine are held,
 // with chorus, delay and reverb all up: the synth's heaviest steady load.
-void renderHeldVoices (benchmark::State& state)
+void renderHeldVoicesWith (benchmark::State& state, bool wideVectors)
 {
     const auto engine = static_cast<int> (state.range (0));
     const auto voiceCount = static_cast<int> (state.range (1));
 
     nuvel::Synth synth;
     synth.prepare (benchSampleRate, benchBlockSize);
+    synth.shortcuts.wideVectors = wideVectors;
 
     nuvel::SoundSettings settings;
     settings.engine = engine;
@@ -73,15 +74,25 @@ void renderHeldVoices (benchmark::State& state)
     countSamples (state, static_cast<double> (state.iterations()) * benchBlockSize);
 }
 
+void renderHeldVoices (benchmark::State& state) { renderHeldVoicesWith (state, true); }
+
+// The same on the baseline x86-64 path, four voices side by side, as on a processor without AVX2.
+void renderHeldVoicesFourLanes (benchmark::State& state) { renderHeldVoicesWith (state, false); }
+
 BENCHMARK (renderHeldVoices)
     ->ArgNames ({ "engine", "voices" })
     ->ArgsProduct ({ { 0, 1, 2 }, { 8, 16, 48 } })
     ->Unit (benchmark::kMicrosecond);
 
+BENCHMARK (renderHeldVoicesFourLanes)
+    ->ArgNames ({ "engine", "voices" })
+    ->ArgsProduct ({ { 0, 1, 2 }, { 48 } })
+    ->Unit (benchmark::kMicrosecond);
+
 // Ordinary playing: a five-note chord and its bass note held for a second, then released and
 // left to ring for three seconds, block by block at the default sound. One iteration is one
 // such four-second phrase; the effect tails of one phrase run on into the next.
-void renderChordPhrase (benchmark::State& state)
+void renderChordPhraseWith (benchmark::State& state, bool wideVectors)
 {
     const auto engine = static_cast<int> (state.range (0));
     constexpr std::array<int, 5> chord { 60, 64, 67, 71, 74 };
@@ -89,6 +100,7 @@ void renderChordPhrase (benchmark::State& state)
 
     nuvel::Synth synth;
     synth.prepare (benchSampleRate, benchBlockSize);
+    synth.shortcuts.wideVectors = wideVectors;
     const nuvel::SoundSettings settings = defaultSound (engine);
     Block left {}, right {};
 
@@ -112,7 +124,11 @@ void renderChordPhrase (benchmark::State& state)
     countSamples (state, static_cast<double> (state.iterations()) * 4 * blocksPerSecond * benchBlockSize);
 }
 
+void renderChordPhrase (benchmark::State& state) { renderChordPhraseWith (state, true); }
+void renderChordPhraseFourLanes (benchmark::State& state) { renderChordPhraseWith (state, false); }
+
 BENCHMARK (renderChordPhrase)->ArgName ("engine")->DenseRange (0, 2)->Unit (benchmark::kMillisecond);
+BENCHMARK (renderChordPhraseFourLanes)->ArgName ("engine")->DenseRange (0, 2)->Unit (benchmark::kMillisecond);
 
 // An idle instance at the default sound: no notes, every tail gone, the settings at rest.
 void renderIdle (benchmark::State& state)
