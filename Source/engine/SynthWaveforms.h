@@ -49,13 +49,18 @@ inline float modulationLimit (double frequency, double sampleRate)
 inline bool thirdHarmonicFits (double frequency, double sampleRate) { return 3.0 * frequency < 0.38 * sampleRate; }
 
 // Polynomial band-limited step correction for a discontinuity at phase 0 of width w. Only one
-// side can apply at a time (w stays below 0.5), so one division serves both.
+// side can apply at a time (w stays below 0.5), so one division serves both. Most samples of
+// most voices are far from a step, where every lane's correction is 0.
 template <typename Double>
 [[gnu::always_inline]] inline Double blep (const Double& t, const Double& w)
 {
     const auto rising = t < w;
+    const auto falling = t > 1.0 - w;
+    if (! anyLane (rising | falling))
+        return Double {};
+
     const Double u = select (rising, t, t - 1.0) / w;
-    return select (rising, 2.0 * u - u * u - 1.0, select (t > 1.0 - w, u * u + 2.0 * u + 1.0, Double {}));
+    return select (rising, 2.0 * u - u * u - 1.0, select (falling, u * u + 2.0 * u + 1.0, Double {}));
 }
 
 // The sines a phase-modulation engine ("Glass", "Reed") reads straight from the voice's phases:

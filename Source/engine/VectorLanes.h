@@ -101,6 +101,24 @@ template <int width>
 DoubleMask<width> operator> (const DoubleLanes<width>& a, const DoubleLanes<width>& b) { return b < a; }
 
 template <int width>
+DoubleMask<width> operator| (const DoubleMask<width>& a, const DoubleMask<width>& b) { return { a.low | b.low, a.high | b.high }; }
+
+// Whether any lane's mask is set.
+template <int width>
+bool anyLane (const DoubleMask<width>& mask)
+{
+    const LongHalf<width> either = mask.low | mask.high;
+    std::array<int64_t, width / 2> lanes;
+    std::memcpy (lanes.data(), &either, sizeof either);
+    int64_t all = 0;
+    for (const int64_t lane : lanes)
+        all |= lane;
+    return all != 0;
+}
+
+inline bool anyLane (bool condition) { return condition; }
+
+template <int width>
 DoubleLanes<width> select (const DoubleMask<width>& mask, const DoubleLanes<width>& a, const DoubleLanes<width>& b)
 {
     return { mask.low ? a.low : b.low, mask.high ? a.high : b.high };
