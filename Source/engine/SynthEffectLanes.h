@@ -135,11 +135,23 @@ FloatLanes<width> readFractional (const Ring& ring, const DoubleLanes<width>& wr
     const Int index = join<Int> (__builtin_convertvector (whole.low, IntHalf), __builtin_convertvector (whole.high, IntHalf));
     const Int following = index + 1 == static_cast<int> (ring.size) ? Int {} : index + 1;
 
+    // Successive samples mostly read successive entries: then both runs load at once.
     FloatLanes<width> start, next;
+    Int successive;
     for (size_t lane = 0; lane < width; ++lane)
+        successive[lane] = static_cast<int> (lane);
+    if (! anyLane (following != index + 1 || index != index[0] + successive))
     {
-        start[lane] = ring.data[index[lane]];
-        next[lane] = ring.data[following[lane]];
+        std::memcpy (&start, ring.data + index[0], sizeof start);
+        std::memcpy (&next, ring.data + index[0] + 1, sizeof next);
+    }
+    else
+    {
+        for (size_t lane = 0; lane < width; ++lane)
+        {
+            start[lane] = ring.data[index[lane]];
+            next[lane] = ring.data[following[lane]];
+        }
     }
 
     return start + (next - start) * fraction;

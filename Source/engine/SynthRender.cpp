@@ -200,11 +200,14 @@ void Synth::fillChunkSettings (const Targets& targets)
         }
     }
 
-    for (size_t n = 0; n < length; ++n)
+    // A finished cross-fade stays finished.
+    size_t fading = 0;
+    for (; fading < length && crossfade != 1.0f; ++fading)
     {
         stepCrossfade();
-        chunk.crossfade[n] = crossfade;
+        chunk.crossfade[fading] = crossfade;
     }
+    std::fill (chunk.crossfade.begin() + static_cast<std::ptrdiff_t> (fading), chunk.crossfade.begin() + static_cast<std::ptrdiff_t> (length), 1.0f);
 
     // The vibrato's phase moves sample by sample; its sines are then looked up four at a time.
     std::array<double, chunkSize + 4> phases;

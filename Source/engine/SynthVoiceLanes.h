@@ -202,9 +202,9 @@ void renderChordVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::Voic
         {
             level = select (gate, 1.0f + (level - 1.0f) * factors.attack, level * releaseFactor);
 
-            if (anyReleased)
+            const Int finished = sounding & ~gate & (level < 0.00001f) & (absOf (declickLeft) + absOf (declickRight) < 0.00001f);
+            if (anyReleased && anyLane (finished))
             {
-                const Int finished = sounding & ~gate & (level < 0.00001f) & (absOf (declickLeft) + absOf (declickRight) < 0.00001f);
                 for (size_t l = 0; l < width; ++l)
                 {
                     if (finished[l] != 0)

@@ -118,6 +118,18 @@ bool anyLane (const DoubleMask<width>& mask)
 
 inline bool anyLane (bool condition) { return condition; }
 
+// Whether any lane of an integer mask, or of a comparison of floats, is set.
+template <typename Mask>
+bool anyLane (const Mask& mask)
+{
+    std::array<int32_t, sizeof (Mask) / sizeof (int32_t)> lanes;
+    std::memcpy (lanes.data(), &mask, sizeof mask);
+    int32_t all = 0;
+    for (const int32_t lane : lanes)
+        all |= lane;
+    return all != 0;
+}
+
 template <int width>
 DoubleLanes<width> select (const DoubleMask<width>& mask, const DoubleLanes<width>& a, const DoubleLanes<width>& b)
 {
