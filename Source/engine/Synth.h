@@ -24,6 +24,10 @@ namespace nuvel
     scratch space render works in and its bookkeeping are private. Render counts the zeros it
     writes into each effect buffer to know when everything has fallen silent, so the buffers
     must be written only through render and processEffects.
+
+    Render takes shortcuts that change no output sample (Shortcuts): it renders eight voices side
+    by side where the processor has AVX2, four elsewhere, and once silent it only moves its
+    clocks on.
 */
 class Synth
 {
@@ -156,6 +160,8 @@ public:
     // Render works through its samples in chunks: the smoothed settings of each sample are
     // worked out first, then the voices run through the whole chunk, four or eight side by
     // side, then the voices' outputs are mixed in pool order and sent through the effects.
+    // The types below are public for render's loops compiled per instruction set
+    // (SynthPaths.h); the chunk itself is private scratch.
     static constexpr int chunkSize = 64;
     static constexpr int maxLanes = 8;
 
@@ -219,7 +225,6 @@ private:
         float gain = 0.0f;
         EnvelopeFactors factors {};
     };
-
 
     Targets readTargets (const SoundSettings& settings);
     bool smoothTowards (const Targets& targets);

@@ -139,11 +139,11 @@ void Synth::passSilence (int samples, const Targets& targets)
 {
     // A smoothed value that stands still once stands still for good, as each step depends only
     // on the value and its target.
-    for (int n = 0; n < samples && smoothTowards (targets); ++n)
-    {
-    }
+    for (int n = 0; n < samples; ++n)
+        if (! smoothTowards (targets))
+            break;
 
-    for (int n = 0; n < samples && crossfade < 1.0f; ++n)
+    for (int n = 0; n < samples && crossfade != 1.0f; ++n)
         stepCrossfade();
 
     // The phases move by repeated addition, exactly as sample by sample.
