@@ -238,7 +238,6 @@ private:
     double nextRandom();
     int chooseVoice() const;
     int trackEnvelope (Voice& voice, const EnvelopeFactors& factors, float* level, float* declickLeft, float* declickRight) const;
-    void renderChordVoices (const VoiceGroup& group, const EnvelopeFactors& factors, bool wide);
     void renderBassVoice (int voiceIndex, const EnvelopeFactors& factors);
     void mixVoices();
     void clearEffects();

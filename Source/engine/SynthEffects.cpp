@@ -139,7 +139,7 @@ void Synth::processEffects (float& left, float& right)
     chunk.delay[0] = smoothDelay;
     chunk.reverb[0] = smoothReverb;
     chunk.delayTime[0] = smoothDelayTime;
-    paths::processEffectsBaseline (*this, chunk, writtenBits);
+    paths::baseline().processEffects (*this, chunk, writtenBits);
     countZeroRuns (1);
     left = chunk.mixLeft[0];
     right = chunk.mixRight[0];

@@ -1,9 +1,10 @@
-// Everything this file includes is read before the target switch, so that only the render loops
-// below are compiled for AVX2; they have internal linkage, and only the entry points, compiled for
-// the baseline, are seen from outside. Nothing compiled for AVX2 can then stand in for a baseline
-// copy of the same function elsewhere.
 #include "engine/SynthPaths.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+
+// Everything this file includes is read before the target switch, so that only the render loops
+// below are compiled for AVX2. They have internal linkage and are reached only through the table,
+// so nothing compiled for AVX2 can stand in for a baseline copy of the same function elsewhere.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,34 +17,33 @@
 #include "engine/SynthEffectLanes.h"
 #include "engine/SynthVoiceLanes.h"
 
-namespace nuvel
+namespace nuvel::paths
 {
 namespace
 {
-void renderChordVoicesWide (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group, const Synth::EnvelopeFactors& factors)
-{
-    renderChordVoiceLanes<8> (synth, chunk, group, factors);
-}
-
-void processEffectsWide (Synth& synth, Synth::Chunk& chunk, Synth::EffectWrites& written)
-{
-    processEffectLanes<8> (synth, chunk, written);
-}
+const Path avx2Loops { 8, &renderChordVoiceLanes<8>, &processEffectLanes<8> };
 } // namespace
-} // namespace nuvel
+} // namespace nuvel::paths
 #pragma GCC pop_options
 
 namespace nuvel::paths
 {
 
-void renderChordVoicesAvx2 (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group, const Synth::EnvelopeFactors& factors)
+const Path* avx2()
 {
-    renderChordVoicesWide (synth, chunk, group, factors);
-}
-
-void processEffectsAvx2 (Synth& synth, Synth::Chunk& chunk, Synth::EffectWrites& written)
-{
-    processEffectsWide (synth, chunk, written);
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") ? &avx2Loops : nullptr;
 }
 
 } // namespace nuvel::paths
+
+#else
+
+namespace nuvel::paths
+{
+
+const Path* avx2() { return nullptr; }
+
+} // namespace nuvel::paths
+
+#endif

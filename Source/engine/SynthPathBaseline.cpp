@@ -5,14 +5,11 @@
 namespace nuvel::paths
 {
 
-void renderChordVoicesBaseline (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group, const Synth::EnvelopeFactors& factors)
+namespace
 {
-    renderChordVoiceLanes<4> (synth, chunk, group, factors);
-}
+const Path baselineLoops { 4, &renderChordVoiceLanes<4>, &processEffectLanes<4> };
+} // namespace
 
-void processEffectsBaseline (Synth& synth, Synth::Chunk& chunk, Synth::EffectWrites& written)
-{
-    processEffectLanes<4> (synth, chunk, written);
-}
+const Path& baseline() { return baselineLoops; }
 
 } // namespace nuvel::paths

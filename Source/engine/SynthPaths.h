@@ -1,9 +1,9 @@
 #pragma once
 
 /*  Render's hottest loops, compiled twice: for the baseline x86-64 instruction set (four lanes)
-    and for AVX2 (eight lanes). Render picks one at run time, so one binary runs on any x86-64
-    and takes the wide path where the processor has it, whatever machine built it. Both give the
-    same bits.
+    and for AVX2 (eight lanes). Render picks one per call, so one binary runs on any x86-64 and
+    takes the wide loops where the processor has AVX2, whatever machine built it. Both give the
+    same bits. Elsewhere than on x86 only the baseline loops exist.
 */
 
 #include "engine/Synth.h"
@@ -11,10 +11,17 @@
 namespace nuvel::paths
 {
 
-void renderChordVoicesBaseline (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group, const Synth::EnvelopeFactors& factors);
-void renderChordVoicesAvx2 (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group, const Synth::EnvelopeFactors& factors);
+// One instruction set's render loops.
+struct Path
+{
+    int lanes; // chord voices rendered side by side
+    void (*renderChordVoices) (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group, const Synth::EnvelopeFactors& factors);
+    void (*processEffects) (Synth& synth, Synth::Chunk& chunk, Synth::EffectWrites& written);
+};
 
-void processEffectsBaseline (Synth& synth, Synth::Chunk& chunk, Synth::EffectWrites& written);
-void processEffectsAvx2 (Synth& synth, Synth::Chunk& chunk, Synth::EffectWrites& written);
+const Path& baseline();
+
+// The AVX2 loops, or none where the processor has no AVX2.
+const Path* avx2();
 
 } // namespace nuvel::paths

@@ -302,8 +302,8 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
     }
 
     const bool mono = left == right;
-    const bool wide = shortcuts.wideVectors && processorHasWideVectors();
-    const int laneCount = wide ? 8 : 4;
+    const paths::Path* const wide = shortcuts.wideVectors ? paths::avx2() : nullptr;
+    const paths::Path& path = wide != nullptr ? *wide : paths::baseline();
 
     for (int chunkStart = startSample; chunkStart < startSample + numSamples; chunkStart += chunkSize)
     {
@@ -332,22 +332,19 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
             }
 
             group.indices[static_cast<size_t> (group.count++)] = v;
-            if (group.count == laneCount)
+            if (group.count == path.lanes)
             {
-                renderChordVoices (group, factors, wide);
+                path.renderChordVoices (*this, chunk, group, factors);
                 group.count = 0;
             }
         }
 
         if (group.count > 0)
-            renderChordVoices (group, factors, wide);
+            path.renderChordVoices (*this, chunk, group, factors);
 
         mixVoices();
 
-        if (wide)
-            paths::processEffectsAvx2 (*this, chunk, writtenBits);
-        else
-            paths::processEffectsBaseline (*this, chunk, writtenBits);
+        path.processEffects (*this, chunk, writtenBits);
 
         writeChunkOutput (left + chunkStart, right + chunkStart, mono);
         countZeroRuns (chunk.length);

@@ -8,11 +8,7 @@
 namespace nuvel
 {
 
-bool Synth::processorHasWideVectors()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2");
-}
+bool Synth::processorHasWideVectors() { return paths::avx2() != nullptr; }
 
 float Synth::oscillator (const Voice& voice, int engineIndex, float lfo) const
 {
@@ -51,14 +47,6 @@ int Synth::trackEnvelope (Voice& voice, const EnvelopeFactors& factors, float* l
 
     voice.level = value;
     return chunk.length;
-}
-
-void Synth::renderChordVoices (const VoiceGroup& group, const EnvelopeFactors& factors, bool wide)
-{
-    if (wide)
-        paths::renderChordVoicesAvx2 (*this, chunk, group, factors);
-    else
-        paths::renderChordVoicesBaseline (*this, chunk, group, factors);
 }
 
 void Synth::renderBassVoice (int voiceIndex, const EnvelopeFactors& factors)

@@ -14,8 +14,11 @@
 #include <cmath>
 #include <array>
 #include <cstring>
-#include <immintrin.h>
 #include <type_traits>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace nuvel
 {
@@ -186,14 +189,16 @@ Double toDouble (const Float& x)
     }
 }
 
-// Truncation towards zero, exact for the small values the synth produces. AVX2 rounds in one
-// instruction; the baseline set goes through integers.
+// Truncation towards zero, exact for the small values the synth produces. Eight lanes run only
+// with AVX2, which rounds in one instruction; four go through integers.
 template <typename Half, typename IntHalf>
 Half truncated (const Half& x)
 {
+#if defined(__x86_64__) || defined(__i386__)
     if constexpr (sizeof (Half) == 32)
         return __builtin_ia32_roundpd256 (x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
     else
+#endif
         return __builtin_convertvector (__builtin_convertvector (x, IntHalf), Half);
 }
 
