@@ -53,20 +53,15 @@ void Synth::renderBassVoice (int voiceIndex, const EnvelopeFactors& factors)
 {
     const auto index = static_cast<size_t> (voiceIndex);
     Voice voice = voices[index];
-    float level[chunkSize], declickLeft[chunkSize], declickRight[chunkSize];
-    const int length = trackEnvelope (voice, factors, level, declickLeft, declickRight);
+    std::array<float, chunkSize> level {}, declickLeft {}, declickRight {};
+    const int length = trackEnvelope (voice, factors, level.data(), declickLeft.data(), declickRight.data());
     const bool secondHarmonic = 2.0 * voice.frequency < 0.4 * sampleRate;
 
+    // The phases move sample by sample; the sines are then looked up four samples at a time.
+    std::array<double, chunkSize + 4> phases;
     for (size_t n = 0; n < static_cast<size_t> (length); ++n)
     {
-        // Bass voices skip the engines and the filter: a pure tone with a little second harmonic.
-        const float harmonic = secondHarmonic ? 0.15f * sine (2.0 * voice.phase) : 0.0f;
-        const float out = (sine (voice.phase) + harmonic) * 0.34f * chunk.bassLevel[n] * level[n] * voice.velocity;
-        voice.outLeft = voice.panLeft * out;
-        voice.outRight = voice.panRight * out;
-        chunk.voiceLeft[index][n] = voice.outLeft + declickLeft[n];
-        chunk.voiceRight[index][n] = voice.outRight + declickRight[n];
-
+        phases[n] = voice.phase;
         voice.phase += voice.increment;
         wrapPhase (voice.phase);
         voice.phase2 += voice.increment * (1.0009 + 0.005 * static_cast<double> (chunk.colour[n]));
@@ -75,6 +70,30 @@ void Synth::renderBassVoice (int voiceIndex, const EnvelopeFactors& factors)
         voice.brightness = flushDenormal (voice.brightness * brightnessDecay);
         voice.body = flushDenormal (voice.body * bodyDecay);
         ++voice.age;
+    }
+    std::fill (phases.begin() + length, phases.end(), voice.phase);
+
+    using Float4 = FloatLanes<4>;
+    const auto load = [] (const float* values) { Float4 lanes; std::memcpy (&lanes, values, sizeof lanes); return lanes; };
+
+    for (size_t n = 0; n < static_cast<size_t> (length); n += 4)
+    {
+        // Bass voices skip the engines and the filter: a pure tone with a little second harmonic.
+        const DoubleLanes<4> phase { { phases[n], phases[n + 1] }, { phases[n + 2], phases[n + 3] } };
+        const Float4 harmonic = secondHarmonic ? 0.15f * tableSine<true, 4> (sineTable.data(), 2.0 * phase) : Float4 {};
+        const Float4 out = (tableSine<true, 4> (sineTable.data(), phase) + harmonic) * 0.34f * load (chunk.bassLevel.data() + n)
+                           * load (level.data() + n) * voice.velocity;
+        const Float4 left = voice.panLeft * out, right = voice.panRight * out;
+        const Float4 sumLeft = left + load (declickLeft.data() + n), sumRight = right + load (declickRight.data() + n);
+        std::memcpy (chunk.voiceLeft[index].data() + n, &sumLeft, sizeof sumLeft);
+        std::memcpy (chunk.voiceRight[index].data() + n, &sumRight, sizeof sumRight);
+
+        const size_t last = static_cast<size_t> (length) - 1;
+        if (last < n + 4)
+        {
+            voice.outLeft = left[last - n];
+            voice.outRight = right[last - n];
+        }
     }
 
     chunk.voiceLength[index] = length;
