@@ -205,11 +205,15 @@ inline size_t stretchLength (const Synth& synth, const Synth::Chunk& chunk, size
     for (const auto& line : synth.reverbLines)
         length = std::min (length, line.buffer.size());
 
+    // The chorus taps swing a depth either way of their base; the depth follows the level.
     const float* const chorus = chunk.chorus.data() + start;
+    const auto [leastChorus, mostChorus] = std::minmax_element (chorus, chorus + length);
+    const auto depth = [&synth] (double level) { return std::abs (synth.sampleRate * (0.0014 + 0.0025 * level)); };
+    const double deepest = std::max (depth (*leastChorus), depth (*mostChorus));
+
     const float* const beats = chunk.delayTime.data() + start;
-    const double mostChorus = *std::max_element (chorus, chorus + length);
     const double shortestBeat = *std::min_element (beats, beats + length);
-    const double nearest = std::min (0.018 * synth.sampleRate - synth.sampleRate * (0.0014 + 0.0025 * mostChorus), 0.75 * shortestBeat);
+    const double nearest = std::min (0.018 * synth.sampleRate - deepest, 0.75 * shortestBeat);
 
     return nearest > 3.0 ? std::min (length, static_cast<size_t> (nearest) - 2) : 1;
 }

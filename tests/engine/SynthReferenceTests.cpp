@@ -494,11 +494,19 @@ namespace
 TEST (SynthReferenceTest, EffectsReadingWithinTheChunkMatchThePlainReading)
 {
     // A delay time and a chorus depth set by hand far beyond anything the settings give, with the
-    // chorus phase where its first tap reaches back least, so that reads reach samples written
-    // within the same chunk until the settings glide back.
-    for (bool wide : { false, true })
+    // chorus phase where its first tap reaches back least (a level below zero turns the swing
+    // round), so that reads reach samples written within the same chunk until the settings glide
+    // back.
+    const struct { const char* name; bool wide; float chorus; double chorusPhase; } cases[] = {
+        { "four lanes, deep chorus", false, 7.0f, 0.75 },
+        { "eight lanes, deep chorus", true, 7.0f, 0.75 },
+        { "eight lanes, chorus level below zero", true, -9.0f, 0.25 },
+    };
+
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (wide ? "eight lanes" : "four lanes");
+        SCOPED_TRACE (c.name);
+        const bool wide = c.wide;
         const SoundSettings settings = withEngine (1);
 
         Synth fast;
@@ -516,8 +524,8 @@ TEST (SynthReferenceTest, EffectsReadingWithinTheChunkMatchThePlainReading)
             for (int note : { 48, 60, 67 })
                 synth->noteOn (note, 0.9f, false);
             synth->smoothDelayTime = 1.5f;
-            synth->smoothChorus = 7.0f;
-            synth->chorusPhase = 0.75;
+            synth->smoothChorus = c.chorus;
+            synth->chorusPhase = c.chorusPhase;
         }
 
         for (int block = 0; block < 100; ++block)
