@@ -227,7 +227,7 @@ private:
     };
 
     Targets readTargets (const SoundSettings& settings);
-    bool smoothTowards (const Targets& targets);
+    void smoothTowards (const Targets& targets, int samples, bool intoChunk);
     void stepCrossfade();
     void fillChunkSettings (const Targets& targets);
     void writeChunkOutput (float* left, float* right, bool mono);

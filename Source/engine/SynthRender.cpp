@@ -96,23 +96,56 @@ Synth::Targets Synth::readTargets (const SoundSettings& settings)
     return targets;
 }
 
-bool Synth::smoothTowards (const Targets& targets)
+void Synth::smoothTowards (const Targets& targets, int samples, bool intoChunk)
 {
-    float* const values[] = { &smoothTone, &smoothColour, &smoothChorus, &smoothDelay, &smoothReverb, &smoothBassLevel, &smoothGain };
-    const float goals[] = { targets.tone, targets.colour, targets.chorus, targets.delay, targets.reverb, targets.bassLevel, targets.gain };
-    bool moved = false;
+    // The eight values as two lanes of four: tone, colour, chorus, delay | reverb, bass level,
+    // gain, delay time. The delay time moves five times slower, so that a tempo change glides it;
+    // the others are multiplied by an exact 1.
+    using Float4 = FloatLanes<4>;
+    Float4 low { smoothTone, smoothColour, smoothChorus, smoothDelay };
+    Float4 high { smoothReverb, smoothBassLevel, smoothGain, smoothDelayTime };
+    const Float4 lowGoals { targets.tone, targets.colour, targets.chorus, targets.delay };
+    const Float4 highGoals { targets.reverb, targets.bassLevel, targets.gain, targets.delayTime };
+    const Float4 highSpeeds { 1.0f, 1.0f, 1.0f, 0.2f };
 
-    for (size_t i = 0; i < std::size (values); ++i)
+    const auto record = [this, &low, &high] (size_t first, size_t end) {
+        const auto fill = [first, end] (auto& values, float value) {
+            std::fill (values.begin() + static_cast<std::ptrdiff_t> (first), values.begin() + static_cast<std::ptrdiff_t> (end), value);
+        };
+        fill (chunk.tone, low[0]);
+        fill (chunk.colour, low[1]);
+        fill (chunk.chorus, low[2]);
+        fill (chunk.delay, low[3]);
+        fill (chunk.reverb, high[0]);
+        fill (chunk.bassLevel, high[1]);
+        fill (chunk.gain, high[2]);
+        fill (chunk.delayTime, high[3]);
+    };
+
+    const auto length = static_cast<size_t> (samples);
+    for (size_t n = 0; n < length; ++n)
     {
-        const float before = *values[i];
-        *values[i] += (goals[i] - before) * smoothingCoefficient;
-        moved = moved || ! sameBits (before, *values[i]);
+        const Float4 lowBefore = low, highBefore = high;
+        low += (lowGoals - low) * smoothingCoefficient;
+        high += (highGoals - high) * smoothingCoefficient * highSpeeds;
+
+        // A value that stands still once stands still for good, as each step depends only on
+        // the value and its target.
+        const bool atRest = sameBits (low, lowBefore) && sameBits (high, highBefore);
+        if (intoChunk)
+            record (n, atRest ? length : n + 1);
+        if (atRest)
+            break;
     }
 
-    // Five times slower, so that a tempo change glides the delay time.
-    const float before = smoothDelayTime;
-    smoothDelayTime += (targets.delayTime - smoothDelayTime) * smoothingCoefficient * 0.2f;
-    return moved || ! sameBits (before, smoothDelayTime);
+    smoothTone = low[0];
+    smoothColour = low[1];
+    smoothChorus = low[2];
+    smoothDelay = low[3];
+    smoothReverb = high[0];
+    smoothBassLevel = high[1];
+    smoothGain = high[2];
+    smoothDelayTime = high[3];
 }
 
 bool Synth::silent() const
@@ -139,9 +172,7 @@ void Synth::passSilence (int samples, const Targets& targets)
 {
     // A smoothed value that stands still once stands still for good, as each step depends only
     // on the value and its target.
-    for (int n = 0; n < samples; ++n)
-        if (! smoothTowards (targets))
-            break;
+    smoothTowards (targets, samples, false);
 
     for (int n = 0; n < samples && crossfade != 1.0f; ++n)
         stepCrossfade();
@@ -171,34 +202,7 @@ void Synth::stepCrossfade()
 void Synth::fillChunkSettings (const Targets& targets)
 {
     const auto length = static_cast<size_t> (chunk.length);
-    const auto fill = [length] (auto& values, float value) { std::fill_n (values.begin(), length, value); };
-
-    // Settings at rest stay at rest: when the first step moves nothing, neither will the others.
-    for (size_t n = 0; n < length; ++n)
-    {
-        const bool moved = smoothTowards (targets);
-        chunk.tone[n] = smoothTone;
-        chunk.colour[n] = smoothColour;
-        chunk.bassLevel[n] = smoothBassLevel;
-        chunk.chorus[n] = smoothChorus;
-        chunk.delay[n] = smoothDelay;
-        chunk.reverb[n] = smoothReverb;
-        chunk.delayTime[n] = smoothDelayTime;
-        chunk.gain[n] = smoothGain;
-
-        if (n == 0 && ! moved)
-        {
-            fill (chunk.tone, smoothTone);
-            fill (chunk.colour, smoothColour);
-            fill (chunk.bassLevel, smoothBassLevel);
-            fill (chunk.chorus, smoothChorus);
-            fill (chunk.delay, smoothDelay);
-            fill (chunk.reverb, smoothReverb);
-            fill (chunk.delayTime, smoothDelayTime);
-            fill (chunk.gain, smoothGain);
-            break;
-        }
-    }
+    smoothTowards (targets, chunk.length, true);
 
     // A finished cross-fade stays finished.
     size_t fading = 0;
