@@ -201,6 +201,10 @@ public:
     // For each effect buffer, the bits of every value written into it, ORed together.
     using EffectWrites = std::array<uint32_t, numEffectBuffers>;
 
+    // As many zeros have been written into the buffer in a row as it is long, counting what the
+    // current chunk has written so far: every read of it gives exactly 0.
+    bool holdsOnlyZeros (EffectBuffer buffer) const;
+
     // Per-render-call envelope factors: each takes a level to 0.001 of its start in its time.
     struct EnvelopeFactors
     {

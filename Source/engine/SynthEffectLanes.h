@@ -253,16 +253,23 @@ void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size
     const std::array<double, 4> tapBase { base, 1.23 * base, base, 1.23 * base };
     const std::array<double, 4> tapPhase { 0.0, 0.37, 0.25, 0.71 };
 
+    // Lines holding only zeros give exactly 0 at every tap and finite delay, unread.
+    const auto finite = [count] (const float* values) { return std::all_of (values, values + count, [] (float x) { return std::isfinite (x); }); };
+    const bool chorusEmpty = synth.holdsOnlyZeros (Synth::chorusPair) && finite (chorus);
+
     Stretch<float> chorusOutLeft, chorusOutRight;
     for (size_t n = 0; n < count; n += width)
     {
-        const Double phase = loadLanes<width> (phases.data() + n), depth = loadLanes<width> (depths.data() + n);
-        const Double writes = writePositions<width> (static_cast<size_t> (synth.chorusWrite) + n, chorusLeft.size);
-        std::array<Float, 4> taps;
-        for (size_t t = 0; t < 4; ++t)
+        std::array<Float, 4> taps {};
+        if (! chorusEmpty)
         {
-            const Float modulation = tableSine<true, width> (synth.sineTable.data(), phase + tapPhase[t]);
-            taps[t] = readFractional<width> (tapRings[t], writes, tapBase[t] + depth * toDouble<Double> (modulation));
+            const Double phase = loadLanes<width> (phases.data() + n), depth = loadLanes<width> (depths.data() + n);
+            const Double writes = writePositions<width> (static_cast<size_t> (synth.chorusWrite) + n, chorusLeft.size);
+            for (size_t t = 0; t < 4; ++t)
+            {
+                const Float modulation = tableSine<true, width> (synth.sineTable.data(), phase + tapPhase[t]);
+                taps[t] = readFractional<width> (tapRings[t], writes, tapBase[t] + depth * toDouble<Double> (modulation));
+            }
         }
 
         const Float level = loadLanes<width> (chorus + n);
@@ -279,8 +286,9 @@ void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size
 
     // Delay: a dotted eighth on the left, a quarter on the right, fed back crosswise so echoes alternate.
     const Ring delayLeft = ringOf (synth.delayLeft), delayRight = ringOf (synth.delayRight);
-    Stretch<float> tapLeft, tapRight;
-    for (size_t n = 0; n < count; n += width)
+    Stretch<float> tapLeft {}, tapRight {};
+    const bool delayEmpty = synth.holdsOnlyZeros (Synth::delayPair) && finite (delayTime);
+    for (size_t n = 0; n < count && ! delayEmpty; n += width)
     {
         const Double writes = writePositions<width> (static_cast<size_t> (synth.delayWrite) + n, delayLeft.size);
         const Double beat = toDouble<Double> (loadLanes<width> (delayTime + n));

@@ -122,6 +122,11 @@ std::array<size_t, Synth::numEffectBuffers> Synth::effectBufferSizes() const
     return sizes;
 }
 
+bool Synth::holdsOnlyZeros (EffectBuffer buffer) const
+{
+    return writtenBits[buffer] == 0 && zeroRuns[buffer] >= effectBufferSizes()[buffer];
+}
+
 void Synth::countZeroRuns (int samples)
 {
     // A stretch with any value other than +0 written starts the count again after it.

@@ -16,6 +16,7 @@ struct Path
 {
     int lanes; // chord voices rendered side by side
     void (*renderChordVoices) (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group, const Synth::EnvelopeFactors& factors);
+    // `written` is the synth's own record of the chunk's writes, which holdsOnlyZeros reads.
     void (*processEffects) (Synth& synth, Synth::Chunk& chunk, Synth::EffectWrites& written);
 };
 

@@ -153,9 +153,8 @@ bool Synth::silent() const
     if (! prepared || std::any_of (voices.begin(), voices.end(), [] (const Voice& voice) { return voice.active; }))
         return false;
 
-    const auto sizes = effectBufferSizes();
     for (size_t i = 0; i < numEffectBuffers; ++i)
-        if (writtenBits[i] != 0 || zeroRuns[i] < sizes[i])
+        if (! holdsOnlyZeros (static_cast<EffectBuffer> (i)))
             return false;
 
     const auto isZero = [] (float value) { return sameBits (value, 0.0f); };
