@@ -236,7 +236,7 @@ private:
     void fillChunkSettings (const Targets& targets);
     void writeChunkOutput (float* left, float* right, bool mono);
     void passSilence (int samples, const Targets& targets);
-    std::array<size_t, numEffectBuffers> effectBufferSizes() const;
+    size_t effectBufferSize (EffectBuffer buffer) const;
     void countZeroRuns (int samples);
 
     double nextRandom();

@@ -96,8 +96,8 @@ void Synth::clearEffects()
         clearLine (*line);
 
     writtenBits.fill (0);
-    const auto sizes = effectBufferSizes();
-    std::copy (sizes.begin(), sizes.end(), zeroRuns.begin());
+    for (size_t i = 0; i < numEffectBuffers; ++i)
+        zeroRuns[i] = effectBufferSize (static_cast<EffectBuffer> (i));
 
     reverbDamping.fill (0.0f);
     lfoPhase = 0.0;
@@ -108,23 +108,23 @@ void Synth::clearEffects()
     dcOutput.fill (0.0f);
 }
 
-std::array<size_t, Synth::numEffectBuffers> Synth::effectBufferSizes() const
+size_t Synth::effectBufferSize (EffectBuffer buffer) const
 {
-    std::array<size_t, numEffectBuffers> sizes {};
-    sizes[chorusPair] = chorusLeft.size();
-    sizes[delayPair] = delayLeft.size();
-    sizes[diffuserLeft1Buffer] = diffuserLeft1.buffer.size();
-    sizes[diffuserLeft2Buffer] = diffuserLeft2.buffer.size();
-    sizes[diffuserRight1Buffer] = diffuserRight1.buffer.size();
-    sizes[diffuserRight2Buffer] = diffuserRight2.buffer.size();
-    for (size_t i = 0; i < numReverbLines; ++i)
-        sizes[firstReverbLine + i] = reverbLines[i].buffer.size();
-    return sizes;
+    switch (buffer)
+    {
+        case chorusPair: return chorusLeft.size();
+        case delayPair: return delayLeft.size();
+        case diffuserLeft1Buffer: return diffuserLeft1.buffer.size();
+        case diffuserLeft2Buffer: return diffuserLeft2.buffer.size();
+        case diffuserRight1Buffer: return diffuserRight1.buffer.size();
+        case diffuserRight2Buffer: return diffuserRight2.buffer.size();
+        default: return reverbLines[buffer - firstReverbLine].buffer.size();
+    }
 }
 
 bool Synth::holdsOnlyZeros (EffectBuffer buffer) const
 {
-    return writtenBits[buffer] == 0 && zeroRuns[buffer] >= effectBufferSizes()[buffer];
+    return writtenBits[buffer] == 0 && zeroRuns[buffer] >= effectBufferSize (buffer);
 }
 
 void Synth::countZeroRuns (int samples)
