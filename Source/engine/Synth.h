@@ -21,7 +21,13 @@ namespace nuvel
     sample rate while no block is being processed.
 
     The state is plain public data so that tests and the benchmark can inspect it; only the
-    scratch space render works in is private.
+    scratch space render works in and its bookkeeping are private. Render counts the zeros it
+    writes into each effect buffer to know when everything has fallen silent, so the buffers
+    must be written only through render and processEffects.
+
+    Render takes shortcuts that change no output sample (Shortcuts): it renders eight voices side
+    by side where the processor has AVX2, four elsewhere, and once silent it only moves its
+    clocks on.
 */
 class Synth
 {
@@ -95,6 +101,21 @@ public:
     // Runs one sample of the voice mix through chorus, delay and reverb, in place.
     void processEffects (float& left, float& right);
 
+    // No voice sounds and every effect holds exact zeros, so rendering would only add zeros
+    // while the clocks (phases, write positions, smoothing, cross-fade) move on.
+    bool silent() const;
+
+    // Ways render saves work without changing a single output sample. Tests turn them off to
+    // check that they change nothing.
+    struct Shortcuts
+    {
+        bool skipSilence = true; // once silent, only move the clocks on
+        bool wideVectors = true; // eight lanes with AVX2 where the processor has it, else four
+    };
+
+    // The processor running this has AVX2, so render can take its eight-lane path.
+    static bool processorHasWideVectors();
+
     // The output's soft limiter: linear up to 0.78, then bending towards 0.98; non-finite gives 0.
     static float softLimit (float sample);
 
@@ -134,22 +155,55 @@ public:
     bool smoothingReady = false;
     bool prepared = false;
 
-private:
+    Shortcuts shortcuts;
+
     // Render works through its samples in chunks: the smoothed settings of each sample are
-    // worked out first, then the voices run through the whole chunk, four side by side, then
-    // the voices' outputs are mixed in pool order and sent through the effects.
+    // worked out first, then the voices run through the whole chunk, four or eight side by
+    // side, then the voices' outputs are mixed in pool order and sent through the effects.
+    // The types below are public for render's loops compiled per instruction set
+    // (SynthPaths.h); the chunk itself is private scratch.
     static constexpr int chunkSize = 64;
-    static constexpr int laneCount = 4;
+    static constexpr int maxLanes = 8;
 
     struct Chunk
     {
+        // The arrays the effects read have room past the end for a last block of lanes.
+        using Samples = std::array<float, chunkSize + maxLanes>;
+
         int length = 0;
-        std::array<float, chunkSize> lfo, tone, colour, bassLevel, crossfade;
-        std::array<float, chunkSize> chorus, delay, reverb, delayTime, gain;
-        std::array<float, chunkSize> mixLeft, mixRight;
+        std::array<float, chunkSize> lfo, tone, colour, bassLevel, crossfade, gain;
+        Samples chorus, delay, reverb, delayTime;
+        Samples mixLeft, mixRight;
         std::array<int, numVoices> voiceLength;
         std::array<std::array<float, chunkSize>, numVoices> voiceLeft, voiceRight;
     };
+
+    // Chord voices rendered side by side, one per lane, in pool order.
+    struct VoiceGroup
+    {
+        std::array<int, maxLanes> indices {};
+        int count = 0;
+    };
+
+    // The effect buffers, in the order their zero runs are counted; each pair shares a count.
+    enum EffectBuffer : size_t
+    {
+        chorusPair,
+        delayPair,
+        diffuserLeft1Buffer,
+        diffuserLeft2Buffer,
+        diffuserRight1Buffer,
+        diffuserRight2Buffer,
+        firstReverbLine,
+        numEffectBuffers = firstReverbLine + numReverbLines
+    };
+
+    // For each effect buffer, the bits of every value written into it, ORed together.
+    using EffectWrites = std::array<uint32_t, numEffectBuffers>;
+
+    // As many zeros have been written into the buffer in a row as it is long, counting what the
+    // current chunk has written so far: every read of it gives exactly 0.
+    bool holdsOnlyZeros (EffectBuffer buffer) const;
 
     // Per-render-call envelope factors: each takes a level to 0.001 of its start in its time.
     struct EnvelopeFactors
@@ -157,15 +211,48 @@ private:
         float attack, release, bassRelease, fastRelease;
     };
 
+private:
+    // The settings of one render call, sanitised: the targets the smoothed values glide to.
+    struct Targets
+    {
+        int engine;
+        float tone, colour, chorus, delay, reverb, bassLevel, gain, delayTime;
+        EnvelopeFactors factors;
+    };
+
+    // The gain and the envelope factors cost a power and four exponentials; hosts send the same
+    // settings block after block, so they are kept with the values they came from.
+    struct CostlyTargets
+    {
+        float volume = 0.0f, attack = 0.0f, release = 0.0f;
+        double sampleRate = 0.0;
+        float gain = 0.0f;
+        EnvelopeFactors factors {};
+    };
+
+    Targets readTargets (const SoundSettings& settings);
+    void smoothTowards (const Targets& targets, int samples, bool intoChunk);
+    void stepCrossfade();
+    void fillChunkSettings (const Targets& targets);
+    void writeChunkOutput (float* left, float* right, bool mono);
+    void passSilence (int samples, const Targets& targets);
+    size_t effectBufferSize (EffectBuffer buffer) const;
+    void countZeroRuns (int samples);
+
     double nextRandom();
     int chooseVoice() const;
     int trackEnvelope (Voice& voice, const EnvelopeFactors& factors, float* level, float* declickLeft, float* declickRight) const;
-    void renderChordVoices (const std::array<int, laneCount>& voiceIndices, int count, const EnvelopeFactors& factors);
     void renderBassVoice (int voiceIndex, const EnvelopeFactors& factors);
     void mixVoices();
     void clearEffects();
 
     Chunk chunk {}; // scratch for render, kept here to spare the audio thread's stack
+    CostlyTargets costlyTargets;
+
+    // For each effect buffer: the bits of every value written since the last count, and how many
+    // zeros have been written in a row. A buffer holds only zeros once its run reaches its size.
+    EffectWrites writtenBits {};
+    std::array<uint64_t, numEffectBuffers> zeroRuns {};
 };
 
 } // namespace nuvel

@@ -1,4 +1,4 @@
-#include "engine/Synth.h"
+#include "engine/SynthPaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +15,6 @@ constexpr double logOneThousandth = -6.90775527898;
 constexpr std::array<double, Synth::numReverbLines> reverbLineSeconds { 0.0297, 0.0371, 0.0411, 0.0437,
                                                                         0.0531, 0.0593, 0.0677, 0.0731 };
 constexpr double reverbDecaySeconds = 3.0; // -60 dB time of the network
-constexpr float hadamardScale = 0.35355338f; // 1 / sqrt(8) keeps the mix energy-preserving
-constexpr float diffusion = 0.58f;
-constexpr float reverbInputGain = 0.24f;
-constexpr float reverbDampingFactor = 0.24f;
-constexpr float delayFeedback = 0.43f;
 
 size_t truncatedSize (double seconds, double sampleRate)
 {
@@ -38,46 +33,6 @@ void clearLine (Synth::DelayLine& line)
     line.index = 0;
 }
 
-// Reads a circular buffer at a fractional delay behind the write position, interpolating linearly.
-float readFractional (const std::vector<float>& buffer, int write, double delay)
-{
-    const float* data = buffer.data();
-    const size_t size = buffer.size();
-    double position = write - std::clamp (delay, 1.0, static_cast<double> (size) - 2.0);
-    if (position < 0.0)
-        position += static_cast<double> (size);
-
-    auto index = static_cast<size_t> (position);
-    // A position a hair below zero can round up to the full size when wrapped.
-    if (index >= size)
-    {
-        index = 0;
-        position = 0.0;
-    }
-
-    const size_t next = index + 1 == size ? 0 : index + 1;
-    return data[index] + (data[next] - data[index]) * static_cast<float> (position - static_cast<double> (index));
-}
-
-// Sylvester-ordered Hadamard transform in three butterfly stages (24 additions).
-std::array<float, 8> hadamard (const std::array<float, 8>& x)
-{
-    const float a0 = x[0] + x[1], a1 = x[0] - x[1], a2 = x[2] + x[3], a3 = x[2] - x[3];
-    const float a4 = x[4] + x[5], a5 = x[4] - x[5], a6 = x[6] + x[7], a7 = x[6] - x[7];
-    const float b0 = a0 + a2, b1 = a1 + a3, b2 = a0 - a2, b3 = a1 - a3;
-    const float b4 = a4 + a6, b5 = a5 + a7, b6 = a4 - a6, b7 = a5 - a7;
-    return { b0 + b4, b1 + b5, b2 + b6, b3 + b7, b0 - b4, b1 - b5, b2 - b6, b3 - b7 };
-}
-
-float allPass (Synth::DelayLine& line, float input)
-{
-    const float delayed = line.buffer[line.index];
-    const float output = delayed - diffusion * input;
-    line.buffer[line.index] = Synth::flushDenormal (input + diffusion * output);
-    if (++line.index == line.buffer.size())
-        line.index = 0;
-    return output;
-}
 } // namespace
 
 void Synth::prepare (double newSampleRate, [[maybe_unused]] int blockSize)
@@ -140,6 +95,10 @@ void Synth::clearEffects()
     for (auto* line : { &diffuserLeft1, &diffuserLeft2, &diffuserRight1, &diffuserRight2 })
         clearLine (*line);
 
+    writtenBits.fill (0);
+    for (size_t i = 0; i < numEffectBuffers; ++i)
+        zeroRuns[i] = effectBufferSize (static_cast<EffectBuffer> (i));
+
     reverbDamping.fill (0.0f);
     lfoPhase = 0.0;
     chorusPhase = 0.0;
@@ -149,77 +108,46 @@ void Synth::clearEffects()
     dcOutput.fill (0.0f);
 }
 
+size_t Synth::effectBufferSize (EffectBuffer buffer) const
+{
+    switch (buffer)
+    {
+        case chorusPair: return chorusLeft.size();
+        case delayPair: return delayLeft.size();
+        case diffuserLeft1Buffer: return diffuserLeft1.buffer.size();
+        case diffuserLeft2Buffer: return diffuserLeft2.buffer.size();
+        case diffuserRight1Buffer: return diffuserRight1.buffer.size();
+        case diffuserRight2Buffer: return diffuserRight2.buffer.size();
+        default: return reverbLines[buffer - firstReverbLine].buffer.size();
+    }
+}
+
+bool Synth::holdsOnlyZeros (EffectBuffer buffer) const
+{
+    return writtenBits[buffer] == 0 && zeroRuns[buffer] >= effectBufferSize (buffer);
+}
+
+void Synth::countZeroRuns (int samples)
+{
+    // A stretch with any value other than +0 written starts the count again after it.
+    for (size_t i = 0; i < numEffectBuffers; ++i)
+        zeroRuns[i] = writtenBits[i] == 0 ? zeroRuns[i] + static_cast<uint64_t> (samples) : 0;
+    writtenBits.fill (0);
+}
+
 void Synth::processEffects (float& left, float& right)
 {
-    // Chorus: each side hears mostly its own line and partly the other, with the taps spread in phase.
-    const double base = 0.018 * sampleRate;
-    const double depth = sampleRate * (0.0014 + 0.0025 * smoothChorus);
-    const float tapA = readFractional (chorusLeft, chorusWrite, base + depth * sine (chorusPhase));
-    const float tapB = readFractional (chorusRight, chorusWrite, 1.23 * base + depth * sine (chorusPhase + 0.37));
-    const float tapC = readFractional (chorusRight, chorusWrite, base + depth * sine (chorusPhase + 0.25));
-    const float tapD = readFractional (chorusLeft, chorusWrite, 1.23 * base + depth * sine (chorusPhase + 0.71));
-
-    chorusLeft[static_cast<size_t> (chorusWrite)] = left;
-    chorusRight[static_cast<size_t> (chorusWrite)] = right;
-    if (++chorusWrite == static_cast<int> (chorusLeft.size()))
-        chorusWrite = 0;
-    chorusPhase += chorusIncrement;
-    if (chorusPhase >= 1.0)
-        chorusPhase -= std::floor (chorusPhase);
-
-    const float wetLeft = 0.6f * tapA + 0.4f * tapB;
-    const float wetRight = 0.6f * tapC + 0.4f * tapD;
-    const float chorusLeftOut = left * (1.0f - 0.22f * smoothChorus) + wetLeft * 0.48f * smoothChorus;
-    const float chorusRightOut = right * (1.0f - 0.22f * smoothChorus) + wetRight * 0.48f * smoothChorus;
-
-    // Delay: a dotted eighth on the left, a quarter on the right, fed back crosswise so echoes alternate.
-    const float taps[2] = { readFractional (delayLeft, delayWrite, 0.75 * smoothDelayTime),
-                            readFractional (delayRight, delayWrite, static_cast<double> (smoothDelayTime)) };
-    float returns[2];
-    for (size_t c = 0; c < 2; ++c)
-    {
-        delayLowpass[c] = flushDenormal (delayLowpass[c] + (taps[c] - delayLowpass[c]) * delayToneCoefficient);
-        delayDcTrack[c] = flushDenormal (delayDcTrack[c] + (delayLowpass[c] - delayDcTrack[c]) * 0.002f);
-        returns[c] = flushDenormal (delayLowpass[c] - delayDcTrack[c]);
-    }
-
-    delayLeft[static_cast<size_t> (delayWrite)] = chorusLeftOut + delayFeedback * returns[1];
-    delayRight[static_cast<size_t> (delayWrite)] = chorusRightOut + delayFeedback * returns[0];
-    if (++delayWrite == static_cast<int> (delayLeft.size()))
-        delayWrite = 0;
-
-    const float delayedLeft = chorusLeftOut + 0.62f * smoothDelay * returns[0];
-    const float delayedRight = chorusRightOut + 0.62f * smoothDelay * returns[1];
-
-    // Reverb: two all-pass diffusers per side into an eight-line feedback delay network.
-    const float inLeft = allPass (diffuserLeft2, allPass (diffuserLeft1, delayedLeft));
-    const float inRight = allPass (diffuserRight2, allPass (diffuserRight1, delayedRight));
-
-    std::array<float, numReverbLines> damped;
-    for (size_t i = 0; i < numReverbLines; ++i)
-    {
-        const auto& line = reverbLines[i];
-        reverbDamping[i] = flushDenormal (reverbDamping[i] + (line.buffer[line.index] - reverbDamping[i]) * reverbDampingFactor);
-        damped[i] = reverbDamping[i];
-    }
-
-    const std::array<float, numReverbLines> mixed = hadamard (damped);
-
-    for (size_t i = 0; i < numReverbLines; ++i)
-    {
-        // Lines 0-3 take the left input, 4-7 the right, with alternating signs.
-        auto& line = reverbLines[i];
-        const float input = (i < numReverbLines / 2 ? inLeft : inRight) * (i % 2 == 0 ? reverbInputGain : -reverbInputGain);
-        line.buffer[line.index] = flushDenormal (mixed[i] * hadamardScale * reverbFeedback[i] + input);
-        if (++line.index == line.buffer.size())
-            line.index = 0;
-    }
-
-    const float reverbLeft = (damped[0] + damped[1] - damped[2] + damped[3]) * 0.34f;
-    const float reverbRight = (damped[4] - damped[5] + damped[6] + damped[7]) * 0.34f;
-
-    left = delayedLeft + 0.85f * smoothReverb * reverbLeft;
-    right = delayedRight + 0.85f * smoothReverb * reverbRight;
+    chunk.length = 1;
+    chunk.mixLeft[0] = left;
+    chunk.mixRight[0] = right;
+    chunk.chorus[0] = smoothChorus;
+    chunk.delay[0] = smoothDelay;
+    chunk.reverb[0] = smoothReverb;
+    chunk.delayTime[0] = smoothDelayTime;
+    paths::baseline().processEffects (*this, chunk, writtenBits);
+    countZeroRuns (1);
+    left = chunk.mixLeft[0];
+    right = chunk.mixRight[0];
 }
 
 } // namespace nuvel

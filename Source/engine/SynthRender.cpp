@@ -1,7 +1,9 @@
-#include "engine/Synth.h"
+#include "engine/SynthPaths.h"
+#include "engine/VectorLanes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace nuvel
 {
@@ -9,13 +11,6 @@ namespace nuvel
 namespace
 {
 constexpr double logOneThousandth = -6.90775527898; // ln(0.001): envelope times are -60 dB times
-
-// The settings of one render call, sanitised: the targets the smoothed values glide to.
-struct Targets
-{
-    int engine;
-    float tone, colour, chorus, delay, reverb, bassLevel, gain, delayTime;
-};
 
 float unitOrDefault (float value, float fallback)
 {
@@ -32,28 +27,17 @@ float factorForTime (double seconds, double sampleRate)
     return static_cast<float> (std::exp (logOneThousandth / (sampleRate * seconds)));
 }
 
-Targets readTargets (const SoundSettings& settings, double sampleRate)
+// Bitwise, so that a NaN setting matches itself and -0 is told from 0.
+template <typename T>
+bool sameBits (T a, T b)
 {
-    const SoundSettings defaults;
-    Targets targets {};
-    targets.engine = std::clamp (settings.engine, 0, 2);
-    targets.tone = unitOrDefault (settings.tone, defaults.tone);
-    targets.colour = unitOrDefault (settings.colour, defaults.colour);
-    targets.chorus = unitOrDefault (settings.chorus, defaults.chorus);
-    targets.delay = unitOrDefault (settings.delay, defaults.delay);
-    targets.reverb = unitOrDefault (settings.reverb, defaults.reverb);
-    targets.bassLevel = unitOrDefault (settings.bassLevel, defaults.bassLevel);
+    return std::memcmp (&a, &b, sizeof (T)) == 0;
+}
 
-    if (! std::isfinite (settings.volume))
-        targets.gain = 0.5011872f;
-    else if (settings.volume < -60.0f)
-        targets.gain = 0.001f;
-    else
-        targets.gain = static_cast<float> (std::pow (10.0, std::min (static_cast<double> (settings.volume), 6.0) / 20.0));
-
-    const double tempo = std::isfinite (settings.tempo) ? std::clamp (settings.tempo, 30.0, 300.0) : 120.0;
-    targets.delayTime = static_cast<float> (sampleRate * 60.0 / tempo);
-    return targets;
+template <typename Position>
+void advancePosition (Position& position, size_t size, int samples)
+{
+    position = static_cast<Position> ((static_cast<size_t> (position) + static_cast<size_t> (samples) % size) % size);
 }
 } // namespace
 
@@ -70,18 +54,233 @@ float Synth::softLimit (float sample)
     return std::copysign (0.78f + 0.2f * std::tanh (5.0f * (magnitude - 0.78f)), sample);
 }
 
+Synth::Targets Synth::readTargets (const SoundSettings& settings)
+{
+    const SoundSettings defaults;
+    Targets targets {};
+    targets.engine = std::clamp (settings.engine, 0, 2);
+    targets.tone = unitOrDefault (settings.tone, defaults.tone);
+    targets.colour = unitOrDefault (settings.colour, defaults.colour);
+    targets.chorus = unitOrDefault (settings.chorus, defaults.chorus);
+    targets.delay = unitOrDefault (settings.delay, defaults.delay);
+    targets.reverb = unitOrDefault (settings.reverb, defaults.reverb);
+    targets.bassLevel = unitOrDefault (settings.bassLevel, defaults.bassLevel);
+
+    auto& costly = costlyTargets;
+    if (! (sameBits (costly.volume, settings.volume) && sameBits (costly.attack, settings.attack)
+           && sameBits (costly.release, settings.release) && sameBits (costly.sampleRate, sampleRate)))
+    {
+        costly.volume = settings.volume;
+        costly.attack = settings.attack;
+        costly.release = settings.release;
+        costly.sampleRate = sampleRate;
+
+        if (! std::isfinite (settings.volume))
+            costly.gain = 0.5011872f;
+        else if (settings.volume < -60.0f)
+            costly.gain = 0.001f;
+        else
+            costly.gain = static_cast<float> (std::pow (10.0, std::min (static_cast<double> (settings.volume), 6.0) / 20.0));
+
+        const double attack = secondsOrDefault (settings.attack, 0.001, 5.0, defaults.attack);
+        const double release = secondsOrDefault (settings.release, 0.01, 12.0, defaults.release);
+        costly.factors = { factorForTime (attack, sampleRate), factorForTime (release, sampleRate),
+                           factorForTime (std::min (release, 0.65), sampleRate), factorForTime (0.012, sampleRate) };
+    }
+
+    targets.gain = costly.gain;
+    targets.factors = costly.factors;
+
+    const double tempo = std::isfinite (settings.tempo) ? std::clamp (settings.tempo, 30.0, 300.0) : 120.0;
+    targets.delayTime = static_cast<float> (sampleRate * 60.0 / tempo);
+    return targets;
+}
+
+void Synth::smoothTowards (const Targets& targets, int samples, bool intoChunk)
+{
+    // The eight values as two lanes of four: tone, colour, chorus, delay | reverb, bass level,
+    // gain, delay time. The delay time moves five times slower, so that a tempo change glides it;
+    // the others are multiplied by an exact 1.
+    using Float4 = FloatLanes<4>;
+    Float4 low { smoothTone, smoothColour, smoothChorus, smoothDelay };
+    Float4 high { smoothReverb, smoothBassLevel, smoothGain, smoothDelayTime };
+    const Float4 lowGoals { targets.tone, targets.colour, targets.chorus, targets.delay };
+    const Float4 highGoals { targets.reverb, targets.bassLevel, targets.gain, targets.delayTime };
+    const Float4 highSpeeds { 1.0f, 1.0f, 1.0f, 0.2f };
+
+    const auto record = [this, &low, &high] (size_t first, size_t end) {
+        const auto fill = [first, end] (auto& values, float value) {
+            std::fill (values.begin() + static_cast<std::ptrdiff_t> (first), values.begin() + static_cast<std::ptrdiff_t> (end), value);
+        };
+        fill (chunk.tone, low[0]);
+        fill (chunk.colour, low[1]);
+        fill (chunk.chorus, low[2]);
+        fill (chunk.delay, low[3]);
+        fill (chunk.reverb, high[0]);
+        fill (chunk.bassLevel, high[1]);
+        fill (chunk.gain, high[2]);
+        fill (chunk.delayTime, high[3]);
+    };
+
+    const auto length = static_cast<size_t> (samples);
+    for (size_t n = 0; n < length; ++n)
+    {
+        const Float4 lowBefore = low, highBefore = high;
+        low += (lowGoals - low) * smoothingCoefficient;
+        high += (highGoals - high) * smoothingCoefficient * highSpeeds;
+
+        // A value that stands still once stands still for good, as each step depends only on
+        // the value and its target.
+        const bool atRest = sameBits (low, lowBefore) && sameBits (high, highBefore);
+        if (intoChunk)
+            record (n, atRest ? length : n + 1);
+        if (atRest)
+            break;
+    }
+
+    smoothTone = low[0];
+    smoothColour = low[1];
+    smoothChorus = low[2];
+    smoothDelay = low[3];
+    smoothReverb = high[0];
+    smoothBassLevel = high[1];
+    smoothGain = high[2];
+    smoothDelayTime = high[3];
+}
+
+bool Synth::silent() const
+{
+    if (! prepared || std::any_of (voices.begin(), voices.end(), [] (const Voice& voice) { return voice.active; }))
+        return false;
+
+    for (size_t i = 0; i < numEffectBuffers; ++i)
+        if (! holdsOnlyZeros (static_cast<EffectBuffer> (i)))
+            return false;
+
+    const auto isZero = [] (float value) { return sameBits (value, 0.0f); };
+    const auto allZero = [&isZero] (const auto& values) { return std::all_of (values.begin(), values.end(), isZero); };
+    if (! (allZero (reverbDamping) && allZero (delayLowpass) && allZero (delayDcTrack) && allZero (dcInput) && allZero (dcOutput)))
+        return false;
+
+    // Zeros times a finite level stay zeros.
+    const float levels[] = { smoothChorus, smoothDelay, smoothReverb, smoothDelayTime, smoothGain };
+    return std::all_of (std::begin (levels), std::end (levels), [] (float level) { return std::isfinite (level); });
+}
+
+void Synth::passSilence (int samples, const Targets& targets)
+{
+    // A smoothed value that stands still once stands still for good, as each step depends only
+    // on the value and its target.
+    smoothTowards (targets, samples, false);
+
+    for (int n = 0; n < samples && crossfade != 1.0f; ++n)
+        stepCrossfade();
+
+    // The phases move by repeated addition, exactly as sample by sample.
+    for (int n = 0; n < samples; ++n)
+    {
+        lfoPhase += lfoIncrement;
+        wrapPhase (lfoPhase);
+        chorusPhase += chorusIncrement;
+        wrapPhase (chorusPhase);
+    }
+
+    advancePosition (chorusWrite, chorusLeft.size(), samples);
+    advancePosition (delayWrite, delayLeft.size(), samples);
+    for (auto* line : { &diffuserLeft1, &diffuserLeft2, &diffuserRight1, &diffuserRight2 })
+        advancePosition (line->index, line->buffer.size(), samples);
+    for (auto& line : reverbLines)
+        advancePosition (line.index, line.buffer.size(), samples);
+}
+
+void Synth::stepCrossfade()
+{
+    crossfade = static_cast<float> (std::min (crossfade + inverseSampleRate / 0.025, 1.0));
+}
+
+void Synth::fillChunkSettings (const Targets& targets)
+{
+    const auto length = static_cast<size_t> (chunk.length);
+    smoothTowards (targets, chunk.length, true);
+
+    // A finished cross-fade stays finished.
+    size_t fading = 0;
+    for (; fading < length && crossfade != 1.0f; ++fading)
+    {
+        stepCrossfade();
+        chunk.crossfade[fading] = crossfade;
+    }
+    std::fill (chunk.crossfade.begin() + static_cast<std::ptrdiff_t> (fading), chunk.crossfade.begin() + static_cast<std::ptrdiff_t> (length), 1.0f);
+
+    // The vibrato's phase moves sample by sample; its sines are then looked up four at a time.
+    std::array<double, chunkSize + 4> phases;
+    for (size_t n = 0; n < length; ++n)
+    {
+        phases[n] = lfoPhase;
+        lfoPhase += lfoIncrement;
+        wrapPhase (lfoPhase);
+    }
+    std::fill (phases.begin() + static_cast<std::ptrdiff_t> (length), phases.end(), lfoPhase);
+
+    for (size_t n = 0; n < length; n += 4)
+    {
+        const DoubleLanes<4> phase { { phases[n], phases[n + 1] }, { phases[n + 2], phases[n + 3] } };
+        const FloatLanes<4> lfo = tableSine<true, 4> (sineTable.data(), phase);
+        std::memcpy (chunk.lfo.data() + n, &lfo, std::min<size_t> (4, length - n) * sizeof (float));
+    }
+}
+
+void Synth::writeChunkOutput (float* left, float* right, bool mono)
+{
+    const auto length = static_cast<size_t> (chunk.length);
+    std::array<std::array<float, chunkSize + 4>, 2> out {};
+
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        const float* const in = channel == 0 ? chunk.mixLeft.data() : chunk.mixRight.data();
+        for (size_t n = 0; n < length; ++n)
+        {
+            // One-pole high-pass at about 7 Hz.
+            const float y = in[n] - dcInput[channel] + dcCoefficient * dcOutput[channel];
+            dcInput[channel] = in[n];
+            dcOutput[channel] = flushDenormal (y);
+            out[channel][n] = y * chunk.gain[n];
+        }
+
+        // The limiter bends only loud samples; most blocks have none.
+        for (size_t n = 0; n < length; n += 4)
+        {
+            FloatLanes<4> block;
+            std::memcpy (&block, out[channel].data() + n, sizeof block);
+            const auto quiet = absOf (block) <= 0.78f;
+            for (size_t lane = 0; lane < 4; ++lane)
+                if (quiet[lane] == 0)
+                    out[channel][n + lane] = softLimit (block[lane]);
+        }
+    }
+
+    if (mono)
+    {
+        for (size_t n = 0; n < length; ++n)
+            left[n] += (out[0][n] + out[1][n]) * 0.5f;
+    }
+    else
+    {
+        for (size_t n = 0; n < length; ++n)
+        {
+            left[n] += out[0][n];
+            right[n] += out[1][n];
+        }
+    }
+}
+
 void Synth::render (float* left, float* right, int startSample, int numSamples, const SoundSettings& settings)
 {
     if (numSamples < 1 || startSample < 0 || left == nullptr || right == nullptr || ! prepared)
         return;
 
-    const Targets targets = readTargets (settings, sampleRate);
-
-    const SoundSettings defaults;
-    const double attack = secondsOrDefault (settings.attack, 0.001, 5.0, defaults.attack);
-    const double release = secondsOrDefault (settings.release, 0.01, 12.0, defaults.release);
-    const EnvelopeFactors factors { factorForTime (attack, sampleRate), factorForTime (release, sampleRate),
-                                    factorForTime (std::min (release, 0.65), sampleRate), factorForTime (0.012, sampleRate) };
+    const Targets targets = readTargets (settings);
+    const EnvelopeFactors& factors = targets.factors;
 
     if (! smoothingReady)
     {
@@ -105,46 +304,24 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
         crossfade = 0.0f;
     }
 
-    const double crossfadeStep = inverseSampleRate / 0.025;
     const bool mono = left == right;
+    const paths::Path* const wide = shortcuts.wideVectors ? paths::avx2() : nullptr;
+    const paths::Path& path = wide != nullptr ? *wide : paths::baseline();
 
     for (int chunkStart = startSample; chunkStart < startSample + numSamples; chunkStart += chunkSize)
     {
-        chunk.length = std::min (chunkSize, startSample + numSamples - chunkStart);
-
-        for (size_t n = 0; n < static_cast<size_t> (chunk.length); ++n)
+        if (shortcuts.skipSilence && silent())
         {
-            smoothTone += (targets.tone - smoothTone) * smoothingCoefficient;
-            smoothColour += (targets.colour - smoothColour) * smoothingCoefficient;
-            smoothChorus += (targets.chorus - smoothChorus) * smoothingCoefficient;
-            smoothDelay += (targets.delay - smoothDelay) * smoothingCoefficient;
-            smoothReverb += (targets.reverb - smoothReverb) * smoothingCoefficient;
-            smoothBassLevel += (targets.bassLevel - smoothBassLevel) * smoothingCoefficient;
-            smoothGain += (targets.gain - smoothGain) * smoothingCoefficient;
-            // Five times slower, so that a tempo change glides the delay time.
-            smoothDelayTime += (targets.delayTime - smoothDelayTime) * smoothingCoefficient * 0.2f;
-
-            crossfade = static_cast<float> (std::min (crossfade + crossfadeStep, 1.0));
-
-            chunk.lfo[n] = sine (lfoPhase);
-            lfoPhase += lfoIncrement;
-            if (lfoPhase >= 1.0)
-                lfoPhase -= std::floor (lfoPhase);
-
-            chunk.tone[n] = smoothTone;
-            chunk.colour[n] = smoothColour;
-            chunk.bassLevel[n] = smoothBassLevel;
-            chunk.crossfade[n] = crossfade;
-            chunk.chorus[n] = smoothChorus;
-            chunk.delay[n] = smoothDelay;
-            chunk.reverb[n] = smoothReverb;
-            chunk.delayTime[n] = smoothDelayTime;
-            chunk.gain[n] = smoothGain;
+            // Rendering on would only add zeros.
+            passSilence (startSample + numSamples - chunkStart, targets);
+            return;
         }
 
+        chunk.length = std::min (chunkSize, startSample + numSamples - chunkStart);
+        fillChunkSettings (targets);
+
         chunk.voiceLength.fill (0);
-        std::array<int, laneCount> group {};
-        int grouped = 0;
+        VoiceGroup group;
 
         for (int v = 0; v < numVoices; ++v)
         {
@@ -157,49 +334,23 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
                 continue;
             }
 
-            group[static_cast<size_t> (grouped++)] = v;
-            if (grouped == laneCount)
+            group.indices[static_cast<size_t> (group.count++)] = v;
+            if (group.count == path.lanes)
             {
-                renderChordVoices (group, grouped, factors);
-                grouped = 0;
+                path.renderChordVoices (*this, chunk, group, factors);
+                group.count = 0;
             }
         }
 
-        if (grouped > 0)
-            renderChordVoices (group, grouped, factors);
+        if (group.count > 0)
+            path.renderChordVoices (*this, chunk, group, factors);
 
         mixVoices();
 
-        for (size_t n = 0; n < static_cast<size_t> (chunk.length); ++n)
-        {
-            smoothChorus = chunk.chorus[n];
-            smoothDelay = chunk.delay[n];
-            smoothReverb = chunk.reverb[n];
-            smoothDelayTime = chunk.delayTime[n];
+        path.processEffects (*this, chunk, writtenBits);
 
-            float out[2] = { chunk.mixLeft[n], chunk.mixRight[n] };
-            processEffects (out[0], out[1]);
-
-            for (size_t channel = 0; channel < 2; ++channel)
-            {
-                // One-pole high-pass at about 7 Hz.
-                const float y = out[channel] - dcInput[channel] + dcCoefficient * dcOutput[channel];
-                dcInput[channel] = out[channel];
-                dcOutput[channel] = flushDenormal (y);
-                out[channel] = softLimit (y * chunk.gain[n]);
-            }
-
-            const auto i = static_cast<size_t> (chunkStart) + n;
-            if (mono)
-            {
-                left[i] += (out[0] + out[1]) * 0.5f;
-            }
-            else
-            {
-                left[i] += out[0];
-                right[i] += out[1];
-            }
-        }
+        writeChunkOutput (left + chunkStart, right + chunkStart, mono);
+        countZeroRuns (chunk.length);
     }
 }
 

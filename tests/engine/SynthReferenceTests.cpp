@@ -372,6 +372,7 @@ struct Scenario
     bool mono;
     std::vector<int> stretchLengths; // render calls per step are cut into these lengths, cycling
     std::vector<Step> steps;
+    bool reachesSilence = false; // render then skips: the scenario checks it did
 };
 
 std::vector<Scenario> scenarios()
@@ -381,6 +382,14 @@ std::vector<Scenario> scenarios()
     glide.colour = 1.0f;
     glide.tempo = 61.0;
     glide.bassLevel = 0.2f;
+
+    SoundSettings quickTails = withEngine (2);
+    quickTails.tempo = 300.0;
+
+    SoundSettings slowEnvelope = withEngine (0);
+    slowEnvelope.attack = 0.2f;
+    slowEnvelope.release = 3.0f;
+    slowEnvelope.volume = 0.0f;
 
     std::vector<int> crowd;
     for (int note = 30; note < 90; ++note)
@@ -399,22 +408,43 @@ std::vector<Scenario> scenarios()
           { { crowd, { 40, 52 }, false, 3000, withEngine (2) },
             { { 30, 31, 32, 60 }, { 40 }, false, 3000, withEngine (0) },
             { {}, {}, true, 6000, withEngine (1) } } },
+        // Long enough for every tail to reach exact zero, so render skips the rest of the silence;
+        // then the settings change while silent and a chord follows.
+        { "a silence long enough to skip, then new settings and a chord", 8000.0, false, { 1000, 77 },
+          { { { 60, 67 }, { 36 }, false, 2000, quickTails },
+            { {}, {}, true, 8000 * 25, quickTails },
+            { {}, {}, false, 3000, glide },
+            { { 62, 65 }, { 38 }, false, 3000, slowEnvelope } },
+          true },
     };
+}
+
+std::vector<std::pair<Scenario, bool>> casesOnBothVectorPaths()
+{
+    std::vector<std::pair<Scenario, bool>> cases;
+    for (const auto& scenario : scenarios())
+        for (bool wide : { false, true })
+            cases.emplace_back (scenario, wide);
+    return cases;
 }
 
 TEST (SynthReferenceTest, ChunkedRenderingMatchesThePlainReadingSampleBySample)
 {
-    for (const auto& scenario : scenarios())
+    // The eight-lane path runs only where the processor has AVX2; elsewhere both runs take four.
+    for (const auto& [scenario, wide] : casesOnBothVectorPaths())
     {
         SCOPED_TRACE (scenario.name);
+        SCOPED_TRACE (wide ? "eight lanes" : "four lanes");
 
         Synth fast;
         fast.prepare (scenario.sampleRate, 512);
+        fast.shortcuts.wideVectors = wide;
         Synth plain = fast;
         PlainRender reference (plain);
 
         size_t stretch = 0;
         int checked = 0;
+        bool wentSilent = false;
 
         for (const auto& step : scenario.steps)
         {
@@ -445,11 +475,74 @@ TEST (SynthReferenceTest, ChunkedRenderingMatchesThePlainReadingSampleBySample)
 
                 done += length;
                 checked += length;
+                wentSilent = wentSilent || fast.silent();
             }
         }
 
+        EXPECT_EQ (wentSilent, scenario.reachesSilence);
+
         for (size_t v = 0; v < Synth::numVoices; ++v)
             EXPECT_EQ (fast.voices[v].active, plain.voices[v].active) << "voice " << v;
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST (SynthReferenceTest, EffectsReadingWithinTheChunkMatchThePlainReading)
+{
+    // A delay time and a chorus depth set by hand far beyond anything the settings give, with the
+    // chorus phase where its first tap reaches back least (a level below zero turns the swing
+    // round), so that reads reach samples written within the same chunk until the settings glide
+    // back.
+    const struct { const char* name; bool wide; float chorus; double chorusPhase; } cases[] = {
+        { "four lanes, deep chorus", false, 7.0f, 0.75 },
+        { "eight lanes, deep chorus", true, 7.0f, 0.75 },
+        { "eight lanes, chorus level below zero", true, -9.0f, 0.25 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const bool wide = c.wide;
+        const SoundSettings settings = withEngine (1);
+
+        Synth fast;
+        fast.prepare (48000.0, 512);
+        fast.shortcuts.wideVectors = wide;
+        Synth plain = fast;
+        PlainRender reference (plain);
+
+        std::vector<float> fastLeft (64), fastRight (64), plainLeft (64), plainRight (64);
+        fast.render (fastLeft.data(), fastRight.data(), 0, 1, settings);
+        reference.render (plainLeft.data(), plainRight.data(), 0, 1, settings);
+
+        for (auto* synth : { &fast, &plain })
+        {
+            for (int note : { 48, 60, 67 })
+                synth->noteOn (note, 0.9f, false);
+            synth->smoothDelayTime = 1.5f;
+            synth->smoothChorus = c.chorus;
+            synth->chorusPhase = c.chorusPhase;
+        }
+
+        for (int block = 0; block < 100; ++block)
+        {
+            std::fill (fastLeft.begin(), fastLeft.end(), 0.0f);
+            std::fill (fastRight.begin(), fastRight.end(), 0.0f);
+            std::fill (plainLeft.begin(), plainLeft.end(), 0.0f);
+            std::fill (plainRight.begin(), plainRight.end(), 0.0f);
+            fast.render (fastLeft.data(), fastRight.data(), 0, 64, settings);
+            reference.render (plainLeft.data(), plainRight.data(), 0, 64, settings);
+
+            for (size_t i = 0; i < 64; ++i)
+            {
+                ASSERT_NEAR (fastLeft[i], plainLeft[i], 1.0e-6f) << "block " << block << ", sample " << i;
+                ASSERT_NEAR (fastRight[i], plainRight[i], 1.0e-6f) << "block " << block << ", sample " << i;
+            }
+        }
     }
 }
 

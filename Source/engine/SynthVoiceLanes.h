@@ -1,0 +1,391 @@
+#pragma once
+
+/*  Chord voices rendered through one chunk side by side, one voice per lane, in passes that each
+    keep to one job: envelopes, motion, waveforms, filter, and level with pan. The lanes do exactly
+    the arithmetic of one voice alone, so four or eight lanes give the same bits. Internal linkage,
+    as for the lanes themselves: SynthPaths compiles this once per instruction set.
+*/
+
+#include "engine/SynthWaveforms.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace nuvel
+{
+namespace
+{
+
+constexpr double pi = 3.14159265358979323846;
+constexpr int filterInterval = 32;
+
+// One field of the voices, as lanes.
+template <size_t width>
+DoubleLanes<static_cast<int> (width)> lanesOf (const std::array<Synth::Voice, width>& voices, double Synth::Voice::*member)
+{
+    DoubleLanes<static_cast<int> (width)> result {};
+    for (size_t lane = 0; lane < width / 2; ++lane)
+    {
+        result.low[lane] = voices[lane].*member;
+        result.high[lane] = voices[lane + width / 2].*member;
+    }
+    return result;
+}
+
+template <size_t width>
+FloatLanes<static_cast<int> (width)> lanesOf (const std::array<Synth::Voice, width>& voices, float Synth::Voice::*member)
+{
+    FloatLanes<static_cast<int> (width)> result {};
+    for (size_t lane = 0; lane < width; ++lane)
+        result[lane] = voices[lane].*member;
+    return result;
+}
+
+// The voices' values at each sample of a chunk, lane by lane.
+template <int width>
+struct LaneTrack
+{
+    std::array<DoubleLanes<width>, Synth::chunkSize> phase, phase2;
+    std::array<FloatLanes<width>, Synth::chunkSize> pluck, brightness, body, level, declickLeft, declickRight, sample;
+};
+
+template <int width>
+using LaneInput = WaveInput<FloatLanes<width>, DoubleLanes<width>, IntLanes<width>>;
+
+template <int width>
+void loadSample (LaneInput<width>& input, const LaneTrack<width>& track, size_t n)
+{
+    input.phase = track.phase[n];
+    input.phase2 = track.phase2[n];
+    input.pluck = track.pluck[n];
+    input.brightness = track.brightness[n];
+    input.body = track.body[n];
+}
+
+template <int engineIndex, int width>
+void fillWaveforms (const Synth& synth, LaneInput<width> input, LaneTrack<width>& track, const float* lfo, const float* colour, size_t length)
+{
+    if constexpr (engineIndex == 0)
+    {
+        for (size_t n = 0; n < length; ++n)
+        {
+            loadSample (input, track, n);
+            track.sample[n] = engineWaveform<engineIndex> (synth, input, lfo[n], colour[n]);
+        }
+    }
+    else
+    {
+        // Two passes, so that the table reads of many samples overlap instead of each sample
+        // waiting on its own chain of lookups.
+        std::array<ModulationSines<FloatLanes<width>>, Synth::chunkSize> sines;
+        for (size_t n = 0; n < length; ++n)
+        {
+            loadSample (input, track, n);
+            sines[n] = modulationSines<engineIndex> (synth, input);
+        }
+
+        std::array<DoubleLanes<width>, Synth::chunkSize> carrier;
+        for (size_t n = 0; n < length; ++n)
+        {
+            loadSample (input, track, n);
+            carrier[n] = carrierPhase<engineIndex> (input, sines[n], colour[n]);
+        }
+
+        for (size_t n = 0; n < length; ++n)
+        {
+            loadSample (input, track, n);
+            track.sample[n] = modulatedWaveform<engineIndex> (input, sines[n], sineOf (synth, carrier[n]), colour[n]);
+        }
+    }
+}
+
+struct FilterCoefficients
+{
+    float a1, a2, a3;
+};
+
+inline FilterCoefficients filterCoefficients (double frequency, float velocity, float brightness, float tone, float colour, double sampleRate)
+{
+    // The cutoff follows the pitch (1 at 220 Hz), the tone, the velocity and the timbre envelope.
+    const double key = std::sqrt (std::clamp (frequency / 220.0, 0.4, 8.0));
+    const double t = tone;
+    const double cutoff = std::clamp ((180.0 + 15000.0 * t * t * t) * key * (0.7 + 0.45 * velocity + 0.42 * brightness),
+                                      80.0, 0.4 * sampleRate);
+    const double g = std::tan (pi * cutoff / sampleRate);
+    // More colour, less damping: more resonance.
+    const double k = 1.5 - 0.28 * colour;
+
+    const double a1 = 1.0 / (1.0 + g * (g + k));
+    const double a2 = g * a1;
+    return { static_cast<float> (a1), static_cast<float> (a2), static_cast<float> (g * a2) };
+}
+
+// Turns `width` samples of every lane into `width` lanes' runs of samples.
+template <int width>
+std::array<FloatLanes<width>, width> transpose (const FloatLanes<width>* rows)
+{
+    using Row = FloatLanes<width>;
+    if constexpr (width == 4)
+    {
+        const Row t0 = __builtin_shufflevector (rows[0], rows[1], 0, 4, 1, 5);
+        const Row t1 = __builtin_shufflevector (rows[0], rows[1], 2, 6, 3, 7);
+        const Row t2 = __builtin_shufflevector (rows[2], rows[3], 0, 4, 1, 5);
+        const Row t3 = __builtin_shufflevector (rows[2], rows[3], 2, 6, 3, 7);
+        return { __builtin_shufflevector (t0, t2, 0, 1, 4, 5), __builtin_shufflevector (t0, t2, 2, 3, 6, 7),
+                 __builtin_shufflevector (t1, t3, 0, 1, 4, 5), __builtin_shufflevector (t1, t3, 2, 3, 6, 7) };
+    }
+    else
+    {
+        std::array<Row, 8> pairs, quads, result;
+        for (size_t i = 0; i < 8; i += 2)
+        {
+            pairs[i] = __builtin_shufflevector (rows[i], rows[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+            pairs[i + 1] = __builtin_shufflevector (rows[i], rows[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+        }
+        for (size_t i = 0; i < 8; i += 4)
+        {
+            quads[i] = __builtin_shufflevector (pairs[i], pairs[i + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            quads[i + 1] = __builtin_shufflevector (pairs[i], pairs[i + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+            quads[i + 2] = __builtin_shufflevector (pairs[i + 1], pairs[i + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+            quads[i + 3] = __builtin_shufflevector (pairs[i + 1], pairs[i + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+        for (size_t i = 0; i < 4; ++i)
+        {
+            result[i] = __builtin_shufflevector (quads[i], quads[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+            result[i + 4] = __builtin_shufflevector (quads[i], quads[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+        }
+        return result;
+    }
+}
+
+template <int width>
+void renderChordVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group, const Synth::EnvelopeFactors& factors)
+{
+    using Float = FloatLanes<width>;
+    using Int = IntLanes<width>;
+    using Double = DoubleLanes<width>;
+    using Voice = Synth::Voice;
+
+    // Lanes beyond the group's count run an idle voice whose output is thrown away.
+    std::array<Voice, width> lanes {};
+    std::array<int, width> lengths {};
+    LaneTrack<width> track;
+
+    const auto used = static_cast<size_t> (std::clamp (group.count, 0, width));
+    for (size_t l = 0; l < used; ++l)
+        lanes[l] = synth.voices[static_cast<size_t> (group.indices[l])];
+
+    const auto length = static_cast<size_t> (chunk.length);
+
+    // Envelopes: the level rises towards 1 while held and falls while released. A released voice
+    // finishes once both its level and a stolen voice's offset have died away; past its end its
+    // lane runs on at level 0 and is thrown away.
+    {
+        Int gate {}, sounding {};
+        Float releaseFactor {};
+        bool anyReleased = false;
+
+        for (size_t l = 0; l < used; ++l)
+        {
+            gate[l] = lanes[l].gate ? -1 : 0;
+            sounding[l] = -1;
+            releaseFactor[l] = lanes[l].fastRelease ? factors.fastRelease : factors.release;
+            anyReleased = anyReleased || ! lanes[l].gate;
+            lengths[l] = chunk.length;
+        }
+
+        Float level = lanesOf (lanes, &Voice::level);
+        Float declickLeft = lanesOf (lanes, &Voice::declickLeft), declickRight = lanesOf (lanes, &Voice::declickRight);
+
+        for (size_t n = 0; n < length; ++n)
+        {
+            level = select (gate, 1.0f + (level - 1.0f) * factors.attack, level * releaseFactor);
+
+            const Int finished = sounding & ~gate & (level < 0.00001f) & (absOf (declickLeft) + absOf (declickRight) < 0.00001f);
+            if (anyReleased && anyLane (finished))
+            {
+                for (size_t l = 0; l < width; ++l)
+                {
+                    if (finished[l] != 0)
+                    {
+                        lengths[l] = static_cast<int> (n);
+                        sounding[l] = 0;
+                    }
+                }
+            }
+
+            track.level[n] = select (sounding, level, Float {});
+            track.declickLeft[n] = select (sounding, declickLeft, Float {});
+            track.declickRight[n] = select (sounding, declickRight, Float {});
+            declickLeft = flushLanes (declickLeft * synth.declickDecay);
+            declickRight = flushLanes (declickRight * synth.declickDecay);
+        }
+
+        for (size_t l = 0; l < width; ++l)
+        {
+            lanes[l].level = level[l];
+            lanes[l].declickLeft = declickLeft[l];
+            lanes[l].declickRight = declickRight[l];
+        }
+    }
+
+    // Motion: phases and timbre envelopes at each sample, before that sample's advance. The random
+    // detune and the vibrato act only here, never on the waveforms' nominal pitch.
+    {
+        Double phase = lanesOf (lanes, &Voice::phase), phase2 = lanesOf (lanes, &Voice::phase2);
+        Float pluck = lanesOf (lanes, &Voice::pluck), brightness = lanesOf (lanes, &Voice::brightness), body = lanesOf (lanes, &Voice::body);
+        const Double increment = lanesOf (lanes, &Voice::increment);
+        const Double detuned = 1.0 + toDouble<Double> (lanesOf (lanes, &Voice::detune));
+
+        for (size_t n = 0; n < length; ++n)
+        {
+            track.phase[n] = phase;
+            track.phase2[n] = phase2;
+            track.pluck[n] = pluck;
+            track.brightness[n] = brightness;
+            track.body[n] = body;
+
+            phase = wrapPhase (phase + increment * (detuned + 0.00008 * static_cast<double> (chunk.lfo[n])));
+            // The second oscillator runs 0.09 % to 0.59 % sharp, more with more colour.
+            phase2 = wrapPhase (phase2 + increment * (1.0009 + 0.005 * static_cast<double> (chunk.colour[n])));
+            pluck = flushLanes (pluck * synth.pluckDecay);
+            brightness = flushLanes (brightness * synth.brightnessDecay);
+            body = flushLanes (body * synth.bodyDecay);
+        }
+
+        for (size_t l = 0; l < width; ++l)
+        {
+            lanes[l].phase = phase[l];
+            lanes[l].phase2 = phase2[l];
+            lanes[l].pluck = pluck[l];
+            lanes[l].brightness = brightness[l];
+            lanes[l].body = body[l];
+        }
+    }
+
+    // Waveforms: no dependencies from sample to sample.
+    {
+        LaneInput<width> input {};
+        input.increment = lanesOf (lanes, &Voice::increment);
+        input.velocity = lanesOf (lanes, &Voice::velocity);
+
+        for (size_t l = 0; l < width; ++l)
+        {
+            input.modulationIndex[l] = modulationLimit (lanes[l].frequency, synth.sampleRate);
+            input.thirdHarmonic[l] = thirdHarmonicFits (lanes[l].frequency, synth.sampleRate) ? -1 : 0;
+        }
+
+        switch (synth.engine)
+        {
+            case 0: fillWaveforms<0> (synth, input, track, chunk.lfo.data(), chunk.colour.data(), length); break;
+            case 1: fillWaveforms<1> (synth, input, track, chunk.lfo.data(), chunk.colour.data(), length); break;
+            default: fillWaveforms<2> (synth, input, track, chunk.lfo.data(), chunk.colour.data(), length); break;
+        }
+
+        for (size_t n = 0; n < length && chunk.crossfade[n] < 1.0f; ++n)
+        {
+            loadSample (input, track, n);
+            track.sample[n] = anyEngineWaveform (synth, synth.previousEngine, input, chunk.lfo[n], chunk.colour[n]) * (1.0f - chunk.crossfade[n])
+                              + track.sample[n] * chunk.crossfade[n];
+        }
+    }
+
+    // Voice filter: a state-variable low-pass in trapezoidal form, its coefficients following every 32 samples.
+    {
+        Float a1 = lanesOf (lanes, &Voice::filterA1), a2 = lanesOf (lanes, &Voice::filterA2), a3 = lanesOf (lanes, &Voice::filterA3);
+        Float s1 = lanesOf (lanes, &Voice::filterState1), s2 = lanesOf (lanes, &Voice::filterState2);
+
+        // A lane recomputes its coefficients when its countdown, read before the decrement, is
+        // below 2: first at the countdown less one, then every 32 samples. Unused lanes never do.
+        std::array<size_t, width> nextUpdate;
+        for (size_t l = 0; l < width; ++l)
+            nextUpdate[l] = l < used ? static_cast<size_t> (std::max (lanes[l].filterCountdown - 1, 0)) : length + filterInterval;
+
+        for (size_t n = 0; n < length;)
+        {
+            for (size_t l = 0; l < width; ++l)
+            {
+                if (nextUpdate[l] == n)
+                {
+                    const auto c = filterCoefficients (lanes[l].frequency, lanes[l].velocity, track.brightness[n][l], chunk.tone[n],
+                                                       chunk.colour[n], synth.sampleRate);
+                    a1[l] = c.a1;
+                    a2[l] = c.a2;
+                    a3[l] = c.a3;
+                    nextUpdate[l] = n + filterInterval;
+                }
+            }
+
+            const size_t end = std::min (length, *std::min_element (nextUpdate.begin(), nextUpdate.end()));
+            for (; n < end; ++n)
+            {
+                const Float d = track.sample[n] - s2;
+                const Float band = a1 * s1 + a2 * d;
+                const Float low = s2 + a2 * s1 + a3 * d;
+                s1 = flushLanes (2.0f * band - s1);
+                s2 = flushLanes (2.0f * low - s2);
+                track.sample[n] = low * 0.37f;
+            }
+        }
+
+        for (size_t l = 0; l < width; ++l)
+        {
+            lanes[l].filterCountdown = static_cast<int32_t> (nextUpdate[l] - length + 1);
+            lanes[l].filterA1 = a1[l];
+            lanes[l].filterA2 = a2[l];
+            lanes[l].filterA3 = a3[l];
+            lanes[l].filterState1 = s1[l];
+            lanes[l].filterState2 = s2[l];
+        }
+    }
+
+    // Level, velocity and pan, plus a stolen voice's fading offset, turned from lanes into each
+    // voice's run of samples. Whole blocks are written; what lies past the chunk's end is unused.
+    const Float velocity = lanesOf (lanes, &Voice::velocity);
+    const Float panLeft = lanesOf (lanes, &Voice::panLeft), panRight = lanesOf (lanes, &Voice::panRight);
+
+    for (size_t start = 0; start < length; start += width)
+    {
+        std::array<Float, width> left, right;
+        for (size_t i = 0; i < width; ++i)
+        {
+            // Past the chunk's end the last sample stands in; those values go unused.
+            const size_t n = std::min (start + i, length - 1);
+            const Float out = track.sample[n] * track.level[n] * velocity;
+            left[i] = panLeft * out + track.declickLeft[n];
+            right[i] = panRight * out + track.declickRight[n];
+        }
+
+        const auto voiceLeft = transpose<width> (left.data());
+        const auto voiceRight = transpose<width> (right.data());
+        for (size_t l = 0; l < used; ++l)
+        {
+            const auto index = static_cast<size_t> (group.indices[l]);
+            std::memcpy (chunk.voiceLeft[index].data() + start, &voiceLeft[l], sizeof (Float));
+            std::memcpy (chunk.voiceRight[index].data() + start, &voiceRight[l], sizeof (Float));
+        }
+    }
+
+    for (size_t l = 0; l < used; ++l)
+    {
+        const auto index = static_cast<size_t> (group.indices[l]);
+        const auto voiceLength = static_cast<size_t> (lengths[l]);
+        auto& voice = lanes[l];
+
+        if (voiceLength > 0)
+        {
+            const float out = track.sample[voiceLength - 1][l] * track.level[voiceLength - 1][l] * velocity[l];
+            voice.outLeft = panLeft[l] * out;
+            voice.outRight = panRight[l] * out;
+        }
+
+        voice.age += static_cast<uint64_t> (voiceLength);
+        chunk.voiceLength[index] = lengths[l];
+        // A voice that finished within the chunk contributes nothing from then on and becomes idle.
+        synth.voices[index] = voiceLength < length ? Voice {} : voice;
+    }
+}
+
+} // namespace
+} // namespace nuvel

@@ -1,0 +1,302 @@
+#pragma once
+
+/*  Lanes for rendering several voices, taps or lines side by side: GCC vector types of 4 lanes
+    (the baseline x86-64 instruction set) or 8 lanes (AVX2), with the few operations the synth
+    needs. Every lane does exactly the arithmetic one value would do alone, with no fused
+    multiply-add, so either width gives the same bits as the scalar code.
+
+    Everything here has internal linkage on purpose: the files that render are compiled once per
+    instruction set, and each must keep its own copy of these functions.
+*/
+
+#include "engine/Synth.h"
+
+#include <cmath>
+#include <array>
+#include <cstring>
+#include <type_traits>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace nuvel
+{
+namespace
+{
+
+template <int width>
+struct LaneTypes;
+
+template <>
+struct LaneTypes<4>
+{
+    using Float = float __attribute__ ((vector_size (16)));
+    using Int = int __attribute__ ((vector_size (16)));
+    using DoubleHalf = double __attribute__ ((vector_size (16)));
+    using FloatHalf = float __attribute__ ((vector_size (8)));
+    using IntHalf = int __attribute__ ((vector_size (8)));
+};
+
+template <>
+struct LaneTypes<8>
+{
+    using Float = float __attribute__ ((vector_size (32)));
+    using Int = int __attribute__ ((vector_size (32)));
+    using DoubleHalf = double __attribute__ ((vector_size (32)));
+    using FloatHalf = float __attribute__ ((vector_size (16)));
+    using IntHalf = int __attribute__ ((vector_size (16)));
+};
+
+template <int width>
+using FloatLanes = typename LaneTypes<width>::Float;
+template <int width>
+using IntLanes = typename LaneTypes<width>::Int;
+template <int width>
+using DoubleHalf = typename LaneTypes<width>::DoubleHalf;
+template <int width>
+using LongHalf = decltype (DoubleHalf<width> {} < DoubleHalf<width> {});
+
+// The lanes of double values as two halves of native width: wider double vectors lose their
+// packed compares.
+template <int width>
+struct DoubleLanes
+{
+    DoubleHalf<width> low, high;
+
+    double operator[] (size_t lane) const { return lane < width / 2 ? low[lane] : high[lane - width / 2]; }
+};
+
+template <int width>
+struct DoubleMask
+{
+    LongHalf<width> low, high;
+};
+
+template <int width>
+DoubleLanes<width> lanes (double x) { return { DoubleHalf<width> {} + x, DoubleHalf<width> {} + x }; }
+
+template <int width>
+DoubleLanes<width> operator+ (const DoubleLanes<width>& a, const DoubleLanes<width>& b) { return { a.low + b.low, a.high + b.high }; }
+template <int width>
+DoubleLanes<width> operator- (const DoubleLanes<width>& a, const DoubleLanes<width>& b) { return { a.low - b.low, a.high - b.high }; }
+template <int width>
+DoubleLanes<width> operator* (const DoubleLanes<width>& a, const DoubleLanes<width>& b) { return { a.low * b.low, a.high * b.high }; }
+template <int width>
+DoubleLanes<width> operator/ (const DoubleLanes<width>& a, const DoubleLanes<width>& b) { return { a.low / b.low, a.high / b.high }; }
+template <int width>
+DoubleLanes<width> operator+ (const DoubleLanes<width>& a, double b) { return a + lanes<width> (b); }
+template <int width>
+DoubleLanes<width> operator- (const DoubleLanes<width>& a, double b) { return a - lanes<width> (b); }
+template <int width>
+DoubleLanes<width> operator* (const DoubleLanes<width>& a, double b) { return a * lanes<width> (b); }
+template <int width>
+DoubleLanes<width> operator+ (double a, const DoubleLanes<width>& b) { return lanes<width> (a) + b; }
+template <int width>
+DoubleLanes<width> operator- (double a, const DoubleLanes<width>& b) { return lanes<width> (a) - b; }
+template <int width>
+DoubleLanes<width> operator* (double a, const DoubleLanes<width>& b) { return lanes<width> (a) * b; }
+template <int width>
+DoubleMask<width> operator< (const DoubleLanes<width>& a, const DoubleLanes<width>& b) { return { a.low < b.low, a.high < b.high }; }
+template <int width>
+DoubleMask<width> operator< (const DoubleLanes<width>& a, double b) { return a < lanes<width> (b); }
+template <int width>
+DoubleMask<width> operator> (const DoubleLanes<width>& a, const DoubleLanes<width>& b) { return b < a; }
+
+template <int width>
+DoubleMask<width> operator| (const DoubleMask<width>& a, const DoubleMask<width>& b) { return { a.low | b.low, a.high | b.high }; }
+
+// Whether any lane's mask is set.
+template <int width>
+bool anyLane (const DoubleMask<width>& mask)
+{
+    const LongHalf<width> either = mask.low | mask.high;
+    std::array<int64_t, width / 2> lanes;
+    std::memcpy (lanes.data(), &either, sizeof either);
+    int64_t all = 0;
+    for (const int64_t lane : lanes)
+        all |= lane;
+    return all != 0;
+}
+
+inline bool anyLane (bool condition) { return condition; }
+
+// Whether any lane of an integer mask, or of a comparison of floats, is set.
+template <typename Mask>
+bool anyLane (const Mask& mask)
+{
+    std::array<int32_t, sizeof (Mask) / sizeof (int32_t)> lanes;
+    std::memcpy (lanes.data(), &mask, sizeof mask);
+    int32_t all = 0;
+    for (const int32_t lane : lanes)
+        all |= lane;
+    return all != 0;
+}
+
+template <int width>
+DoubleLanes<width> select (const DoubleMask<width>& mask, const DoubleLanes<width>& a, const DoubleLanes<width>& b)
+{
+    return { mask.low ? a.low : b.low, mask.high ? a.high : b.high };
+}
+
+template <typename Vector, typename Mask>
+Vector select (const Mask& mask, const Vector& a, const Vector& b)
+{
+    return mask ? a : b;
+}
+
+template <typename T>
+T select (bool condition, T a, T b) { return condition ? a : b; }
+
+template <typename T>
+T minOf (const T& a, const T& b) { return select (b < a, b, a); } // as std::min
+
+// Joins two halves into one vector.
+template <typename Whole, typename Half>
+Whole join (const Half& low, const Half& high)
+{
+    if constexpr (sizeof (Half) == 8)
+        return __builtin_shufflevector (low, high, 0, 1, 2, 3);
+    else
+        return __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+template <int width>
+FloatLanes<width> toFloat (const DoubleLanes<width>& x)
+{
+    using Half = typename LaneTypes<width>::FloatHalf;
+    return join<FloatLanes<width>> (__builtin_convertvector (x.low, Half), __builtin_convertvector (x.high, Half));
+}
+
+inline float toFloat (double x) { return static_cast<float> (x); }
+
+template <typename Double, typename Float>
+Double toDouble (const Float& x)
+{
+    if constexpr (std::is_same_v<Double, double>)
+    {
+        return x;
+    }
+    else
+    {
+        constexpr int width = sizeof (Float) / sizeof (float);
+        if constexpr (width == 4)
+            return { __builtin_convertvector (__builtin_shufflevector (x, x, 0, 1), DoubleHalf<4>),
+                     __builtin_convertvector (__builtin_shufflevector (x, x, 2, 3), DoubleHalf<4>) };
+        else
+            return { __builtin_convertvector (__builtin_shufflevector (x, x, 0, 1, 2, 3), DoubleHalf<8>),
+                     __builtin_convertvector (__builtin_shufflevector (x, x, 4, 5, 6, 7), DoubleHalf<8>) };
+    }
+}
+
+// Truncation towards zero, exact for the small values the synth produces. Eight lanes run only
+// with AVX2, which rounds in one instruction; four go through integers.
+template <typename Half, typename IntHalf>
+Half truncated (const Half& x)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (sizeof (Half) == 32)
+        return __builtin_ia32_roundpd256 (x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    else
+#endif
+        return __builtin_convertvector (__builtin_convertvector (x, IntHalf), Half);
+}
+
+// floor(); for phases that are never negative truncation alone is the floor.
+template <bool mayBeNegative, typename Half, typename IntHalf>
+Half floorOf (const Half& x)
+{
+    const Half whole = truncated<Half, IntHalf> (x);
+    if constexpr (mayBeNegative)
+        return whole - (x < whole ? Half {} + 1.0 : Half {});
+    else
+        return whole;
+}
+
+// Below one cycle the floor is 0 and subtracting it changes nothing, so no test is needed.
+template <int width>
+DoubleLanes<width> wrapPhase (const DoubleLanes<width>& phase)
+{
+    using IntHalf = typename LaneTypes<width>::IntHalf;
+    return { phase.low - floorOf<false, DoubleHalf<width>, IntHalf> (phase.low),
+             phase.high - floorOf<false, DoubleHalf<width>, IntHalf> (phase.high) };
+}
+
+inline void wrapPhase (double& phase)
+{
+    if (phase >= 1.0)
+        phase -= std::floor (phase);
+}
+
+template <typename Float>
+Float absOf (const Float& x)
+{
+    using Int = decltype (x < x);
+    return (Float) ((Int) x & 0x7fffffff);
+}
+
+template <typename Float>
+Float flushLanes (const Float& x) { return select (absOf (x) < 1.0e-20f, Float {}, x); }
+
+// Each lane's table entry and the next one, read as one pair: cheaper than two gathers.
+template <int width>
+void tableEntries (const float* table, const IntLanes<width>& index, FloatLanes<width>& start, FloatLanes<width>& next)
+{
+    using Pair = float __attribute__ ((vector_size (8)));
+    using Quad = FloatLanes<4>;
+    std::array<Pair, width> pairs;
+    for (size_t lane = 0; lane < width; ++lane)
+        std::memcpy (&pairs[lane], table + index[lane], sizeof (Pair));
+
+    const Quad first = __builtin_shufflevector (pairs[0], pairs[1], 0, 1, 2, 3);
+    const Quad second = __builtin_shufflevector (pairs[2], pairs[3], 0, 1, 2, 3);
+    if constexpr (width == 4)
+    {
+        start = __builtin_shufflevector (first, second, 0, 2, 4, 6);
+        next = __builtin_shufflevector (first, second, 1, 3, 5, 7);
+    }
+    else
+    {
+        const Quad third = __builtin_shufflevector (pairs[4], pairs[5], 0, 1, 2, 3);
+        const Quad fourth = __builtin_shufflevector (pairs[6], pairs[7], 0, 1, 2, 3);
+        const FloatLanes<8> low = __builtin_shufflevector (first, third, 0, 1, 2, 3, 4, 5, 6, 7);
+        const FloatLanes<8> high = __builtin_shufflevector (second, fourth, 0, 1, 2, 3, 4, 5, 6, 7);
+        start = __builtin_shufflevector (low, high, 0, 2, 8, 10, 4, 6, 12, 14);
+        next = __builtin_shufflevector (low, high, 1, 3, 9, 11, 5, 7, 13, 15);
+    }
+}
+
+// The table sine of Synth::sine for every lane. A non-negative phase minus its floor is exact and
+// below one, so only phases that may be negative need the index held within the table.
+template <bool mayBeNegative, int width>
+[[gnu::always_inline]] inline FloatLanes<width> tableSine (const float* table, const DoubleLanes<width>& phase)
+{
+    using Half = DoubleHalf<width>;
+    using IntHalf = typename LaneTypes<width>::IntHalf;
+    using FloatHalf = typename LaneTypes<width>::FloatHalf;
+
+    const auto indexOf = [] (const Half& x, IntHalf& index) {
+        const Half position = (x - floorOf<mayBeNegative, Half, IntHalf> (x)) * static_cast<double> (Synth::sineTableSize);
+        Half whole = truncated<Half, IntHalf> (position);
+        if constexpr (mayBeNegative)
+        {
+            whole = whole < 0.0 ? Half {} : whole;
+            // A phase a hair below a whole cycle can round up to exactly one table length.
+            whole = whole > Synth::sineTableSize - 1.0 ? Half {} + (Synth::sineTableSize - 1.0) : whole;
+        }
+        index = __builtin_convertvector (whole, IntHalf);
+        return __builtin_convertvector (position - whole, FloatHalf);
+    };
+
+    IntHalf low, high;
+    const FloatHalf lowFraction = indexOf (phase.low, low);
+    const FloatHalf highFraction = indexOf (phase.high, high);
+    const auto fraction = join<FloatLanes<width>> (lowFraction, highFraction);
+
+    FloatLanes<width> start, next;
+    tableEntries<width> (table, join<IntLanes<width>> (low, high), start, next);
+    return start + (next - start) * fraction;
+}
+
+} // namespace
+} // namespace nuvel
