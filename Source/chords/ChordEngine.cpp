@@ -143,12 +143,8 @@ void ChordEngine::playBlock (const juce::MidiBuffer& hostEvents, int numSamples,
     // message is copied to the heap, not even by the keyboard state.
     blockEvents.clear();
     for (const auto event : hostEvents)
-    {
         if (event.numBytes <= longestShortMessage)
             blockEvents.addEvent (event.data, event.numBytes, event.samplePosition);
-        else if (passThrough != nullptr)
-            passThrough->addEvent (event.data, event.numBytes, passThroughPosition (event.samplePosition, numSamples));
-    }
     keyboardState.processNextMidiBuffer (blockEvents, 0, numSamples, true);
 
     // The load ends in a reset anyway; until then nothing may sound from half its settings.
@@ -166,12 +162,20 @@ void ChordEngine::playBlock (const juce::MidiBuffer& hostEvents, int numSamples,
     if (resetRequested.exchange (false))
         resetPerformance();
 
+    // The panic drops every event of the block, whatever it is.
     if (panicRequested.exchange (false))
     {
         resetPerformance();
         keyboardState.reset();
         blockEvents.clear();
+        passThrough = nullptr;
     }
+
+    // System exclusive and the like never reach the note input; they go straight on.
+    if (passThrough != nullptr)
+        for (const auto event : hostEvents)
+            if (event.numBytes > longestShortMessage)
+                passThrough->addEvent (event.data, event.numBytes, passThroughPosition (event.samplePosition, numSamples));
 
     syncLegacyControllers();
     controllerMap.syncAudioBindings();

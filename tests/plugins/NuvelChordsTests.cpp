@@ -352,6 +352,14 @@ TEST (NuvelChords, PassesOnWhatItDoesNotPlayAtItsSample)
     // The chord of C (with its ninth) and its bass start at 20; the pad changed the chord type to
     // Major again at 40 (nothing to rebuild), and all notes off on channel 1 ended it at 60.
     EXPECT_EQ (notePositions, (std::vector<int> { 20, 20, 20, 20, 20, 60, 60, 60, 60, 60 }));
+
+    // ALL OFF drops the whole of the next block, what would have passed on included.
+    chords.chords.panicRequested.store (true);
+    midi.clear();
+    for (const auto& [position, message] : passed)
+        midi.addEvent (message, position);
+    chords.processBlock (none, midi);
+    EXPECT_TRUE (midi.isEmpty());
 }
 
 TEST (NuvelChords, SharesSavedStatesWithNuvel)
