@@ -25,6 +25,17 @@ public:
     static int noteOrder (const NuvelProcessor& p, int channel, int note) { return p.chords.noteOrder[(size_t) channel - 1][(size_t) note]; }
     static bool sustainDown (const NuvelProcessor& p, int channel) { return p.chords.sustainDown[(size_t) channel - 1]; }
 
+    /** The notes the chord engine still plays (the bass first when it has one) and their channel. */
+    static std::pair<std::vector<int>, int> playedNotes (const ChordEngine& engine)
+    {
+        std::vector<int> notes;
+        if (engine.bassNote >= 0)
+            notes.push_back (engine.bassNote);
+        for (int i = 0; i < engine.stepNoteCount; ++i)
+            notes.push_back (engine.stepNotes[(size_t) i]);
+        return { notes, engine.chordChannel };
+    }
+
     static std::vector<int> heldChordNotes (const NuvelProcessor& p)
     {
         std::vector<int> notes;

@@ -14,10 +14,12 @@ public:
     virtual void render (int startSample, int numSamples) = 0;
 
     /** A note of the chord, or its separate bass note, starts at the block's sample position.
-        velocity is 0..1 and above 0; channel is 1..16, the channel of the key that played the chord. */
+        velocity is 0..1 and above 0; channel is 1..16, the channel of the key that played the chord.
+        A start of a note that already sounds as the same part strikes it again. */
     virtual void startNote (int note, float velocity, bool bass, int channel, int position) = 0;
 
-    /** One start of that note ends. */
+    /** That note stops sounding as a chord note (or as the bass), however often and on whichever
+        channel it was started; channel is the one the engine played it on. */
     virtual void stopNote (int note, bool bass, int channel, int position) = 0;
 
     /** Everything stops at once: every note, and for a synth its tails too. */

@@ -27,25 +27,31 @@ std::vector<std::string> described (const juce::MidiBuffer& events)
 using Texts = std::vector<std::string>;
 } // namespace
 
-TEST (MidiNoteSink, ANoteOffGoesOutOnlyWhenTheLastStartOfItsKeyStops)
+TEST (MidiNoteSink, AKeySoundsAsTheSynthWouldSoundItAndIsNeverStruckWhileOn)
 {
     MidiNoteSink sink (4096);
     sink.beginBlock (128);
 
-    // The chord and its bass on the same key and channel, and the same key on another channel.
+    // The bass and a chord note on one key and channel, then the chord note from another channel,
+    // which the synth takes as the same chord voice struck again.
     sink.startNote (48, 0.8f, true, 1, 0);
     sink.startNote (48, 0.5f, false, 1, 3);
-    sink.startNote (48, 0.5f, false, 2, 3);
-    sink.stopNote (48, false, 1, 10);
-    sink.stopNote (48, true, 1, 20);
-    sink.stopNote (48, true, 1, 30); // no longer on: nothing
-    sink.stopNote (50, false, 1, 40); // never on: nothing
-
-    EXPECT_EQ (described (sink.events), (Texts { "on 1 48 102 @0", "on 1 48 64 @3", "on 2 48 64 @3", "off 1 48 @20" }));
+    sink.startNote (48, 0.5f, false, 2, 5);
     EXPECT_EQ (sink.soundingKeys()[0], uint64_t { 1 } << 48);
+    sink.startNote (48, 0.6f, false, 2, 7); // struck again while on
+    sink.stopNote (48, false, 1, 10);        // the chord note stops wherever it sounds
+    sink.stopNote (48, true, 3, 20);         // so does the bass
+    sink.stopNote (48, true, 1, 30);         // no longer on: nothing
+    sink.stopNote (50, false, 1, 40);        // never on: nothing
 
-    sink.stopAllNotes (50);
-    EXPECT_EQ (described (sink.events).back(), "off 2 48 @50");
+    EXPECT_EQ (described (sink.events), (Texts { "on 1 48 102 @0", "off 1 48 @3", "on 1 48 64 @3", "on 2 48 64 @5", "off 2 48 @7",
+                                                 "on 2 48 76 @7", "off 2 48 @10", "off 1 48 @20" }));
+    EXPECT_EQ (sink.soundingKeys()[0], 0u);
+
+    sink.startNote (60, 0.5f, false, 4, 50);
+    sink.startNote (36, 0.5f, true, 4, 50);
+    sink.stopAllNotes (60);
+    EXPECT_EQ (described (sink.events).size(), 12u);
     EXPECT_EQ (sink.soundingKeys()[0], 0u);
 }
 
