@@ -24,15 +24,17 @@ int Synth::chooseVoice() const
         if (! voices[static_cast<size_t> (i)].active)
             return i;
 
-    // Quiet and released voices go first, held voices count eight times their level,
-    // bass voices are protected a little, and among equals the oldest goes.
+    // Released voices go first, the quietest first; a held voice counts as louder than any of
+    // them whatever its level, since one that has only just started is still silent and taking
+    // it would cut the chord that is being played. Bass voices are protected a little, and among
+    // equals the oldest goes.
     int chosen = 0;
     double bestScore = 1.0e12;
 
     for (int i = 0; i < numVoices; ++i)
     {
         const auto& voice = voices[static_cast<size_t> (i)];
-        const double score = voice.level * (voice.gate ? 8.0 : 1.0) + (voice.bass ? 0.4 : 0.0)
+        const double score = (voice.gate ? 8.0 : static_cast<double> (voice.level)) + (voice.bass ? 0.4 : 0.0)
                              - static_cast<double> (voice.age) * 1.0e-12;
 
         if (score < bestScore)

@@ -221,9 +221,16 @@ TEST_F (SynthVoices, StealingTakesQuietReleasedAndOldVoicesFirst)
         { "equals: the first in pool order", [] (Synth::Voice*) {}, 0 },
         { "the oldest of equals", [] (Synth::Voice* v) { v[17].age = 90000; }, 17 },
         { "a released voice before held ones, even when louder", [] (Synth::Voice* v) { v[30].gate = false; v[30].level = 0.9f; }, 30 },
-        { "the quietest held voice", [] (Synth::Voice* v) { v[40].level = 0.2f; v[41].level = 0.3f; }, 40 },
-        { "a bass voice is protected a little", [] (Synth::Voice* v) { v[5].bass = true; v[5].level = 0.47f; }, 0 },
-        { "a clearly quieter bass voice still goes", [] (Synth::Voice* v) { v[5].bass = true; v[5].level = 0.44f; }, 5 },
+        { "the quietest released voice", [] (Synth::Voice* v) { v[10].gate = v[11].gate = false; v[10].level = 0.3f; v[11].level = 0.2f; }, 11 },
+        { "a held voice's level does not count, its age does",
+          [] (Synth::Voice* v) { v[40].level = 0.2f; v[41].level = 0.9f; v[41].age = 5000; }, 41 },
+        { "a chord note just started, still silent, is not taken",
+          [] (Synth::Voice* v) { v[0].level = 0.0f; v[0].age = 0; v[1].level = 0.0f; v[1].age = 0; }, 2 },
+        { "a held bass voice goes after every held chord voice", [] (Synth::Voice* v) { v[0].bass = true; v[0].age = 90000; }, 1 },
+        { "a released bass voice is protected a little",
+          [] (Synth::Voice* v) { v[5].gate = v[6].gate = false; v[5].bass = true; v[5].level = 0.04f; v[6].level = 0.43f; }, 6 },
+        { "a clearly quieter released bass voice still goes",
+          [] (Synth::Voice* v) { v[5].gate = v[6].gate = false; v[5].bass = true; v[5].level = 0.02f; v[6].level = 0.43f; }, 5 },
     };
 
     for (const auto& c : cases)
