@@ -1,6 +1,7 @@
 #include "engine/Chord.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -53,6 +54,12 @@ static_assert (chordIntervals[0].size() + extensionOffsets.size() <= Chord::maxN
 // A previous note further away than this counts as this far, so that one stray note of a
 // foreign previous chord cannot dominate the voice-leading cost.
 constexpr int maxLeadingDistance = 256;
+
+// Voice leading weighs only the distance to the previous chord, so a chain of chords would walk
+// step by step to the edge of the keyboard, and a change of octave or inversion would be undone.
+// A voicing whose mean note lies further than this from the mean of the chord as asked for is
+// therefore never taken.
+constexpr double maxLeadingDrift = 9.0;
 
 // Notes outside this range sound muddy or shrill, so voice leading steers away from them.
 constexpr int comfortableLow = 24;
@@ -175,6 +182,16 @@ int nearestDistance (int note, const Chord& others)
     return nearest;
 }
 
+double meanNote (const Chord& chord)
+{
+    double sum = 0.0;
+
+    for (int i = 0; i < chord.count; ++i)
+        sum += chord.notes[i];
+
+    return sum / chord.count;
+}
+
 // Both directions count, so a candidate pays for its notes that have no near previous note and
 // for previous notes left without a near successor.
 double leadingCost (const Chord& candidate, const Chord& previous, int movement)
@@ -213,6 +230,7 @@ Chord leadVoices (const Chord& chord, const Chord& previousChord)
 
     Chord best = chord;
     double bestCost = std::numeric_limits<double>::max();
+    const double askedMean = meanNote (chord);
 
     for (int rotation = -chord.count; rotation <= chord.count; ++rotation)
     {
@@ -224,7 +242,8 @@ Chord leadVoices (const Chord& chord, const Chord& previousChord)
             Chord candidate = rotated;
             transpose (candidate, 12 * shift);
 
-            if (lowest (candidate) < lowestNote || highest (candidate) > highestNote)
+            if (lowest (candidate) < lowestNote || highest (candidate) > highestNote
+                || std::abs (meanNote (candidate) - askedMean) > maxLeadingDrift)
                 continue;
 
             const double cost = leadingCost (candidate, previous, std::abs (rotation) + std::abs (shift));

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,12 @@ Chord chordOf (const std::vector<int>& notes)
     std::copy (notes.begin(), notes.end(), chord.notes.begin());
     chord.count = static_cast<int> (notes.size());
     return chord;
+}
+
+double meanOf (const Chord& chord)
+{
+    const auto notes = notesOf (chord);
+    return std::accumulate (notes.begin(), notes.end(), 0.0) / (double) notes.size();
 }
 
 std::string describe (int note, const ChordSettings& settings)
@@ -195,14 +203,15 @@ const LeadingExample leadingExamples[] = {
     { "an empty previous chord leaves the chord alone", 65, closeSpread, {}, { 65, 69, 72 } },
     { "a far low previous note counts only as distant", 65, closeSpread, { INT_MIN, 60, 64, 67 }, { 60, 65, 69 } },
     { "a far high previous note counts only as distant", 65, closeSpread, { 60, 64, 67, INT_MAX }, { 60, 65, 69 } },
-    { "the search reaches six octaves down", 120, closeSpread, { 48, 52, 55 }, { 48, 52, 55 } },
-    { "the search reaches six octaves up", 0, closeSpread, { 72, 76, 79 }, { 72, 76, 79 } },
-    { "a low chord is drawn up out of the muddy register", 0, closeSpread, { 0, 4, 7 }, { 19, 24, 28 } },
+    // The mean note moves at most nine semitones from the chord asked for (123.67 to 115.67).
+    { "a far lower previous chord draws the chord down only so far", 120, closeSpread, { 48, 52, 55 }, { 112, 115, 120 } },
+    { "a far higher previous chord draws the chord up only so far", 0, closeSpread, { 72, 76, 79 }, { 7, 12, 16 } },
+    { "a low chord is drawn up out of the muddy register only so far", 0, closeSpread, { 0, 4, 7 }, { 7, 12, 16 } },
     { "a high chord is drawn down out of the shrill register", 110, closeSpread, { 110, 114, 117 }, { 102, 105, 110 } },
     // 36, 41, 45 and 33, 36, 41 are equally near; the first moves one step, the second two.
     { "of equally near voicings the one moving less wins", 41, closeSpread, { 36, 39, 42 }, { 36, 41, 45 } },
-    // 35, 39, 42 (rotation -3, shift -2) and 39, 47, 54 (rotation 2, shift -3) tie exactly.
-    { "of tied voicings the first one searched wins", 59, wideSpread, { 40, 44, 47 }, { 35, 39, 42 } },
+    // 41, 48, 57 (rotation -2, shift 0) and 41, 45, 60 (rotation 1, shift -1) tie exactly.
+    { "of tied voicings the first one searched wins", 41, wideSpread, { 47, 59 }, { 41, 48, 57 } },
 };
 
 class VoiceLeadingExamples : public testing::TestWithParam<LeadingExample> {};
@@ -223,6 +232,58 @@ TEST_P (VoiceLeadingExamples, MoveToTheNearestVoicing)
 }
 
 INSTANTIATE_TEST_SUITE_P (Chord, VoiceLeadingExamples, testing::ValuesIn (leadingExamples), nameOf<LeadingExample>);
+
+// Roots a fifth apart, the keys played kept within 55-66 as in a chain of ii-V-I progressions:
+// however long the chain, the chords stay near the register the keys ask for.
+TEST (VoiceLeading, AChainOfFifthsStaysInTheRegisterAskedFor)
+{
+    for (const auto step : { 7, -7 })
+        for (const auto extension : { -1, 1, 3 }) // none, minor seventh, ninth
+        {
+            ChordSettings asked;
+            asked.seventh = extension == 1;
+            asked.ninth = extension == 3;
+            auto leading = asked;
+            leading.voiceLead = true;
+
+            Chord previous;
+            int key = 60, lowest = 127, highest = 0;
+            for (int count = 0; count < 64; ++count)
+            {
+                key += step;
+                key += key > 66 ? -12 : key < 55 ? 12 : 0;
+                previous = makeChord (key, leading, &previous);
+                lowest = std::min (lowest, previous.notes[0]);
+                highest = std::max (highest, previous.notes[(size_t) previous.count - 1]);
+                ASSERT_LE (std::abs (meanOf (previous) - meanOf (makeChord (key, asked, nullptr))), 9.0)
+                    << "fifths " << step << ", extension " << extension << ", chord " << count;
+            }
+
+            EXPECT_GE (lowest, 52) << "fifths " << step << ", extension " << extension;
+            EXPECT_LE (highest, 80) << "fifths " << step << ", extension " << extension;
+        }
+}
+
+TEST (VoiceLeading, OctaveAndInversionMoveTheVoicedChord)
+{
+    const struct { const char* name; int octave, inversion; std::vector<int> notes; } cases[] = {
+        { "as asked", 0, 0, { 60, 64, 67 } },
+        { "an octave up", 1, 0, { 64, 67, 72 } },
+        { "an octave down", -1, 0, { 55, 60, 64 } },
+        { "three inversions up", 0, 3, { 64, 67, 72 } },
+        { "three inversions down", 0, -3, { 55, 60, 64 } },
+    };
+
+    const auto previous = chordOf ({ 60, 64, 67 });
+    for (const auto& c : cases)
+    {
+        ChordSettings settings;
+        settings.voiceLead = true;
+        settings.octave = c.octave;
+        settings.inversion = c.inversion;
+        EXPECT_EQ (notesOf (makeChord (60, settings, &previous)), c.notes) << c.name;
+    }
+}
 
 TEST (VoiceLeading, ReadsAtMostSixteenPreviousNotes)
 {
@@ -317,8 +378,8 @@ TEST (ChordProperties, InversionAndSpreadOnlyRevoiceForEveryNoteAndSetting)
                 }
 }
 
-// Voice leading tries every rotation and octave shift of the chord itself, so inversion and
-// octave would only repeat its search; spread changes the shapes it can reach.
+// Voice leading tries every rotation and octave shift of the chord itself, never further than
+// nine semitones (in the mean) from the chord asked for; spread changes the shapes it can reach.
 TEST (ChordProperties, VoiceLeadingOnlyRevoicesForEveryNoteAndSetting)
 {
     for (const auto& harmony : everyHarmony())
@@ -339,6 +400,7 @@ TEST (ChordProperties, VoiceLeadingOnlyRevoicesForEveryNoteAndSetting)
                     const auto led = makeChord (note, leading, &previous);
                     ASSERT_TRUE (isWellFormed (led)) << describe (note, leading);
                     ASSERT_TRUE (isRevoicingOf (led, plain)) << describe (note, leading);
+                    ASSERT_LE (std::abs (meanOf (led) - meanOf (plain)), 9.0) << describe (note, leading);
 
                     // Playing a comfortably placed chord again must not move it.
                     if (isInComfortableRange (plain))
