@@ -24,7 +24,7 @@
 #include <atomic>
 #include <cstdint>
 
-class ChordEngine
+class ChordEngine : private juce::AsyncUpdater
 {
 public:
     static constexpr int parameterSlots = 64;
@@ -61,7 +61,8 @@ public:
     int64_t harmonyFingerprint() const noexcept;
     juce::String getChordDescription() const;
 
-    // Factory presets, offered to the host as programs.
+    // Factory presets, offered to the host as programs. Loaded on the message thread; the host
+    // hears every value of the program once the call that loaded it has returned.
     static int numPresets() noexcept;
     static juce::String presetName (int index);
     void loadPreset (int index);
@@ -115,7 +116,11 @@ private:
     template <size_t Row> bool isOn() const noexcept { return isOnAt (Row); }
     bool isOnAt (size_t row) const noexcept { return valueAt (row) > 0.5f; }
     template <size_t Row> int integerValue() const noexcept { return static_cast<int> (valueAt (Row)); }
-    void alignHostValues();
+    /** Makes what the host reads of every parameter equal its value: a switch or choice whose
+        normalised value lies between steps is set exactly, and with reportEveryValue every other
+        value is reported to the host as well. */
+    void alignHostValues (bool reportEveryValue);
+    void handleAsyncUpdate() override;
 
     /** Sets the block's tempo; true while the host's transport plays. */
     bool readHostPosition (juce::AudioPlayHead* playHead);

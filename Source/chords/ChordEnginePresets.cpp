@@ -80,6 +80,16 @@ void ChordEngine::loadPreset (int index)
         set (fixed.id, fixed.value);
 
     currentProgram.store (presetIndex (index));
+    triggerAsyncUpdate();
+}
+
+void ChordEngine::handleAsyncUpdate()
+{
+    // A host that chooses a program through its own parameter (VST3's program list) loads it
+    // inside its call, and the framework's wrapper passes on no value set meanwhile: without
+    // this the host would keep reading the previous program's values.
+    alignHostValues (true);
+    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
 }
 
 int ChordEngine::numPresets() noexcept { return (int) presets.size(); }

@@ -95,7 +95,10 @@ void ChordEngine::setState (const void* data, int sizeInBytes)
     keepUnsavedParameters (tree, parameters);
     replaceNotANumber (tree, parameters);
     parameters.replaceState (tree);
-    alignHostValues();
+
+    // A VST3 host reads every value back after a restore; an LV2 host hears of a value only when
+    // the plug-in reports it, and may still show one it sent before.
+    alignHostValues (processor.wrapperType == juce::AudioProcessor::wrapperType_LV2);
 
     if (mapTree.isValid())
     {
@@ -113,7 +116,7 @@ void ChordEngine::setState (const void* data, int sizeInBytes)
     normalizeExtensions (false);
 }
 
-void ChordEngine::alignHostValues()
+void ChordEngine::alignHostValues (bool reportEveryValue)
 {
     for (size_t i = 0; i < parameterTable::ids.size(); ++i)
     {
@@ -128,10 +131,7 @@ void ChordEngine::alignHostValues()
         // would go on reading 0.41 where the restored switch is exactly off.
         if (parameter->isDiscrete() && parameter->getValue() != exact)
             parameter->setValueNotifyingHost (exact);
-
-        // A VST3 host reads every value back after a restore; an LV2 host hears of a value only
-        // when the plug-in reports it, and may still show one it sent before.
-        else if (processor.wrapperType == juce::AudioProcessor::wrapperType_LV2)
+        else if (reportEveryValue)
             parameter->sendValueChangedMessageToListeners (exact);
     }
 }

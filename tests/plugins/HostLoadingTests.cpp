@@ -1,3 +1,4 @@
+#include "ComponentTestSupport.h"
 #include "chords/ParameterIds.h"
 #include "plugins/NuvelChordsProcessor.h"
 #include "plugins/NuvelProcessor.h"
@@ -89,10 +90,107 @@ juce::StringArray expectedOrder (juce::AudioProcessor& reference, const BuiltPlu
     return order;
 }
 
+/** The value a host reads of a parameter of the reference processor, in the format's own terms. */
+float hostValueOf (const juce::AudioProcessorParameter& parameter, const BuiltPlugin& plugin)
+{
+    const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (&parameter);
+    if (! plugin.linearValues)
+        return ranged->getValue();
+
+    const auto& range = ranged->getNormalisableRange();
+    return (range.convertFrom0to1 (ranged->getValue()) - range.start) / (range.end - range.start);
+}
+
+/** Every parameter of the reference whose value the host reads differently, with both values. */
+std::string valuesTheHostReadsWrong (juce::AudioPluginInstance& instance, juce::AudioProcessor& reference, const BuiltPlugin& plugin)
+{
+    std::map<juce::String, juce::AudioProcessorParameter*> published;
+    for (auto* parameter : instance.getParameters())
+        published[parameter->getName (100)] = parameter;
+
+    juce::StringArray wrong;
+    for (auto* parameter : reference.getParameters())
+    {
+        const auto name = parameter->getName (100);
+        const auto expected = hostValueOf (*parameter, plugin);
+        if (published.count (name) == 0 || std::abs (published[name]->getValue() - expected) > 1.0e-6f)
+            wrong.add (name + " reads " + (published.count (name) == 0 ? juce::String ("nothing") : juce::String (published[name]->getValue()))
+                       + " for " + juce::String (expected));
+    }
+    return wrong.joinIntoString ("; ").toStdString();
+}
+
 class HostLoading : public ::testing::TestWithParam<BuiltPlugin>
 {
 protected:
     std::unique_ptr<juce::AudioPluginInstance> load() { return loadBuilt (GetParam(), format); }
+
+    /** Selects every program through the host, as its preset menu does, and reads every value
+        back through the host: at once, and in a new instance restored from the host's state saved
+        right after the change. The Reference plug-in loads the same program in-process. */
+    template <typename Reference>
+    void expectEveryProgramReachesTheHost (int numChannels)
+    {
+        auto instance = load();
+        ASSERT_NE (instance, nullptr);
+        instance->setPlayConfigDetails (0, numChannels, 48000.0, 512);
+        instance->prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> buffer (numChannels, 512);
+        juce::MidiBuffer midi;
+
+        // The host runs its message loop and plays blocks, handing over with each what it
+        // learnt, until it reads the reference's values or a few seconds have passed: the
+        // plug-in may run a message thread of its own, which reports in its own time.
+        const auto hostRuns = [&] (juce::AudioPluginInstance& plugin, juce::AudioProcessor& reference)
+        {
+            const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+            auto wrong = valuesTheHostReadsWrong (plugin, reference, GetParam());
+            for (int blocks = 0; blocks < 4 || (! wrong.empty() && juce::Time::getMillisecondCounter() < deadline); ++blocks)
+            {
+                componentTests::deliverPendingMessages();
+                plugin.processBlock (buffer, midi);
+                juce::Thread::sleep (1);
+                wrong = valuesTheHostReadsWrong (plugin, reference, GetParam());
+            }
+            return wrong;
+        };
+
+        for (const auto program : { 3, 1, 5, 6, 8, 9, 10, 11, 2, 4, 7, 0 })
+        {
+            Reference reference { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nuvel-host", ".json") };
+            reference.setCurrentProgram (program);
+
+            // An LV2 host lists the presets in an order of its own: it is chosen by name.
+            auto listed = -1;
+            for (int index = 0; index < instance->getNumPrograms(); ++index)
+                if (instance->getProgramName (index) == reference.getProgramName (program))
+                    listed = index;
+            ASSERT_GE (listed, 0) << reference.getProgramName (program);
+
+            instance->setCurrentProgram (listed);
+            juce::MemoryBlock rightAfter;
+            instance->getStateInformation (rightAfter);
+            EXPECT_EQ (hostRuns (*instance, reference), "") << "program " << program;
+
+            // The host's state, saved right after the change and once the host has sent back
+            // what it learnt (which must not undo the program), restored into a new instance.
+            juce::MemoryBlock later;
+            instance->getStateInformation (later);
+            for (const auto* state : { &rightAfter, &later })
+            {
+                auto reopened = load();
+                ASSERT_NE (reopened, nullptr);
+                reopened->setPlayConfigDetails (0, numChannels, 48000.0, 512);
+                reopened->prepareToPlay (48000.0, 512);
+                reopened->setStateInformation (state->getData(), (int) state->getSize());
+                EXPECT_EQ (hostRuns (*reopened, reference), "")
+                    << "program " << program << (state == &later ? ", restored later" : ", restored right after the change");
+                reopened->releaseResources();
+            }
+        }
+
+        instance->releaseResources();
+    }
 
     std::unique_ptr<juce::AudioPluginFormat> format;
 };
@@ -206,6 +304,11 @@ TEST_P (HostLoading, AfterARestoreTheHostReadsTheRestoredValues)
     }
 
     instance->releaseResources();
+}
+
+TEST_P (HostLoading, AfterAProgramChangeTheHostReadsTheProgramsValues)
+{
+    expectEveryProgramReachesTheHost<NuvelProcessor> (2);
 }
 
 TEST_P (HostLoading, ProcessesABlockOfFiniteSilence)
@@ -330,6 +433,11 @@ TEST_P (ChordsHostLoading, PlaysTheChordOfANoteAtItsSample)
                                                                  { 10, "90 43 64" }, { 10, "90 4a 64" } }));
 
     instance->releaseResources();
+}
+
+TEST_P (ChordsHostLoading, AfterAProgramChangeTheHostReadsTheProgramsValues)
+{
+    expectEveryProgramReachesTheHost<NuvelChordsProcessor> (0);
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBundles, ChordsHostLoading,
