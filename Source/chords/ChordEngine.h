@@ -69,9 +69,12 @@ public:
     /** The chord note an arpeggio plays at a step: up, down, or bounce (up and back down). */
     static int arpeggioIndex (int mode, int step, int chordSize) noexcept;
 
-    // The legacy controller parameters, applied to the controller map whenever they change.
+    // The legacy controller parameters. A change of them rebuilds the controller map's pads or
+    // knobs while their legacy switch is on; a project saved before the map existed is migrated
+    // from them whole.
     int64_t legacyControllerFingerprint() const noexcept;
     void syncLegacyControllers();
+    void migrateLegacyControllers();
 
     // The saved state, the same for both plug-ins as far as they share parameters.
     void getState (juce::MemoryBlock& destination);
@@ -116,6 +119,7 @@ private:
     bool isOnAt (size_t row) const noexcept { return valueAt (row) > 0.5f; }
     template <size_t Row> int integerValue() const noexcept { return static_cast<int> (valueAt (Row)); }
     void alignHostValues();
+    void applyLegacyControllers (bool replacePads, bool replaceKnobs);
 
     /** Sets the block's tempo; true while the host's transport plays. */
     bool readHostPosition (juce::AudioPlayHead* playHead);
