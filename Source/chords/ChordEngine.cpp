@@ -88,13 +88,12 @@ void ChordEngine::prepare (double newSampleRate)
     lastHarmonyFingerprint = 0;
     previousChord = noPreviousChord;
     controllerMap.clearRouting();
-    controllerMap.resetKnobStates();
 }
 
 void ChordEngine::resetPerformance()
 {
+    // Knob states stay: a knob picked up before a transport stop still sits where its parameter is.
     sink.stopAllNotes (blockPosition);
-    controllerMap.resetKnobStates();
     controllerMap.clearHeldFlags();
 
     for (auto& channel : noteOrder)

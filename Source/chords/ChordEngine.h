@@ -70,9 +70,12 @@ public:
     /** The chord note an arpeggio plays at a step: up, down, or bounce (up and back down). */
     static int arpeggioIndex (int mode, int step, int chordSize) noexcept;
 
-    // The legacy controller parameters, applied to the controller map whenever they change.
+    // The legacy controller parameters. A change of them rebuilds the controller map's pads or
+    // knobs while their legacy switch is on; a project saved before the map existed is migrated
+    // from them whole.
     int64_t legacyControllerFingerprint() const noexcept;
     void syncLegacyControllers();
+    void migrateLegacyControllers();
 
     // The saved state, the same for both plug-ins as far as they share parameters.
     void getState (juce::MemoryBlock& destination);
@@ -121,6 +124,7 @@ private:
         value is reported to the host as well. */
     void alignHostValues (bool reportEveryValue);
     void handleAsyncUpdate() override;
+    void applyLegacyControllers (bool replacePads, bool replaceKnobs);
 
     /** Sets the block's tempo; true while the host's transport plays. */
     bool readHostPosition (juce::AudioPlayHead* playHead);

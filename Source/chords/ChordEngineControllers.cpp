@@ -95,6 +95,20 @@ void ChordEngine::syncLegacyControllers()
     if (legacyFingerprint.exchange (fingerprint) == fingerprint)
         return;
 
+    // A legacy switch that is off leaves its group to the learned or loaded bindings.
+    applyLegacyControllers (isOn<row ("padEnabled")>(), isOn<row ("knobEnabled")>());
+}
+
+void ChordEngine::migrateLegacyControllers()
+{
+    legacyFingerprint.store (legacyControllerFingerprint());
+
+    // Such a project kept its whole controller setup in these parameters: a group switched off had no controls.
+    applyLegacyControllers (true, true);
+}
+
+void ChordEngine::applyLegacyControllers (bool replacePads, bool replaceKnobs)
+{
     Map::Bindings bindings {};
 
     if (isOn<row ("padEnabled")>())
@@ -106,5 +120,5 @@ void ChordEngine::syncLegacyControllers()
             bindings[Map::firstKnobSlot + i] = { Map::controlChange, integerValue<row ("knobChannel")>(),
                                                  (int) valueAt (parameterTable::knobRows[i]), integerValue<row ("knobMode")>(), false };
 
-    controllerMap.applyLegacy (bindings);
+    controllerMap.applyLegacy (bindings, replacePads, replaceKnobs);
 }

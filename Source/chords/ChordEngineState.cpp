@@ -109,8 +109,7 @@ void ChordEngine::setState (const void* data, int sizeInBytes)
     }
     else
     {
-        legacyFingerprint.store (~legacyControllerFingerprint());
-        syncLegacyControllers();
+        migrateLegacyControllers();
     }
 
     normalizeExtensions (false);

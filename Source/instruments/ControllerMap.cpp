@@ -69,6 +69,9 @@ void ControllerMap::publishSlot (int slot, uint32_t word, int newProfile)
 
 void ControllerMap::replaceBindings (const Bindings& bindings, int newProfile)
 {
+    if (newProfile != customProfile)
+        customNamed.store (false);
+
     beginPublication();
     for (size_t slot = 0; slot < bindings.size(); ++slot)
         bindingWords[slot].store (pack (bindings[slot]), std::memory_order_release);
@@ -102,13 +105,8 @@ void ControllerMap::syncAudioBindings()
     if (writers.load() != 0 || generation.load() != observedGeneration)
         return;
 
+    // Knob states stay: each knob re-arms itself when its own word differs (macroValue).
     audioWords = words;
-
-    if (observedGeneration != audioGeneration)
-    {
-        resetKnobStates();
-        audioGeneration = observedGeneration;
-    }
 }
 
 juce::Result ControllerMap::setBinding (int slot, Binding newBinding)

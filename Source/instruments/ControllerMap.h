@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 namespace instruments
 {
@@ -77,8 +78,9 @@ public:
     void clearHeldFlags();
     void clearChannel (int channel);
     void clearRouting();
+    /** A knob's state lasts until its own binding word changes or its parameter is moved from
+        elsewhere: stopping the transport or editing another slot leaves a picked-up knob engaged. */
     bool macroValue (int knob, int value, float current, float& result);
-    void resetKnobStates();
     /** The caller's duty after applying a knob's value: the parameter's value as read back. */
     void setKnobParameter (int knob, float normalisedValue);
 
@@ -109,13 +111,20 @@ public:
     juce::File defaultFile() const;
     void loadDefaultProfile();
     juce::Result makeDefault() const;
+    /** Removes the startup default file only: the instance keeps its setup. */
     juce::Result resetDefault();
+    // Choosing a built-in setup sets a custom one in force aside, for the life of the map, so
+    // that selectCustom can bring it back.
     void selectGeneric();
     void selectAkai();
+    void selectCustom();
+    /** The name of the custom setup a built-in choice set aside; empty when there is none. */
+    juce::String setAsideCustomName() const;
     static bool integerProperty (const juce::var& value);
 
-    // The instrument's legacy controller settings, sanitised and installed as one profile.
-    void applyLegacy (Bindings bindings);
+    /** The instrument's legacy controller settings, sanitised and installed into the action
+        pads' slots, the knobs' slots or both; every other slot keeps its binding. */
+    void applyLegacy (Bindings bindings, bool replacePads, bool replaceKnobs);
 
     static uint32_t pack (Binding binding) noexcept;
     static Binding unpack (uint32_t word) noexcept;
@@ -161,6 +170,8 @@ private:
     int findAudioSlot (int first, int end, uint32_t source) const noexcept;
     Event captureLearn (int slot, bool isNote, int channel, int number, size_t index);
     void installProfile (const Bindings& bindings, int newProfile, int newStatus);
+    void nameCustomProfile (const juce::String& newName);
+    void setCustomSetupAside();
 
     const juce::String productName;
     const juce::File defaultFileOverride;
@@ -168,7 +179,6 @@ private:
 
     std::array<std::atomic<uint32_t>, numSlots> bindingWords;
     std::array<uint32_t, numSlots> audioWords {};
-    int audioGeneration = 0;
     std::array<KnobState, numKnobs> knobStates {};
 
     static constexpr int tableSize = 16 * 128;
@@ -182,6 +192,19 @@ private:
 
     mutable juce::SpinLock nameLock;
     juce::String name { defaultCustomName };
+
+    // Whether name belongs to the custom profile in force. Installing a built-in profile clears
+    // it, so a built-in setup turned custom by an edit is "Custom controller", not the built-in's
+    // name; only a restored custom profile or one chosen back brings its own name.
+    std::atomic<bool> customNamed { false };
+
+    struct SetAside
+    {
+        Bindings bindings;
+        juce::String name;
+    };
+
+    std::optional<SetAside> customSetAside; // message thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControllerMap)
 };

@@ -74,11 +74,6 @@ bool ControllerMap::macroValue (int knobIndex, int value, float current, float& 
     return true;
 }
 
-void ControllerMap::resetKnobStates()
-{
-    knobStates.fill ({});
-}
-
 void ControllerMap::setKnobParameter (int knobIndex, float normalisedValue)
 {
     if (knobIndex >= 0 && knobIndex < numKnobs && std::isfinite (normalisedValue))

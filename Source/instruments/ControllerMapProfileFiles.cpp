@@ -210,7 +210,6 @@ juce::Result ControllerMap::resetDefault()
     if (file.exists() && ! file.deleteFile())
         return juce::Result::fail ("Could not remove the saved controller default.");
 
-    installProfile ({}, genericProfile, idleStatus);
     return juce::Result::ok();
 }
 } // namespace instruments

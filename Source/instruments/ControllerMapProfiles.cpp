@@ -40,8 +40,16 @@ juce::String ControllerMap::profileName() const
         default: break;
     }
 
+    if (! customNamed.load())
+        return defaultCustomName;
+
     const juce::SpinLock::ScopedLockType lock (nameLock);
     return name;
+}
+
+juce::String ControllerMap::setAsideCustomName() const
+{
+    return customSetAside ? customSetAside->name : juce::String();
 }
 
 bool ControllerMap::integerProperty (const juce::var& value)
@@ -136,16 +144,27 @@ juce::Result ControllerMap::restoreState (const juce::ValueTree& tree)
     }
 
     const auto newProfile = tree.hasProperty ("profile") ? profileNumber (tree.getProperty ("profile")) : customProfile;
-    // An absent name reads as empty text and so falls back like an empty one.
-    const auto newName = tree.getProperty ("name").toString().substring (0, maxNameLength);
 
+    // A built-in setup is known by its number; the name it was saved under is only its label.
+    if (newProfile == customProfile)
     {
-        const juce::SpinLock::ScopedLockType lock (nameLock);
-        name = newName.isEmpty() ? juce::String (defaultCustomName) : newName;
+        // An absent name reads as empty text and so falls back like an empty one.
+        const auto newName = tree.getProperty ("name").toString().substring (0, maxNameLength);
+        nameCustomProfile (newName.isEmpty() ? juce::String (defaultCustomName) : newName);
     }
 
     installProfile (kept, newProfile, profileLoadedStatus);
     return juce::Result::ok();
+}
+
+void ControllerMap::nameCustomProfile (const juce::String& newName)
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (nameLock);
+        name = newName;
+    }
+
+    customNamed.store (true);
 }
 
 void ControllerMap::installProfile (const Bindings& bindings, int newProfile, int newStatus)
@@ -155,33 +174,77 @@ void ControllerMap::installProfile (const Bindings& bindings, int newProfile, in
     status.store (newStatus);
 }
 
+void ControllerMap::setCustomSetupAside()
+{
+    if (profile.load() != customProfile)
+        return;
+
+    SetAside custom;
+    for (int slot = 0; slot < numSlots; ++slot)
+        custom.bindings[(size_t) slot] = binding (slot);
+    custom.name = profileName();
+    customSetAside = custom;
+}
+
 void ControllerMap::selectGeneric()
 {
+    setCustomSetupAside();
     installProfile ({}, genericProfile, idleStatus);
 }
 
 void ControllerMap::selectAkai()
 {
+    setCustomSetupAside();
     installProfile (akaiBindings (hasStrumPlate), akaiProfile, idleStatus);
 }
 
-void ControllerMap::applyLegacy (Bindings bindings)
+void ControllerMap::selectCustom()
 {
+    // With a custom setup in force there is nothing to bring back, and it must not be lost.
+    if (! customSetAside || profile.load() == customProfile)
+        return;
+
+    nameCustomProfile (customSetAside->name);
+    installProfile (customSetAside->bindings, customProfile, idleStatus);
+}
+
+void ControllerMap::applyLegacy (Bindings bindings, bool replacePads, bool replaceKnobs)
+{
+    if (! replacePads && ! replaceKnobs)
+        return;
+
+    std::array<bool, numSlots> replaced {};
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        const auto isPad = slot < numActions;
+        const auto isKnob = slot >= firstKnobSlot && slot < firstKnobSlot + numKnobs;
+        replaced[(size_t) slot] = (isPad && replacePads) || (isKnob && replaceKnobs);
+
+        if (! replaced[(size_t) slot])
+            bindings[(size_t) slot] = binding (slot);
+    }
+
     auto anyAssigned = false;
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
         auto& source = bindings[(size_t) slot];
-        auto keep = slot < activeSlots() && isValid (slot, source);
 
-        // Of two equal sources the lower slot wins.
-        if (keep && source.kind != unassigned)
-            for (int lower = 0; lower < slot; ++lower)
-                if (sourceOf (bindings[(size_t) lower]) == sourceOf (source))
-                    keep = false;
+        if (replaced[(size_t) slot])
+        {
+            auto keep = slot < activeSlots() && isValid (slot, source);
 
-        if (! keep)
-            source = {};
+            // A slot that keeps its binding keeps its source too; of two legacy slots on one
+            // source the lower wins.
+            if (keep && source.kind != unassigned)
+                for (int other = 0; other < numSlots; ++other)
+                    if (other != slot && (other < slot || ! replaced[(size_t) other])
+                        && sourceOf (bindings[(size_t) other]) == sourceOf (source))
+                        keep = false;
+
+            if (! keep)
+                source = {};
+        }
 
         anyAssigned = anyAssigned || source.kind != unassigned;
     }

@@ -6,9 +6,14 @@ namespace instruments::ui
 {
 namespace
 {
-// Item id = index + 1. Matched by name, so a custom profile carrying a built-in name shows as it.
+// Item id = profile number + 1, so the box shows the profile in force whatever its name: a
+// custom profile is the third item even when it carries a built-in's name.
 const juce::StringArray builtInProfiles { ControllerMap::genericProfileName, ControllerMap::akaiProfileName };
-constexpr int customProfileId = 3;
+
+int itemId (int profile)
+{
+    return juce::jlimit ((int) ControllerMap::genericProfile, (int) ControllerMap::customProfile, profile) + 1;
+}
 
 constexpr int rowX = 24, firstRowY = 193, rowPitch = 31, rowWidth = 694, rowHeight = 29;
 
@@ -67,7 +72,7 @@ ControllerPanel::ControllerPanel (ControllerMap& mapToEdit, ControllerTheme pane
     saveButton.setTooltip ("Save a reusable named controller profile as a JSON file.");
     loadButton.setTooltip ("Load a saved controller profile.");
     makeDefaultButton.setTooltip ("Use the current mappings for new instances of this instrument.");
-    resetDefaultButton.setTooltip ("Clear the saved startup default and return to Generic keyboard.");
+    resetDefaultButton.setTooltip ("Clear the saved startup default, so that new instances start with Generic keyboard.");
     cancelButton.setTooltip ("Cancel MIDI Learn without changing this assignment.");
 
     for (auto* child : std::initializer_list<juce::Component*> { &profileBox, &saveButton, &loadButton, &makeDefaultButton,
@@ -142,10 +147,7 @@ void ControllerPanel::showTab (int newTab)
 
 void ControllerPanel::refresh()
 {
-    const auto profile = map.profileName();
-
-    if (profile != shownProfile)
-        rebuildProfileBox (profile);
+    updateProfileBox();
 
     for (auto& row : actionRows)
         row->refresh();
@@ -157,21 +159,23 @@ void ControllerPanel::refresh()
     repaint();
 }
 
-void ControllerPanel::rebuildProfileBox (const juce::String& profile)
+void ControllerPanel::updateProfileBox()
 {
+    // The third item is the custom setup: the one in force, or else the one a built-in choice set aside.
+    const auto profile = map.profile.load();
+    auto items = builtInProfiles;
+    items.add (profile == ControllerMap::customProfile ? map.profileName() : map.setAsideCustomName());
+    items.removeEmptyStrings();
+
+    // The user's pick reaches chooseProfile asynchronously; until the map changes, the box keeps it.
+    if (items == shownItems && profile == shownProfile)
+        return;
+
+    shownItems = items;
     shownProfile = profile;
     profileBox.clear (juce::dontSendNotification);
-    profileBox.addItemList (builtInProfiles, 1);
-
-    if (const int builtIn = builtInProfiles.indexOf (profile); builtIn >= 0)
-    {
-        profileBox.setSelectedId (builtIn + 1, juce::dontSendNotification);
-    }
-    else
-    {
-        profileBox.addItem (profile, customProfileId);
-        profileBox.setSelectedId (customProfileId, juce::dontSendNotification);
-    }
+    profileBox.addItemList (items, 1);
+    profileBox.setSelectedId (itemId (profile), juce::dontSendNotification);
 }
 
 void ControllerPanel::chooseProfile()
@@ -179,10 +183,13 @@ void ControllerPanel::chooseProfile()
     message.clear();
     map.cancelLearn();
 
-    if (profileBox.getSelectedId() == 1)
+    const auto chosen = profileBox.getSelectedId();
+    if (chosen == itemId (ControllerMap::genericProfile))
         map.selectGeneric();
-    else if (profileBox.getSelectedId() == 2)
+    else if (chosen == itemId (ControllerMap::akaiProfile))
         map.selectAkai();
+    else if (chosen == itemId (ControllerMap::customProfile))
+        map.selectCustom();
 
     refresh();
 }

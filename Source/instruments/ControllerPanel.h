@@ -57,7 +57,7 @@ public:
 private:
     void timerCallback() override;
     void paintHelp (juce::Graphics& g);
-    void rebuildProfileBox (const juce::String& profile);
+    void updateProfileBox();
     void chooseProfile();
     void makeDefault();
     void resetDefault();
@@ -80,7 +80,8 @@ private:
     std::vector<std::unique_ptr<ControllerRow>> knobRows;
 
     std::unique_ptr<juce::FileChooser> chooser;
-    juce::String shownProfile;
+    juce::StringArray shownItems;
+    int shownProfile = -1;
     juce::String message;
     int tab = 0;
     bool closing = false;

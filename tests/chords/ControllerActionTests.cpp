@@ -1,9 +1,12 @@
+#include "ControllerMapTestSupport.h"
 #include "HostListener.h"
 #include "ProcessorProbe.h"
 #include "TestParameters.h"
 #include "VoiceLog.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -118,7 +121,8 @@ TEST_F (ControllerActions, LegacyPadsReplaceALearnedProfileAtTheNextBlock)
     EXPECT_FALSE (processor.controllerMap.binding (0).pickup);
     EXPECT_EQ (processor.controllerMap.binding (1).kind, Map::unassigned);
     EXPECT_EQ (processor.controllerMap.binding (2).number, 38);
-    EXPECT_EQ (processor.controllerMap.binding (8).kind, Map::unassigned) << "knob control is off";
+    EXPECT_EQ (processor.controllerMap.binding (8).number, 24) << "knob control is off: the knobs keep their setup";
+    EXPECT_TRUE (processor.controllerMap.binding (8).pickup);
 }
 
 TEST_F (ControllerActions, ALegacyKnobOnAReservedControllerStaysUnassigned)
@@ -130,4 +134,99 @@ TEST_F (ControllerActions, ALegacyKnobOnAReservedControllerStaysUnassigned)
     EXPECT_EQ (processor.controllerMap.binding (8).kind, Map::unassigned);
     for (int slot = 9; slot < 16; ++slot)
         EXPECT_EQ (processor.controllerMap.binding (slot).kind, Map::controlChange) << slot;
+}
+
+TEST (LegacyControllers, ATouchedLegacyParameterRebuildsOnlyTheGroupsSwitchedOn)
+{
+    struct Case
+    {
+        std::vector<std::pair<const char*, float>> touched;
+        bool padsFollow, knobsFollow;
+    };
+
+    const Case cases[] {
+        { { { "knobMode", 2.0f } }, false, false },
+        { { { "padChannel", 3.0f }, { "knob4", 90.0f } }, false, false },
+        { { { "knobEnabled", 1.0f }, { "knobMode", 2.0f } }, false, true },
+        { { { "padEnabled", 1.0f }, { "padChannel", 3.0f } }, true, false },
+        { { { "padEnabled", 1.0f }, { "knobEnabled", 1.0f } }, true, true },
+    };
+
+    juce::MemoryBlock akaiProject;
+    {
+        NuvelProcessor source;
+        source.controllerMap.selectAkai();
+        source.getStateInformation (akaiProject);
+    }
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        SCOPED_TRACE (i);
+        NuvelProcessor processor;
+        OfflineDriver driver (processor, 48000.0, 64);
+        processor.setStateInformation (akaiProject.getData(), (int) akaiProject.getSize());
+        driver.render (64);
+
+        for (const auto& [id, value] : cases[i].touched)
+            setParameter (processor, id, value);
+        driver.render (64);
+
+        // A group that follows its legacy parameters has pickup off; the Akai setup has it on.
+        const auto padChannel = (int) processor.chords.value ("padChannel");
+        const auto knobMode = (int) processor.chords.value ("knobMode");
+        for (int n = 0; n < 8; ++n)
+        {
+            const Map::Binding pad { Map::note, cases[i].padsFollow ? padChannel : 10, 36 + n, 0, ! cases[i].padsFollow };
+            const Map::Binding knob { Map::controlChange, 1, 24 + n, cases[i].knobsFollow ? knobMode : 0, ! cases[i].knobsFollow };
+            EXPECT_EQ (processor.controllerMap.binding (n), pad) << "pad " << n;
+            EXPECT_EQ (processor.controllerMap.binding (8 + n), knob) << "knob " << n;
+        }
+
+        const auto rebuilt = cases[i].padsFollow || cases[i].knobsFollow;
+        EXPECT_EQ (processor.controllerMap.profileName(), rebuilt ? "Custom controller" : "Akai MPK mini IV");
+    }
+}
+
+TEST_F (ControllerActions, APickedUpKnobStaysEngagedThroughResetsAndOtherSlotsEdits)
+{
+    FakePlayHead head;
+    driver.usePlayHead (&head);
+
+    const std::pair<const char*, std::function<void()>> interruptions[] {
+        { "transport stop", [&] { head.playing = true; driver.render (1); head.playing = false; driver.render (1); } },
+        { "ALL OFF", [&] { processor.chords.panicRequested = true; driver.render (1); } },
+        { "reset request", [&] { processor.chords.resetRequested = true; driver.render (1); } },
+        { "another knob's format", [&] { ASSERT_TRUE (processor.controllerMap.setBinding (9, { Map::controlChange, 1, 25, 1, true }).wasOk()); driver.render (1); } },
+        { "a pad learned", [&] {
+              processor.controllerMap.beginLearn (3);
+              driver.noteOn (driver.renderedSamples(), 50, 100, 5);
+              driver.noteOff (driver.renderedSamples() + 1, 50, 5);
+              driver.render (2);
+              ASSERT_EQ (processor.controllerMap.binding (3).number, 50);
+          } },
+    };
+
+    for (const auto& [name, interrupt] : interruptions)
+        for (const int step : { 2, 3 })
+        {
+            SCOPED_TRACE (std::string (name) + ", step " + std::to_string (step));
+            processor.controllerMap.selectAkai();
+            setParameter (processor, "tone", 0.48f);
+            driver.render (1);
+
+            // Absolute with pickup: 61 / 127 lies within a step of 0.48 and picks the knob up.
+            auto value = 61;
+            for (; value < 67; value += step)
+                turnKnob (0, value);
+            ASSERT_NEAR (processor.chords.value ("tone"), (float) (value - step) / 127.0f, 0.0006f);
+
+            interrupt();
+
+            // A knob turned at a normal pace never comes within a step of the value again.
+            for (const auto end = value + 4 * step; value < end; value += step)
+            {
+                turnKnob (0, value);
+                EXPECT_NEAR (processor.chords.value ("tone"), (float) value / 127.0f, 0.0006f) << value;
+            }
+        }
 }

@@ -124,9 +124,11 @@ TEST_F (ControllerMapKnobs, PickupEngagesByNearnessOrCrossing)
         { 8.0f / 127.0f, { 10 }, { false } },
     };
 
-    for (const auto& c : cases)
+    for (size_t n = 0; n < std::size (cases); ++n)
     {
-        bindKnob (3, 0, true);
+        // A source of its own for each case, so that each starts with a fresh knob state.
+        const auto& c = cases[n];
+        bind (Map::firstKnobSlot + 3, ccSource (1, 40 + (int) n));
         parameter = c.start;
 
         for (size_t i = 0; i < c.values.size(); ++i)
@@ -156,24 +158,31 @@ TEST_F (ControllerMapKnobs, OutsideChangeOfTheParameterRearmsPickup)
     EXPECT_TRUE (turn (0, 5));
 }
 
-TEST_F (ControllerMapKnobs, AnyPublicationRearmsPickupOnEveryKnobAtTheNextSync)
+TEST_F (ControllerMapKnobs, OnlyAKnobsOwnBindingRearmsItsPickup)
 {
     bindKnob (0, 0, true);
-    bindKnob (1, 0, true);
     parameter = 0.5f;
     ASSERT_TRUE (turn (0, 64));
 
-    // Another knob's encoding changes: nothing happens before the audio side copies it.
-    ASSERT_TRUE (map.setBinding (9, ccSource (1, 25, 2, true)).wasOk());
-    EXPECT_TRUE (turn (0, 100));
-    map.syncAudioBindings();
-    EXPECT_FALSE (turn (0, 10));
-
-    // A sync without a new publication keeps the states.
-    ASSERT_TRUE (turn (0, 120));
-    map.syncAudioBindings();
+    // Other slots' sources and formats change, and the audio side copies them: still engaged.
+    bind (9, ccSource (1, 25, 2, true));
+    bind (2, noteSource (3, 40));
     EXPECT_TRUE (turn (0, 100));
 
-    map.resetKnobStates();
+    // Its own source: far from the value it waits again, near it takes over.
+    bind (8, ccSource (1, 40));
     EXPECT_FALSE (turn (0, 10));
+    EXPECT_TRUE (turn (0, 101));
+
+    // Its own format: relative never waits; back to absolute it waits again.
+    bind (8, ccSource (1, 40, 1));
+    EXPECT_TRUE (turn (0, 65));
+    bind (8, ccSource (1, 40, 0));
+    EXPECT_FALSE (turn (0, 10));
+
+    // Its own pickup switch: off jumps at once; on again waits.
+    bind (8, ccSource (1, 40, 0, false));
+    EXPECT_TRUE (turn (0, 10));
+    bind (8, ccSource (1, 40, 0, true));
+    EXPECT_FALSE (turn (0, 90));
 }

@@ -322,21 +322,21 @@ TEST_F (ControllerMapProfileFiles, WriteFailuresAreReported)
     EXPECT_TRUE (nested.existsAsFile());
 }
 
-TEST_F (ControllerMapProfileFiles, ResetDefaultRemovesTheFileAndReturnsToGenericKeyboard)
+TEST_F (ControllerMapProfileFiles, ResetDefaultRemovesOnlyTheFile)
 {
+    // A learned setup that was never saved stays in force, with or without a default to remove.
     map.selectAkai();
+    ASSERT_TRUE (map.setBinding (3, noteSource (2, 50)).wasOk());
+    const auto setup = map.state();
     map.beginLearn (1);
     EXPECT_TRUE (map.resetDefault().wasOk());
-    EXPECT_EQ (map.profileName(), "Generic keyboard");
-    EXPECT_EQ (map.binding (0), Binding {});
-    EXPECT_EQ (map.learnSlot.load(), -1);
-    EXPECT_EQ (map.status.load(), 0);
+    EXPECT_TRUE (map.state().isEquivalentTo (setup));
+    EXPECT_EQ (map.learnSlot.load(), 1);
 
-    map.selectAkai();
     ASSERT_TRUE (map.makeDefault().wasOk());
     EXPECT_TRUE (map.resetDefault().wasOk());
     EXPECT_FALSE (defaultFile().exists());
-    EXPECT_EQ (map.profile.load(), Map::genericProfile);
+    EXPECT_TRUE (map.state().isEquivalentTo (setup));
 
     // Something that cannot be deleted: a folder with content where the file should be.
     ASSERT_TRUE (defaultFile().getChildFile ("keep").createDirectory().wasOk());

@@ -228,6 +228,7 @@ TEST_F (ControllerMapProfiles, RestoredProfileAndName)
     const juce::String hundred = juce::String::repeatedString ("abcdefghij", 10);
     const juce::var absent;
 
+    // A built-in profile does not take the saved name: once edited it is "Custom controller".
     const struct
     {
         bool hasProfile;
@@ -238,13 +239,13 @@ TEST_F (ControllerMapProfiles, RestoredProfileAndName)
         juce::String expectedName;
     } cases[] = {
         { false, absent, true, "Rig", 2, "Rig" },
-        { true, absent, true, "Rig", 0, "Rig" },
-        { true, "", true, "Rig", 0, "Rig" },
-        { true, 1, true, "Rig", 1, "Rig" },
+        { true, absent, true, "Rig", 0, "Custom controller" },
+        { true, "", true, "Rig", 0, "Custom controller" },
+        { true, 1, true, "Rig", 1, "Custom controller" },
         { true, "2", true, "Rig", 2, "Rig" },
         { true, 7, true, "Rig", 2, "Rig" },
-        { true, -3, true, "Rig", 0, "Rig" },
-        { true, 1.9, true, "Rig", 1, "Rig" },
+        { true, -3, true, "Rig", 0, "Custom controller" },
+        { true, 1.9, true, "Rig", 1, "Custom controller" },
         { true, 2, false, absent, 2, "Custom controller" },
         { true, 2, true, "", 2, "Custom controller" },
         { true, 2, true, absent, 2, "Custom controller" },
@@ -267,7 +268,7 @@ TEST_F (ControllerMapProfiles, RestoredProfileAndName)
         EXPECT_EQ (map.learnSlot.load(), -1);
         EXPECT_EQ (map.status.load(), 6);
 
-        map.profile = Map::customProfile;
+        ASSERT_TRUE (map.setBinding (5, noteSource (2, 70)).wasOk());
         EXPECT_EQ (map.profileName(), cases[i].expectedName) << "case " << i;
     }
 }
@@ -347,7 +348,7 @@ TEST_F (ControllerMapProfiles, LegacyBindingsAreSanitisedWithoutMessages)
     legacy[16] = ccSource (1, 1);           // no strum plate
 
     map.beginLearn (4);
-    map.applyLegacy (legacy);
+    map.applyLegacy (legacy, true, true);
 
     auto expected = akaiColumn (false);
     expected[3] = expected[8] = expected[9] = expected[10] = expected[11] = Binding {};
@@ -360,7 +361,38 @@ TEST_F (ControllerMapProfiles, LegacyBindingsAreSanitisedWithoutMessages)
     Map::Bindings nothingValid {};
     nothingValid[8] = ccSource (1, 121);
     nothingValid[2] = { Map::unassigned, 40, 0, 0, true };
-    map.applyLegacy (nothingValid);
+    map.applyLegacy (nothingValid, true, true);
     expectBindings (map, {});
     EXPECT_EQ (map.profile.load(), Map::genericProfile);
+}
+
+TEST_F (ControllerMapProfiles, ALegacyRebuildLeavesTheSlotsOfItsSwitchedOffGroupAlone)
+{
+    map.selectAkai();
+    ASSERT_TRUE (map.setBinding (2, ccSource (2, 30)).wasOk());
+
+    Map::Bindings legacy {};
+    legacy[0] = noteSource (1, 60); // the pads' switch is off
+    for (int knob = 0; knob < 8; ++knob)
+        legacy[(size_t) (8 + knob)] = ccSource (2, 24 + knob, 2, false);
+
+    map.beginLearn (5);
+    map.applyLegacy (legacy, false, true);
+
+    // A slot that keeps its binding keeps its source: the legacy knob on it stays unassigned.
+    auto expected = akaiColumn (false);
+    expected[2] = ccSource (2, 30);
+    for (int knob = 0; knob < 8; ++knob)
+        expected[(size_t) (8 + knob)] = knob == 6 ? Binding {} : legacy[(size_t) (8 + knob)];
+    expectBindings (map, expected);
+    EXPECT_EQ (map.profileName(), "Custom controller");
+    EXPECT_EQ (map.learnSlot.load(), -1);
+    EXPECT_EQ (map.status.load(), 6);
+
+    // With neither switch on nothing changes, not even a learn in progress.
+    const auto before = map.state();
+    map.beginLearn (5);
+    map.applyLegacy (legacy, false, false);
+    EXPECT_TRUE (map.state().isEquivalentTo (before));
+    EXPECT_EQ (map.learnSlot.load(), 5);
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 using namespace componentTests;
@@ -283,7 +285,7 @@ TEST_F (ControllerPanelTest, ARefusedFormatChangeShowsTheStoredValueAgain)
     EXPECT_EQ (panel->statusLine(), "That MIDI source already controls Knob 2. Choose another source or clear it first.");
 }
 
-TEST_F (ControllerPanelTest, ACustomProfileNamedLikeABuiltInSelectsIt)
+TEST_F (ControllerPanelTest, ACustomProfileNamedLikeABuiltInIsTheCustomItem)
 {
     choose (profileBox (*panel), 2);
 
@@ -293,8 +295,124 @@ TEST_F (ControllerPanelTest, ACustomProfileNamedLikeABuiltInSelectsIt)
     ASSERT_TRUE (map.restoreState (tree).wasOk());
     panel->refresh();
 
-    EXPECT_EQ (profileBox (*panel).getNumItems(), 2);
-    EXPECT_EQ (profileBox (*panel).getSelectedId(), 1);
+    auto& box = profileBox (*panel);
+    EXPECT_EQ (box.getNumItems(), 3);
+    EXPECT_EQ (box.getSelectedId(), 3);
+    EXPECT_EQ (box.getText(), "Generic keyboard");
+
+    choose (box, 1);
+    EXPECT_EQ (map.profile.load(), ControllerMap::genericProfile);
+    EXPECT_EQ (map.binding (0).kind, ControllerMap::unassigned);
+}
+
+TEST_F (ControllerPanelTest, AnEditedBuiltInProjectIsACustomControllerThatTheBuiltInItemReverts)
+{
+    const std::pair<const char*, std::function<void (ControllerPanel&, ControllerMap&)>> edits[] {
+        { "a pad learned", [] (ControllerPanel& p, ControllerMap& m)
+          {
+              runClickHandler (learnButton (row (p, "3  Sus4")));
+              m.handleMidi (juce::MidiMessage::noteOn (4, 50, (juce::uint8) 100), false);
+              p.refresh();
+          } },
+        { "a knob's format", [] (ControllerPanel& p, ControllerMap&)
+          {
+              p.showTab (1);
+              choose (formatBox (row (p, "K2  Colour")), 3);
+          } },
+    };
+
+    for (const auto builtIn : { ControllerMap::genericProfile, ControllerMap::akaiProfile })
+        for (const auto& [editName, edit] : edits)
+        {
+            SCOPED_TRACE (std::to_string (builtIn) + ", " + editName);
+            const auto select = [builtIn = builtIn] (ControllerMap& m) { builtIn == ControllerMap::akaiProfile ? m.selectAkai() : m.selectGeneric(); };
+
+            ControllerMap original { "Nuvel", false, folder.getChildFile ("original.json") };
+            select (original);
+
+            // The project reopened, edited, saved and reopened again.
+            ControllerMap reopened { "Nuvel", false, folder.getChildFile ("reopened.json") };
+            ASSERT_TRUE (reopened.restoreState (original.state()).wasOk());
+            {
+                ControllerPanel editing (reopened, theme, actionNames, knobNames);
+                edit (editing, reopened);
+                EXPECT_EQ (reopened.profileName(), "Custom controller");
+                EXPECT_EQ (profileBox (editing).getSelectedId(), 3);
+            }
+
+            ControllerMap again { "Nuvel", false, folder.getChildFile ("again.json") };
+            ASSERT_TRUE (again.restoreState (reopened.state()).wasOk());
+            ControllerPanel reverting (again, theme, actionNames, knobNames);
+            auto& box = profileBox (reverting);
+            EXPECT_EQ (again.profileName(), "Custom controller");
+            EXPECT_EQ (box.getSelectedId(), 3);
+            EXPECT_EQ (box.getText(), "Custom controller");
+
+            choose (box, builtIn + 1);
+            EXPECT_TRUE (again.state().isEquivalentTo (original.state()));
+            EXPECT_EQ (box.getSelectedId(), builtIn + 1);
+        }
+}
+
+TEST_F (ControllerPanelTest, ABuiltInChoiceKeepsTheCustomSetupOnOfferForTheLifeOfTheMap)
+{
+    const auto studioPads = folder.getChildFile ("Studio pads.json");
+    const std::pair<const char*, std::function<void()>> setups[] {
+        { "Custom controller", [&]
+          {
+              runClickHandler (learnButton (row (*panel, "3  Sus4")));
+              map.handleMidi (juce::MidiMessage::noteOn (4, 50, (juce::uint8) 100), false);
+              panel->showTab (1);
+              choose (formatBox (row (*panel, "K2  Colour")), 2);
+          } },
+        { "Studio pads", [&]
+          {
+              map.selectAkai();
+              ASSERT_TRUE (map.setBinding (9, { ControllerMap::controlChange, 3, 70, 1, false }).wasOk());
+              ASSERT_TRUE (map.saveProfile (studioPads).wasOk());
+              panel->useProfileFile (false, studioPads);
+          } },
+    };
+
+    for (const auto& [name, makeSetup] : setups)
+    {
+        SCOPED_TRACE (name);
+        makeSetup();
+        panel->refresh();
+        const auto custom = map.state();
+        ASSERT_EQ (map.profileName(), name);
+
+        for (const auto builtIn : { 2, 1, 2 })
+        {
+            choose (profileBox (*panel), builtIn);
+            EXPECT_EQ (map.profile.load(), builtIn - 1);
+            EXPECT_EQ (profileBox (*panel).getNumItems(), 3);
+            EXPECT_EQ (profileBox (*panel).getSelectedId(), builtIn);
+            EXPECT_EQ (profileBox (*panel).getItemText (2), name);
+        }
+
+        // The pop-over closes and opens again: the setup is still there to choose back.
+        panel = std::make_unique<ControllerPanel> (map, theme, actionNames, knobNames);
+        choose (profileBox (*panel), 3);
+        EXPECT_TRUE (map.state().isEquivalentTo (custom));
+        EXPECT_EQ (profileBox (*panel).getSelectedId(), 3);
+        EXPECT_EQ (profileBox (*panel).getText(), name);
+    }
+}
+
+TEST_F (ControllerPanelTest, ResetDefaultLeavesTheSetupInForce)
+{
+    runClickHandler (learnButton (row (*panel, "2  Minor")));
+    map.handleMidi (juce::MidiMessage::noteOn (4, 50, (juce::uint8) 100), false);
+    runClickHandler (button (*panel, "Make Default"));
+    ASSERT_TRUE (map.defaultFile().existsAsFile());
+    const auto custom = map.state();
+
+    runClickHandler (button (*panel, "Reset Default"));
+    EXPECT_FALSE (map.defaultFile().exists());
+    EXPECT_TRUE (map.state().isEquivalentTo (custom));
+    EXPECT_EQ (profileBox (*panel).getSelectedId(), 3);
+    EXPECT_EQ (panel->statusLine(), "Default reset. New instances start with Generic keyboard.");
 }
 
 TEST_F (ControllerPanelTest, ProfileFilesReportTheirOutcome)
@@ -342,7 +460,7 @@ TEST_F (ControllerPanelTest, MakeAndResetDefaultReportTheirOutcome)
     EXPECT_EQ (panel->statusLine(), "Default reset. New instances start with Generic keyboard.");
     EXPECT_FALSE (map.defaultFile().exists());
     EXPECT_EQ (map.learnSlot.load(), -1);
-    EXPECT_EQ (profileBox (*panel).getSelectedId(), 1);
+    EXPECT_EQ (profileBox (*panel).getSelectedId(), 2);
 }
 
 TEST_F (ControllerPanelTest, MakeDefaultShowsTheMapsErrorWhenItsFolderCannotBeMade)

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 
 
 // Loads the bundles the user installs through the framework's own plug-in hosting, the way a
@@ -192,6 +194,58 @@ protected:
         instance->releaseResources();
     }
 
+    /** An instance that starts with a learned controller setup (its startup default, in the
+        test run's own home folder). The host moves "Knob MIDI encoding", whose legacy switch is
+        off, plays a block and saves the project; reopened, the learned pad's note must still be
+        taken by the pad and play nothing, while an ordinary key plays. */
+    void expectATouchedLegacyParameterKeepsTheLearnedSetup (int outputChannels)
+    {
+        using Map = instruments::ControllerMap;
+        Map setup { "Nuvel", false, {} };
+        const auto defaultFile = setup.defaultFile();
+        ASSERT_TRUE (defaultFile.isAChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory)));
+
+        setup.selectAkai();
+        ASSERT_TRUE (setup.setBinding (3, { Map::note, 4, 50, 0, true }).wasOk());
+        ASSERT_TRUE (setup.makeDefault().wasOk());
+        auto instance = load();
+        defaultFile.deleteFile();
+        ASSERT_NE (instance, nullptr);
+
+        juce::AudioBuffer<float> buffer (outputChannels, 512);
+        juce::MidiBuffer midi;
+        const auto playSounds = [&] (juce::AudioPluginInstance& plugin, std::optional<juce::MidiMessage> message)
+        {
+            buffer.clear();
+            midi.clear();
+            if (message)
+                midi.addEvent (*message, 0);
+            plugin.processBlock (buffer, midi);
+            return outputChannels > 0 ? buffer.getMagnitude (0, 512) > 0.0f : ! midi.isEmpty();
+        };
+
+        instance->setPlayConfigDetails (0, outputChannels, 48000.0, 512);
+        instance->prepareToPlay (48000.0, 512);
+        const auto encoding = std::find_if (instance->getParameters().begin(), instance->getParameters().end(),
+                                            [] (auto* parameter) { return parameter->getName (100) == "Knob MIDI encoding"; });
+        ASSERT_NE (encoding, instance->getParameters().end());
+        (*encoding)->setValue (1.0f);
+        playSounds (*instance, {});
+        juce::MemoryBlock project;
+        instance->getStateInformation (project);
+        instance->releaseResources();
+
+        std::unique_ptr<juce::AudioPluginFormat> reopeningFormat;
+        auto reopened = loadBuilt (GetParam(), reopeningFormat);
+        ASSERT_NE (reopened, nullptr);
+        reopened->setPlayConfigDetails (0, outputChannels, 48000.0, 512);
+        reopened->prepareToPlay (48000.0, 512);
+        reopened->setStateInformation (project.getData(), (int) project.getSize());
+        EXPECT_FALSE (playSounds (*reopened, juce::MidiMessage::noteOn (4, 50, (juce::uint8) 100))) << "the learned pad";
+        EXPECT_TRUE (playSounds (*reopened, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100))) << "an ordinary key";
+        reopened->releaseResources();
+    }
+
     std::unique_ptr<juce::AudioPluginFormat> format;
 };
 
@@ -332,6 +386,11 @@ TEST_P (HostLoading, ProcessesABlockOfFiniteSilence)
     instance->releaseResources();
 }
 
+TEST_P (HostLoading, ATouchedLegacyParameterKeepsTheLearnedSetup)
+{
+    expectATouchedLegacyParameterKeepsTheLearnedSetup (2);
+}
+
 TEST (Lv2Description, FilesEachPlugInUnderItsClass)
 {
     // Hosts sort and offer plug-ins by class: an instrument, and a MIDI effect.
@@ -438,6 +497,11 @@ TEST_P (ChordsHostLoading, PlaysTheChordOfANoteAtItsSample)
 TEST_P (ChordsHostLoading, AfterAProgramChangeTheHostReadsTheProgramsValues)
 {
     expectEveryProgramReachesTheHost<NuvelChordsProcessor> (0);
+}
+
+TEST_P (ChordsHostLoading, ATouchedLegacyParameterKeepsTheLearnedSetup)
+{
+    expectATouchedLegacyParameterKeepsTheLearnedSetup (0);
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBundles, ChordsHostLoading,
