@@ -29,7 +29,7 @@ void processBlock (benchmark::State& state)
     setParameter (processor, "rate", 3.0f);
     setParameter (processor, "release", 3.0f);
     setParameter (processor, "sync", 0.0f);
-    processor.chords.selectExtension (1);
+    processor.selectExtension (1);
     processor.setPlayConfigDetails (0, 2, benchSampleRate, blockSize);
     processor.prepareToPlay (benchSampleRate, blockSize);
 

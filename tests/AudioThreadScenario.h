@@ -22,7 +22,7 @@ public:
         host reserves in its MIDI buffer. */
     template <typename Processor>
     AudioThreadScenario (Processor& processorToDrive, size_t hostMidiBytes = 8192)
-        : processor (processorToDrive), chords (processorToDrive.chords), buffer (processorToDrive.getTotalNumOutputChannels(), blockSize),
+        : processor (processorToDrive), buffer (processorToDrive.getTotalNumOutputChannels(), blockSize),
           setParameterOf ([&processorToDrive] (const char* id, float value) { setParameter (processorToDrive, id, value); })
     {
         // Hosts preallocate their MIDI buffers; so does this one.
@@ -61,7 +61,7 @@ public:
 
         for (int preset = 0; preset < 12; ++preset)
         {
-            betweenBlocks ([&] { chords.loadPreset (preset); });
+            betweenBlocks ([&] { processor.loadPreset (preset); });
             block ({ juce::MidiMessage::noteOn (1, 48 + preset, (juce::uint8) 110) });
             for (int engine = 0; engine < 3; ++engine)
             {
@@ -71,7 +71,7 @@ public:
             }
         }
 
-        betweenBlocks ([&] { chords.controllerMap.selectAkai(); });
+        betweenBlocks ([&] { processor.controllerMap.selectAkai(); });
         block ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) });
         for (int pad = 0; pad < 8; ++pad)
         {
@@ -82,10 +82,10 @@ public:
             for (int value = 0; value < 128; value += 9)
                 block ({ juce::MidiMessage::controllerEvent (1, 24 + knob, value) });
 
-        betweenBlocks ([&] { chords.controllerMap.beginLearn (3); });
+        betweenBlocks ([&] { processor.controllerMap.beginLearn (3); });
         block ({ juce::MidiMessage::controllerEvent (3, 20, 127) });
         block ({ juce::MidiMessage::controllerEvent (3, 20, 0), juce::MidiMessage::controllerEvent (3, 20, 127) });
-        betweenBlocks ([&] { chords.controllerMap.beginLearn (9); });
+        betweenBlocks ([&] { processor.controllerMap.beginLearn (9); });
         block ({ juce::MidiMessage::controllerEvent (1, 64, 127), juce::MidiMessage::controllerEvent (2, 21, 5) });
         block ({ juce::MidiMessage::controllerEvent (2, 21, 65) });
 
@@ -101,11 +101,11 @@ public:
         block ({ juce::MidiMessage::noteOn (1, 70, (juce::uint8) 80) });
         head.playing = false;
         block ({});
-        betweenBlocks ([&] { chords.keyboardState.noteOn (1, 72, 0.8f); });
+        betweenBlocks ([&] { processor.keyboardState.noteOn (1, 72, 0.8f); });
         block ({});
-        betweenBlocks ([&] { chords.panicRequested.store (true); });
+        betweenBlocks ([&] { processor.panicRequested.store (true); });
         block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
-        betweenBlocks ([&] { chords.resetRequested.store (true); });
+        betweenBlocks ([&] { processor.resetRequested.store (true); });
         block ({});
 
         // A controller's system-exclusive message, which the instrument ignores.
@@ -133,8 +133,7 @@ public:
     FakePlayHead head;
 
 private:
-    juce::AudioProcessor& processor;
-    ChordEngine& chords;
+    PluginCore& processor;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     std::function<void (const char*, float)> setParameterOf;

@@ -4,9 +4,9 @@
 // component helpers.
 
 #include "ComponentTestSupport.h"
+#include "editor/NuvelEditor.h"
 #include "editor/Style.h"
 #include "editor/Widgets.h"
-#include "editor/NuvelEditor.h"
 #include "plugins/NuvelProcessor.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,6 @@ protected:
     void SetUp() override { editor->setVisible (true); }
 
     NuvelProcessor processor;
-    std::unique_ptr<NuvelEditor> editor = std::make_unique<NuvelEditor> (processor, processor.chords, processor.outputLevel);
+    std::unique_ptr<NuvelEditor> editor = std::make_unique<NuvelEditor> (processor, processor.outputLevel);
 };
 } // namespace editorTests

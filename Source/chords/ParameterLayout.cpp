@@ -1,5 +1,6 @@
-#include "chords/ParameterLayout.h"
+#include "chords/Choices.h"
 #include "chords/ParameterIds.h"
+#include "chords/ParameterLayout.h"
 
 namespace
 {
@@ -16,9 +17,9 @@ struct Layout
     }
 };
 
-void addChoice (Layout& layout, const char* id, const char* name, const juce::StringArray& choices, int defaultIndex)
+void addChoice (Layout& layout, const char* id, const char* name, int defaultIndex)
 {
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name, choices, defaultIndex));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name, choiceTexts (id, false), defaultIndex));
 }
 
 void addBool (Layout& layout, const char* id, const char* name, bool defaultValue)
@@ -39,29 +40,36 @@ void addInt (Layout& layout, const char* id, const juce::String& name, int minim
 }
 } // namespace
 
+juce::StringArray choiceTexts (const char* id, bool forEditor)
+{
+    const auto& choice = choices::of (id);
+    const auto& texts = forEditor ? choice.editorTexts : choice.hostTexts;
+    return juce::StringArray (texts.data(), (int) choice.count);
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (bool withSound)
 {
     using namespace parameterTable;
     Layout layout { {}, withSound };
 
-    addChoice (layout, "engine", "Sound engine", { "Velvet", "Glass", "Reed" }, 0);
-    addChoice (layout, "chord", "Chord type", { "Major", "Minor", "Sus 2", "Sus 4", "Dim", "Aug" }, 0);
-    addChoice (layout, "keyMode", "Harmony", { "Chromatic", "Major key", "Minor key" }, 0);
-    addChoice (layout, "key", "Key", { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" }, 0);
+    addChoice (layout, "engine", "Sound engine", 0);
+    addChoice (layout, "chord", "Chord type", 0);
+    addChoice (layout, "keyMode", "Harmony", 0);
+    addChoice (layout, "key", "Key", 0);
     addBool (layout, "sixth", "Add 6", false);
     addBool (layout, "seventh", "Add minor 7", false);
     addBool (layout, "major7", "Add major 7", false);
     addBool (layout, "ninth", "Add 9", true);
     addFloat (layout, "inversion", "Inversion", -3.0f, 3.0f, 1.0f, 0.0f, 1.0f);
-    addChoice (layout, "spread", "Spacing", { "Close", "Open", "Wide" }, 0);
+    addChoice (layout, "spread", "Spacing", 0);
     addFloat (layout, "octave", "Octave", -2.0f, 2.0f, 1.0f, 0.0f, 1.0f);
     addBool (layout, "voiceLead", "Voice leading", false);
     addBool (layout, "hold", "Hold chord", false);
     addBool (layout, "bass", "Bass", true);
     addFloat (layout, "bassOctave", "Bass octave", -2.0f, 0.0f, 1.0f, -2.0f, 1.0f);
     addFloat (layout, "bassLevel", "Bass level", 0.0f, 1.0f, 0.001f, 0.45f, 1.0f);
-    addChoice (layout, "mode", "Performance", { "Chord", "Strum", "Arp up", "Arp down", "Arp bounce", "Pulse" }, 0);
-    addChoice (layout, "rate", "Rate", { "1/4", "1/8", "1/8 triplet", "1/16" }, 1);
+    addChoice (layout, "mode", "Performance", 0);
+    addChoice (layout, "rate", "Rate", 1);
     addBool (layout, "sync", "Sync to Logic tempo", true);
     addFloat (layout, "tempo", "Tempo", 40.0f, 240.0f, 0.1f, 120.0f, 1.0f);
     addFloat (layout, "strum", "Strum milliseconds", 0.0f, 150.0f, 0.1f, 28.0f, 1.0f);
@@ -80,8 +88,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (bool 
         addInt (layout, padIds[(size_t) n - 1], "Pad " + juce::String (n) + " MIDI note", 0, 127, 36 + n - 1);
     addBool (layout, "knobEnabled", "Legacy knob control", false);
     addInt (layout, "knobChannel", "Knob MIDI channel", 1, 16, 1);
-    addChoice (layout, "knobMode", "Knob MIDI encoding",
-               { "Absolute", "Relative offset", "Relative 2s complement", "Relative sign magnitude" }, 0);
+    addChoice (layout, "knobMode", "Knob MIDI encoding", 0);
     for (int n = 1; n <= legacyControlCount; ++n)
         addInt (layout, knobIds[(size_t) n - 1], "Knob " + juce::String (n) + " MIDI CC", 0, 127, 24 + n - 1);
 

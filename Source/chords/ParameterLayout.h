@@ -7,3 +7,6 @@
 
 /** Nuvel's 51 parameters; without the sound parameters for Nuvel Chords, which makes no sound. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (bool withSound);
+
+/** The texts of a choice parameter (see choices::table): the host's, or the editor's. */
+juce::StringArray choiceTexts (const char* id, bool forEditor);

@@ -1,39 +1,36 @@
 #include "editor/HarmonyPad.h"
 
-#include "chords/ChordEngine.h"
+#include "chords/Controls.h"
+#include "chords/PluginCore.h"
 #include "editor/Style.h"
 #include "editor/Widgets.h"
 
 namespace nuvel::editor
 {
-namespace
-{
-constexpr int firstExtensionPad = 5;
-} // namespace
-
-HarmonyPad::HarmonyPad (ChordEngine& engine, int number, const char* id, const char* labelText, int type)
-    : juce::Button ("Pad " + juce::String (number) + " " + labelText),
-      chords (engine),
-      parameters (engine.parameters),
+HarmonyPad::HarmonyPad (PluginCore& pluginToControl, int number)
+    : juce::Button ("Pad " + juce::String (number) + " " + controls::pads[(size_t) number - 1].label),
+      plugin (pluginToControl),
+      parameters (pluginToControl.parameters),
       padNumber (number),
-      label (labelText),
-      chordType (type)
+      label (controls::pads[(size_t) number - 1].label),
+      chordType (controls::pads[(size_t) number - 1].chordType)
 {
+    const auto& pad = controls::pads[(size_t) padNumber - 1];
     const auto isChordPad = chordType >= 0;
     setTooltip ("Chord pad " + juce::String (padNumber) + ": " + label
                 + (isChordPad ? " chord. Keys continue to choose the root."
                               : ". Choose one extension. Tap the selected pad again to clear."));
 
-    attachment = std::make_unique<juce::ParameterAttachment> (*parameters.getParameter (id), [this] (float value)
+    attachment = std::make_unique<juce::ParameterAttachment> (*parameters.getParameter (pad.parameterId), [this] (float value)
     {
         setToggleState (chordType < 0 ? value > 0.5f : juce::roundToInt (value) == chordType, juce::dontSendNotification);
     });
 
-    onClick = [this]
+    onClick = [this, extension = pad.extension]
     {
         if (chordType < 0)
         {
-            chords.selectExtension (padNumber - firstExtensionPad);
+            plugin.selectExtension (extension);
             return;
         }
 
@@ -47,14 +44,14 @@ HarmonyPad::HarmonyPad (ChordEngine& engine, int number, const char* id, const c
 
 bool HarmonyPad::looksSelected() const
 {
-    return getToggleState() && (chordType < 0 || chords.value ("keyMode") < 0.5f);
+    return getToggleState() && (chordType < 0 || plugin.value ("keyMode") < 0.5f);
 }
 
 void HarmonyPad::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     // The controller whose pads are red: the pads take on its look while its setup (or a saved
     // profile of the same name) is active.
-    const auto hardware = chords.controllerMap.profileName() == instruments::ControllerMap::akaiProfileName;
+    const auto hardware = plugin.controllerMap.profileName() == instruments::ControllerMap::akaiProfileName;
     const auto padColour = padColours[(size_t) (padNumber - 1)];
     const auto selected = looksSelected();
     const auto focused = hasKeyboardFocus (true);

@@ -11,15 +11,15 @@
 
 #include <memory>
 
-class ChordEngine;
+class PluginCore;
 
 namespace nuvel::editor
 {
 class HarmonyPad : public juce::Button
 {
 public:
-    /** chordType is the "chord" choice index of a chord pad, -1 for an extension pad. */
-    HarmonyPad (ChordEngine& chords, int padNumber, const char* id, const char* label, int chordType);
+    /** Pad padNumber (1..8) of the controls table: a chord type or an extension. */
+    HarmonyPad (PluginCore& plugin, int padNumber);
 
     /** Drawn lit: a chord pad only while the key mode is Chromatic, as only then does its type sound. */
     bool looksSelected() const;
@@ -27,11 +27,11 @@ public:
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
 
 private:
-    ChordEngine& chords;
+    PluginCore& plugin;
     juce::AudioProcessorValueTreeState& parameters;
     const int padNumber;
     const juce::String label;
-    const int chordType;
+    const int chordType; // the "chord" choice index of a chord pad, -1 for an extension pad
     std::unique_ptr<juce::ParameterAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HarmonyPad)

@@ -1,6 +1,8 @@
 #include "editor/NuvelEditor.h"
 
-#include "chords/ChordEngine.h"
+#include "chords/Controls.h"
+#include "chords/ParameterLayout.h"
+#include "chords/PluginCore.h"
 #include "editor/AdvancedPanel.h"
 #include "editor/NuvelEditorImpl.h"
 #include "editor/Style.h"
@@ -12,38 +14,6 @@ using namespace nuvel::editor;
 
 namespace
 {
-struct PadRow
-{
-    const char* id;
-    const char* label;
-    int chordType;
-};
-
-// Pad n at index n - 1: four chord types, then the four extensions in selection order.
-constexpr PadRow padRows[] {
-    { "chord", "MAJ", 0 }, { "chord", "MIN", 1 }, { "chord", "SUS4", 3 }, { "chord", "DIM", 4 },
-    { "sixth", "6", -1 }, { "seventh", "7", -1 }, { "major7", "maj7", -1 }, { "ninth", "9", -1 },
-};
-
-struct KnobRow
-{
-    const char* id;
-    const char* label;
-    const char* tooltip;
-};
-
-// Knob n at index n - 1, the same order as the controller's knob slots.
-constexpr KnobRow knobRows[] {
-    { "tone", "TONE", "Filter brightness." },
-    { "colour", "COLOUR", "Engine character and harmonic colour." },
-    { "attack", "ATTACK", "Time for each note to fade in." },
-    { "release", "RELEASE", "Time for a released note to fade out." },
-    { "chorus", "CHORUS", "Stereo modulation and ensemble width." },
-    { "delay", "DELAY", "Amount of the stereo echo." },
-    { "reverb", "REVERB", "Amount of space and ambience." },
-    { "volume", "VOLUME", "Instrument output level." },
-};
-
 // The first four (chord pads, upper knobs) start the lower pad row and the upper knob row.
 constexpr int rowLength = 4;
 
@@ -60,28 +30,27 @@ constexpr int refreshRateHz = 24;
 constexpr float keyModeChromatic = 0.0f;
 } // namespace
 
-NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, ChordEngine& engine, const std::atomic<float>* level,
+NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, const std::atomic<float>* level,
                          const std::array<std::atomic<uint64_t>, 2>* keys)
     : editor (editorToUse),
-      chords (engine),
+      plugin (pluginToShow),
       outputLevel (level),
       keysOut (keys),
-      chordMenu (chords.parameters, "chord", { "Major", "Minor", "Sus2", "Sus4", "Diminished", "Augmented" }, 0.0f),
-      modeStrip (chords.parameters, "mode", { "CHORD", "STRUM", "UP", "DOWN", "BOUNCE", "PULSE" }, false),
-      keyMenu (chords.parameters, "key",
-               { "C", "C# / Db", "D", "D# / Eb", "E", "F", "F# / Gb", "G", "G# / Ab", "A", "A# / Bb", "B" }, 0.0f),
-      keyModeMenu (chords.parameters, "keyMode", { "Chromatic", "Major key", "Minor key" }, 0.0f),
-      inversionMenu (chords.parameters, "inversion", { "-3", "-2", "-1", "Root", "+1", "+2", "+3" }, -3.0f),
-      rateMenu (chords.parameters, "rate", { "1/4", "1/8", "1/8 triplet", "1/16" }, 0.0f),
-      spreadMenu (chords.parameters, "spread", { "Close", "Open", "Wide" }, 0.0f),
-      voiceLeadSwitch (chords.parameters, "voiceLead", "VOICE LEAD"),
-      holdSwitch (chords.parameters, "hold", "HOLD"),
-      bassSwitch (chords.parameters, "bass", "BASS"),
-      keyboard (chords.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard),
+      chordMenu (plugin.parameters, "chord", choiceTexts ("chord", true), 0.0f),
+      modeStrip (plugin.parameters, "mode", choiceTexts ("mode", true), false),
+      keyMenu (plugin.parameters, "key", choiceTexts ("key", true), 0.0f),
+      keyModeMenu (plugin.parameters, "keyMode", choiceTexts ("keyMode", true), 0.0f),
+      inversionMenu (plugin.parameters, "inversion", { "-3", "-2", "-1", "Root", "+1", "+2", "+3" }, -3.0f),
+      rateMenu (plugin.parameters, "rate", choiceTexts ("rate", true), 0.0f),
+      spreadMenu (plugin.parameters, "spread", choiceTexts ("spread", true), 0.0f),
+      voiceLeadSwitch (plugin.parameters, "voiceLead", "VOICE LEAD"),
+      holdSwitch (plugin.parameters, "hold", "HOLD"),
+      bassSwitch (plugin.parameters, "bass", "BASS"),
+      keyboard (plugin.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard),
       tooltipWindow (&editor, 650)
 {
     if (makesSound())
-        engineStrip = std::make_unique<ChoiceStrip> (chords.parameters, "engine", juce::StringArray { "VELVET", "GLASS", "REED" }, true);
+        engineStrip = std::make_unique<ChoiceStrip> (plugin.parameters, "engine", choiceTexts ("engine", true), true);
 
     editor.setLookAndFeel (&lookAndFeel);
     editor.addAndMakeVisible (content);
@@ -99,13 +68,13 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, ChordEngine& engine, const st
     // The list is filled and the current preset shown before the change action exists, so that
     // building the selector never loads a preset.
     presetBox.setName ("Instrument preset");
-    for (int i = 0; i < ChordEngine::numPresets(); ++i)
-        presetBox.addItem (ChordEngine::presetName (i), i + 1);
-    presetBox.setSelectedItemIndex (chords.currentProgram.load(), juce::dontSendNotification);
+    for (int i = 0; i < PluginCore::numPresets(); ++i)
+        presetBox.addItem (PluginCore::presetName (i), i + 1);
+    presetBox.setSelectedItemIndex (plugin.currentProgram.load(), juce::dontSendNotification);
     presetBox.onChange = [this]
     {
         if (const auto index = presetBox.getSelectedItemIndex(); index >= 0)
-            chords.loadPreset (index);
+            plugin.loadPreset (index);
     };
     presetBox.setTooltip (makesSound() ? "Choose a complete sound and chord setup. All parameters are saved with your Logic project."
                                        : "Choose a chord and performance setup. All parameters are saved with your project.");
@@ -115,7 +84,7 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, ChordEngine& engine, const st
     nextButton.onClick = [this] { stepPreset (1); };
     nextButton.setTooltip ("Next preset");
     allOffButton.onClick = [this] { allOff(); };
-    allOffButton.setTooltip ("Release all notes and clear held chords.");
+    allOffButton.setTooltip ("Release all notes and clear held plugin.");
     midiButton.onClick = [this] { openControllerSetup(); };
     midiButton.setTooltip ("Controller setup: learn pads, buttons and knobs, or load a saved controller profile.");
     detailsButton.onClick = [this] { openDetails(); };
@@ -132,7 +101,7 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, ChordEngine& engine, const st
     // returns to Chromatic first.
     chordMenu.onChange = [this, writeChord = chordMenu.onChange]
     {
-        setAsCompleteGesture (chords.parameters, "keyMode", keyModeChromatic);
+        setAsCompleteGesture (plugin.parameters, "keyMode", keyModeChromatic);
         writeChord();
     };
 
@@ -142,15 +111,14 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, ChordEngine& engine, const st
 
     for (size_t i = 0; i < pads.size(); ++i)
     {
-        const auto& row = padRows[i];
-        pads[i] = std::make_unique<HarmonyPad> (chords, (int) i + 1, row.id, row.label, row.chordType);
+        pads[i] = std::make_unique<HarmonyPad> (plugin, (int) i + 1);
         content.addAndMakeVisible (*pads[i]);
     }
 
     for (size_t i = 0; i < knobs.size() && makesSound(); ++i)
     {
-        const auto& row = knobRows[i];
-        knobs[i] = std::make_unique<Knob> (chords.parameters, row.id, row.label, row.tooltip, (int) i + 1);
+        const auto& knob = controls::knobs[i];
+        knobs[i] = std::make_unique<Knob> (plugin.parameters, knob.parameterId, knob.label, knob.tooltip, (int) i + 1);
         content.addAndMakeVisible (*knobs[i]);
     }
 
@@ -235,7 +203,7 @@ void NuvelEditor::Impl::update()
     }
 
     // A preset switched by the host or restored with a saved state.
-    if (const auto current = chords.currentProgram.load(); presetBox.getSelectedItemIndex() != current)
+    if (const auto current = plugin.currentProgram.load(); presetBox.getSelectedItemIndex() != current)
         presetBox.setSelectedItemIndex (current, juce::dontSendNotification);
 
     content.repaint (screenArea());
@@ -243,17 +211,17 @@ void NuvelEditor::Impl::update()
 
 void NuvelEditor::Impl::stepPreset (int step)
 {
-    if (const auto count = ChordEngine::numPresets(); count > 0)
-        chords.loadPreset ((count + chords.currentProgram.load() + step) % count);
+    if (const auto count = PluginCore::numPresets(); count > 0)
+        plugin.loadPreset ((count + plugin.currentProgram.load() + step) % count);
 
-    presetBox.setSelectedItemIndex (chords.currentProgram.load(), juce::dontSendNotification);
+    presetBox.setSelectedItemIndex (plugin.currentProgram.load(), juce::dontSendNotification);
 }
 
 void NuvelEditor::Impl::allOff()
 {
     // The on-screen keys are released at once; the audio thread stops the sound at its next block.
-    chords.keyboardState.allNotesOff (0);
-    chords.panicRequested.store (true, std::memory_order_release);
+    plugin.keyboardState.allNotesOff (0);
+    plugin.panicRequested.store (true, std::memory_order_release);
 }
 
 juce::Rectangle<int> NuvelEditor::Impl::editorAreaOf (const juce::Component& button) const
@@ -264,33 +232,36 @@ juce::Rectangle<int> NuvelEditor::Impl::editorAreaOf (const juce::Component& but
 
 void NuvelEditor::Impl::openDetails()
 {
-    popOver.show (std::make_unique<AdvancedPanel> (chords.parameters), editorAreaOf (detailsButton), editor);
+    popOver.show (std::make_unique<AdvancedPanel> (plugin.parameters), editorAreaOf (detailsButton), editor);
 }
 
 void NuvelEditor::Impl::openControllerSetup()
 {
     const instruments::ui::ControllerTheme theme { paperColour, surfaceColour, inkColour, mutedColour, lineColour, deepColour };
-    const juce::StringArray actionNames { "Major", "Minor", "Sus4", "Diminished",
-                                          "Sixth (6)", "Minor seventh", "Major seventh", "Ninth (9)" };
-    // The knobs move the sound parameters, which a plug-in without sound does not have.
-    const auto knobNames = makesSound() ? juce::StringArray { "Tone", "Colour", "Attack", "Release", "Chorus", "Delay", "Reverb", "Volume" }
-                                        : juce::StringArray();
+    juce::StringArray actionNames, knobNames;
+    for (const auto& pad : controls::pads)
+        actionNames.add (pad.actionName);
 
-    popOver.show (std::make_unique<instruments::ui::ControllerPanel> (chords.controllerMap, theme, actionNames, knobNames),
+    // The knobs move the sound parameters, which a plug-in without sound does not have.
+    for (const auto& knob : controls::knobs)
+        if (makesSound())
+            knobNames.add (knob.actionName);
+
+    popOver.show (std::make_unique<instruments::ui::ControllerPanel> (plugin.controllerMap, theme, actionNames, knobNames),
                   editorAreaOf (midiButton), editor);
 }
 
-NuvelEditor::NuvelEditor (juce::AudioProcessor& owner, ChordEngine& chords, const std::atomic<float>& outputLevel)
-    : juce::AudioProcessorEditor (owner)
+NuvelEditor::NuvelEditor (PluginCore& plugin, const std::atomic<float>& outputLevel)
+    : juce::AudioProcessorEditor (plugin)
 {
-    impl = std::make_unique<Impl> (*this, chords, &outputLevel, nullptr);
+    impl = std::make_unique<Impl> (*this, plugin, &outputLevel, nullptr);
     open();
 }
 
-NuvelEditor::NuvelEditor (juce::AudioProcessor& owner, ChordEngine& chords, const std::array<std::atomic<uint64_t>, 2>& keysOut)
-    : juce::AudioProcessorEditor (owner)
+NuvelEditor::NuvelEditor (PluginCore& plugin, const std::array<std::atomic<uint64_t>, 2>& keysOut)
+    : juce::AudioProcessorEditor (plugin)
 {
-    impl = std::make_unique<Impl> (*this, chords, nullptr, &keysOut);
+    impl = std::make_unique<Impl> (*this, plugin, nullptr, &keysOut);
     open();
 }
 

@@ -9,7 +9,7 @@
 // everything it shows is read back from the processor.
 //
 // The editor runs on the message thread only and reaches the audio thread only through the
-// parameters and the chord engine's and processor's atomics.
+// parameters and the plug-in core's and processor's atomics.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,17 +18,17 @@
 #include <cstdint>
 #include <memory>
 
-class ChordEngine;
+class PluginCore;
 
 class NuvelEditor : public juce::AudioProcessorEditor,
                     public juce::Timer
 {
 public:
     /** Nuvel's window: the chord controls, the sound section and the meter of outputLevel. */
-    NuvelEditor (juce::AudioProcessor& owner, ChordEngine& chords, const std::atomic<float>& outputLevel);
+    NuvelEditor (PluginCore& plugin, const std::atomic<float>& outputLevel);
 
     /** Nuvel Chords' window: the chord controls and the keys being sent (key k is bit k % 64 of word k / 64). */
-    NuvelEditor (juce::AudioProcessor& owner, ChordEngine& chords, const std::array<std::atomic<uint64_t>, 2>& keysOut);
+    NuvelEditor (PluginCore& plugin, const std::array<std::atomic<uint64_t>, 2>& keysOut);
 
     ~NuvelEditor() override;
 

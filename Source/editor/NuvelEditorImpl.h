@@ -23,7 +23,7 @@ struct NuvelEditor::Impl
     static constexpr int meterSegments = 16;
 
     /** outputLevel is given for Nuvel (the sound section and the meter), keysOut for Nuvel Chords. */
-    Impl (NuvelEditor& editor, ChordEngine& chords, const std::atomic<float>* outputLevel,
+    Impl (NuvelEditor& editor, PluginCore& plugin, const std::atomic<float>* outputLevel,
           const std::array<std::atomic<uint64_t>, 2>* keysOut);
     ~Impl();
 
@@ -42,7 +42,7 @@ struct NuvelEditor::Impl
     bool makesSound() const noexcept { return outputLevel != nullptr; }
 
     NuvelEditor& editor;
-    ChordEngine& chords;
+    PluginCore& plugin;
     const std::atomic<float>* const outputLevel;
     const std::array<std::atomic<uint64_t>, 2>* const keysOut;
 

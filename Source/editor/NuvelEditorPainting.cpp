@@ -1,4 +1,4 @@
-#include "chords/ChordEngine.h"
+#include "chords/PluginCore.h"
 #include "editor/NuvelEditorImpl.h"
 #include "editor/Style.h"
 
@@ -169,7 +169,7 @@ void NuvelEditor::Impl::drawScreen (juce::Graphics& g)
     drawCaption (g, "HARMONIC FIELD", mistColour.withAlpha (0.65f), 9.0f, { 426, 139, 164, 18 });
 
     // One reading for the whole frame, so the dot, the word and the texts agree.
-    const auto live = chords.soundingRoot.load() >= 0;
+    const auto live = plugin.performer.soundingRoot.load() >= 0;
 
     g.setColour (live ? limeColour : limeColour.withAlpha (0.24f));
     g.fillEllipse (633.0f, 145.0f, 5.0f, 5.0f);
@@ -177,7 +177,7 @@ void NuvelEditor::Impl::drawScreen (juce::Graphics& g)
 
     g.setColour (limeColour);
     g.setFont (font (live ? 39.0f : 38.0f, false));
-    g.drawFittedText (live ? chords.getChordDescription() : juce::String ("Meet your\nnext chord."),
+    g.drawFittedText (live ? plugin.getChordDescription() : juce::String ("Meet your\nnext chord."),
                       426, 185, 261, 111, left, 2, 0.7f);
 
     g.setColour (mistColour.withAlpha (0.64f));

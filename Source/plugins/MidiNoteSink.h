@@ -11,14 +11,14 @@
 // Chords sends these events to the instrument after it; the renderer records Nuvel's notes with
 // the same sink.
 
-#include "chords/NoteSink.h"
+#include "performer/NoteSink.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 #include <cstdint>
 
-class MidiNoteSink : public NoteSink
+class MidiNoteSink : public nuvel::NoteSink
 {
 public:
     /** Reserves room for the events of a block; nothing grows while blocks are played. */

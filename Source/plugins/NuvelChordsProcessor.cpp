@@ -1,66 +1,45 @@
 #include "plugins/NuvelChordsProcessor.h"
 
-#include "chords/ParameterLayout.h"
 #include "editor/NuvelEditor.h"
 
 namespace
 {
+constexpr PluginCore::Identity chordsIdentity { "Nuvel Chords", false, 0.0 };
+
 // Far more than a block of chords and passed-on messages needs.
 constexpr size_t outputEventBytes = 65536;
 } // namespace
 
+// The core's performer keeps a reference to the MIDI output, which is only used once blocks are
+// played, long after construction.
 NuvelChordsProcessor::NuvelChordsProcessor (const juce::File& controllerDefaultOverride)
-    : juce::AudioProcessor (BusesProperties()),
-      midiOutput (outputEventBytes),
-      parameters (*this, nullptr, "NuvelState", createParameterLayout (false)),
-      controllerMap ("Nuvel", false, controllerDefaultOverride),
-      chords (*this, parameters, controllerMap, keyboardState, midiOutput)
+    : PluginCore (chordsIdentity, midiOutput, controllerDefaultOverride),
+      midiOutput (outputEventBytes)
 {
 }
 
 NuvelChordsProcessor::~NuvelChordsProcessor() = default;
 
-const juce::String NuvelChordsProcessor::getName() const { return "Nuvel Chords"; }
-double NuvelChordsProcessor::getTailLengthSeconds() const { return 0.0; }
-bool NuvelChordsProcessor::acceptsMidi() const { return true; }
-bool NuvelChordsProcessor::producesMidi() const { return true; }
-bool NuvelChordsProcessor::isMidiEffect() const { return true; }
-bool NuvelChordsProcessor::hasEditor() const { return true; }
-
 juce::AudioProcessorEditor* NuvelChordsProcessor::createEditor()
 {
-    return new NuvelEditor (*this, chords, keysOut);
-}
-
-int NuvelChordsProcessor::getNumPrograms() { return ChordEngine::numPresets(); }
-int NuvelChordsProcessor::getCurrentProgram() { return chords.currentProgram.load(); }
-void NuvelChordsProcessor::setCurrentProgram (int index) { chords.loadPreset (index); }
-const juce::String NuvelChordsProcessor::getProgramName (int index) { return ChordEngine::presetName (index); }
-void NuvelChordsProcessor::changeProgramName (int, const juce::String&) {}
-
-void NuvelChordsProcessor::getStateInformation (juce::MemoryBlock& destination) { chords.getState (destination); }
-void NuvelChordsProcessor::setStateInformation (const void* data, int sizeInBytes) { chords.setState (data, sizeInBytes); }
-
-bool NuvelChordsProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    return layouts.getMainInputChannelSet().isDisabled() && layouts.getMainOutputChannelSet().isDisabled();
+    return new NuvelEditor (*this, keysOut);
 }
 
 void NuvelChordsProcessor::prepareToPlay (double sampleRate, int)
 {
     // Notes still on from before are switched off at the start of the next block.
-    chords.prepare (sampleRate);
+    preparePerformance (sampleRate);
 }
 
 void NuvelChordsProcessor::releaseResources()
 {
-    chords.resetPerformance();
+    resetPerformance();
 }
 
 void NuvelChordsProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     midiOutput.beginBlock (buffer.getNumSamples());
-    chords.playBlock (midi, buffer.getNumSamples(), getPlayHead(), &midiOutput.events);
+    playBlock (midi, buffer.getNumSamples(), &midiOutput.events);
     finishBlock (midi);
 }
 
@@ -69,7 +48,7 @@ void NuvelChordsProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffe
     // Bypassed, the plug-in steps out of the way: what it had on is switched off, and the
     // keys and everything else reach the instrument as they came.
     midiOutput.beginBlock (buffer.getNumSamples());
-    chords.resetPerformance();
+    resetPerformance();
     midiOutput.events.addEvents (midi, 0, -1, 0);
     finishBlock (midi);
 }

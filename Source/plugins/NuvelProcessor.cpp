@@ -1,51 +1,29 @@
 #include "plugins/NuvelProcessor.h"
 
-#include "chords/ParameterLayout.h"
 #include "editor/NuvelEditor.h"
+
+using parameterTable::row;
 
 namespace
 {
-using parameterTable::row;
-
-// A sound parameter's raw value, its row found when compiling: read in every block.
-template <size_t Row>
-float sound (const ChordEngine& chords) noexcept
-{
-    return chords.valueAt (Row);
-}
+constexpr PluginCore::Identity nuvelIdentity { "Nuvel", true, 8.0 };
 } // namespace
 
+// The core's performer keeps a reference to the synth's sink, which is only used once blocks
+// are played, long after construction.
 NuvelProcessor::NuvelProcessor (const juce::File& controllerDefaultOverride)
-    : juce::AudioProcessor (BusesProperties().withOutput ("Stereo", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "NuvelState", createParameterLayout (true)),
-      controllerMap ("Nuvel", false, controllerDefaultOverride),
-      chords (*this, parameters, controllerMap, keyboardState, synthOutput)
+    : PluginCore (nuvelIdentity, synthOutput, controllerDefaultOverride)
 {
 }
 
 NuvelProcessor::~NuvelProcessor() = default;
 
-const juce::String NuvelProcessor::getName() const { return "Nuvel"; }
-double NuvelProcessor::getTailLengthSeconds() const { return 8.0; }
-bool NuvelProcessor::acceptsMidi() const { return true; }
-bool NuvelProcessor::producesMidi() const { return false; }
-bool NuvelProcessor::hasEditor() const { return true; }
-
 juce::AudioProcessorEditor* NuvelProcessor::createEditor()
 {
-    return new NuvelEditor (*this, chords, outputLevel);
+    return new NuvelEditor (*this, outputLevel);
 }
 
-int NuvelProcessor::getNumPrograms() { return ChordEngine::numPresets(); }
-int NuvelProcessor::getCurrentProgram() { return chords.currentProgram.load(); }
-void NuvelProcessor::setCurrentProgram (int index) { chords.loadPreset (index); }
-const juce::String NuvelProcessor::getProgramName (int index) { return ChordEngine::presetName (index); }
-void NuvelProcessor::changeProgramName (int, const juce::String&) {}
-
-void NuvelProcessor::getStateInformation (juce::MemoryBlock& destination) { chords.getState (destination); }
-void NuvelProcessor::setStateInformation (const void* data, int sizeInBytes) { chords.setState (data, sizeInBytes); }
-
-void NuvelProcessor::observeNotes (NoteSink* observer)
+void NuvelProcessor::observeNotes (nuvel::NoteSink* observer)
 {
     synthOutput.observer = observer;
 }
@@ -53,18 +31,12 @@ void NuvelProcessor::observeNotes (NoteSink* observer)
 void NuvelProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
 {
     synth.prepare (newSampleRate, samplesPerBlock);
-    chords.prepare (newSampleRate);
+    preparePerformance (newSampleRate);
 }
 
 void NuvelProcessor::releaseResources()
 {
     synth.allNotesOff (true);
-}
-
-bool NuvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    return layouts.getMainInputChannelSet().isDisabled()
-        && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
 void NuvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -83,10 +55,25 @@ void NuvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     synthOutput.right = buffer.getWritePointer (1);
 
     // The instrument plays every note itself and sends no MIDI on.
-    chords.playBlock (midi, numSamples, getPlayHead(), nullptr);
+    playBlock (midi, numSamples, nullptr);
     midi.clear();
 
     outputLevel.store (juce::jmax (buffer.getMagnitude (0, 0, numSamples), buffer.getMagnitude (1, 0, numSamples)));
+}
+
+void NuvelProcessor::refreshSound()
+{
+    soundSettings.engine = integerValue<row ("engine")>();
+    soundSettings.attack = value<row ("attack")>();
+    soundSettings.release = value<row ("release")>();
+    soundSettings.tone = value<row ("tone")>();
+    soundSettings.colour = value<row ("colour")>();
+    soundSettings.chorus = value<row ("chorus")>();
+    soundSettings.delay = value<row ("delay")>();
+    soundSettings.reverb = value<row ("reverb")>();
+    soundSettings.bassLevel = value<row ("bassLevel")>();
+    soundSettings.volume = value<row ("volume")>();
+    soundSettings.tempo = performer.tempo();
 }
 
 void NuvelProcessor::SynthOutput::render (int startSample, int numSamples)
@@ -117,22 +104,4 @@ void NuvelProcessor::SynthOutput::stopAllNotes (int position)
 
     if (observer != nullptr)
         observer->stopAllNotes (position);
-}
-
-void NuvelProcessor::SynthOutput::refreshSound()
-{
-    const auto& chords = processor.chords;
-    auto& settings = processor.soundSettings;
-
-    settings.engine = static_cast<int> (sound<row ("engine")> (chords));
-    settings.attack = sound<row ("attack")> (chords);
-    settings.release = sound<row ("release")> (chords);
-    settings.tone = sound<row ("tone")> (chords);
-    settings.colour = sound<row ("colour")> (chords);
-    settings.chorus = sound<row ("chorus")> (chords);
-    settings.delay = sound<row ("delay")> (chords);
-    settings.reverb = sound<row ("reverb")> (chords);
-    settings.bassLevel = sound<row ("bassLevel")> (chords);
-    settings.volume = sound<row ("volume")> (chords);
-    settings.tempo = chords.currentTempo();
 }

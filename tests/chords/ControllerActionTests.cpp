@@ -1,8 +1,9 @@
 #include "ControllerMapTestSupport.h"
 #include "HostListener.h"
+#include "OfflineDriver.h"
+#include "performer/PerformerHarness.h"
 #include "ProcessorProbe.h"
 #include "TestParameters.h"
-#include "VoiceLog.h"
 
 #include <gtest/gtest.h>
 
@@ -43,28 +44,30 @@ TEST_F (ControllerActions, AChordPadSetsChromaticAndItsQualityAndRebuildsTheChor
     driver.render (8);
     ASSERT_EQ (ProcessorProbe::heldChordNotes (processor), (std::vector<int> { 60, 64, 67 }));
 
-    VoiceLog log (processor, driver);
+    performerTests::RecordingSink played;
+    processor.observeNotes (&played);
+    played.blockStart = driver.renderedSamples();
     driver.noteOn (8, 37, 100, padChannel); // Action 2: Minor
-    log.render (1);
+    driver.render (1);
 
-    EXPECT_FLOAT_EQ (processor.chords.value ("keyMode"), 0.0f);
-    EXPECT_FLOAT_EQ (processor.chords.value ("chord"), 1.0f);
+    EXPECT_FLOAT_EQ (processor.value ("keyMode"), 0.0f);
+    EXPECT_FLOAT_EQ (processor.value ("chord"), 1.0f);
     EXPECT_EQ (ProcessorProbe::heldChordNotes (processor), (std::vector<int> { 60, 63, 67 }));
-    ASSERT_FALSE (log.chordEvents (true).empty());
-    EXPECT_EQ (log.chordEvents (true).front().sample, 8) << "rebuilt at the pad's own sample";
+    ASSERT_FALSE (played.chordNotes (true).empty());
+    EXPECT_EQ (played.chordNotes (true).front().sample, 8) << "rebuilt at the pad's own sample";
     EXPECT_EQ (ProcessorProbe::noteCount (processor, padChannel, 37), 0) << "the pad never reached the note input";
 }
 
 TEST_F (ControllerActions, AnExtensionPadTogglesItsExtension)
 {
     pressPad (5); // Action 6: minor seventh
-    EXPECT_EQ (processor.chords.selectedExtension.load(), 1);
-    EXPECT_FLOAT_EQ (processor.chords.value ("seventh"), 1.0f);
+    EXPECT_EQ (processor.selectedExtension.load(), 1);
+    EXPECT_FLOAT_EQ (processor.value ("seventh"), 1.0f);
 
     pressPad (5);
-    EXPECT_EQ (processor.chords.selectedExtension.load(), -1);
+    EXPECT_EQ (processor.selectedExtension.load(), -1);
     for (const auto* id : { "sixth", "seventh", "major7", "ninth" })
-        EXPECT_FLOAT_EQ (processor.chords.value (id), 0.0f) << id;
+        EXPECT_FLOAT_EQ (processor.value (id), 0.0f) << id;
 }
 
 TEST_F (ControllerActions, APadThatChangesNothingDoesNotRetrigger)
@@ -72,11 +75,12 @@ TEST_F (ControllerActions, APadThatChangesNothingDoesNotRetrigger)
     driver.noteOn (0, 60);
     driver.render (8);
 
-    VoiceLog log (processor, driver);
+    performerTests::RecordingSink played;
+    processor.observeNotes (&played);
     driver.noteOn (8, 36, 100, padChannel); // Action 1: Major, already set
-    log.render (4);
+    driver.render (4);
 
-    EXPECT_TRUE (log.events.empty());
+    EXPECT_TRUE (played.played.empty());
 }
 
 TEST_F (ControllerActions, ARelativeKnobAtTheMinimumStaysThereWithoutNotifying)
@@ -90,7 +94,7 @@ TEST_F (ControllerActions, ARelativeKnobAtTheMinimumStaysThereWithoutNotifying)
     turnKnob (7, 60); // four ticks down in binary offset
     processor.removeListener (&host);
 
-    EXPECT_FLOAT_EQ (processor.chords.value ("volume"), -36.0f);
+    EXPECT_FLOAT_EQ (processor.value ("volume"), -36.0f);
     EXPECT_EQ (host.changes, 0);
 }
 
@@ -105,7 +109,7 @@ TEST_F (ControllerActions, AKnobValueIsSnappedToTheParameterStep)
     processor.removeListener (&host);
 
     // 77 / 127 = 0.6063, stored on the tone parameter's 0.001 grid.
-    EXPECT_FLOAT_EQ (processor.chords.value ("tone"), 0.606f);
+    EXPECT_FLOAT_EQ (processor.value ("tone"), 0.606f);
     EXPECT_EQ (host.gestureBegins, 1);
     EXPECT_FLOAT_EQ (ProcessorProbe::soundSettings (processor).tone, 0.606f) << "heard in the same block";
 }
@@ -172,8 +176,8 @@ TEST (LegacyControllers, ATouchedLegacyParameterRebuildsOnlyTheGroupsSwitchedOn)
         driver.render (64);
 
         // A group that follows its legacy parameters has pickup off; the Akai setup has it on.
-        const auto padChannel = (int) processor.chords.value ("padChannel");
-        const auto knobMode = (int) processor.chords.value ("knobMode");
+        const auto padChannel = (int) processor.value ("padChannel");
+        const auto knobMode = (int) processor.value ("knobMode");
         for (int n = 0; n < 8; ++n)
         {
             const Map::Binding pad { Map::note, cases[i].padsFollow ? padChannel : 10, 36 + n, 0, ! cases[i].padsFollow };
@@ -194,8 +198,8 @@ TEST_F (ControllerActions, APickedUpKnobStaysEngagedThroughResetsAndOtherSlotsEd
 
     const std::pair<const char*, std::function<void()>> interruptions[] {
         { "transport stop", [&] { head.playing = true; driver.render (1); head.playing = false; driver.render (1); } },
-        { "ALL OFF", [&] { processor.chords.panicRequested = true; driver.render (1); } },
-        { "reset request", [&] { processor.chords.resetRequested = true; driver.render (1); } },
+        { "ALL OFF", [&] { processor.panicRequested = true; driver.render (1); } },
+        { "reset request", [&] { processor.resetRequested = true; driver.render (1); } },
         { "another knob's format", [&] { ASSERT_TRUE (processor.controllerMap.setBinding (9, { Map::controlChange, 1, 25, 1, true }).wasOk()); driver.render (1); } },
         { "a pad learned", [&] {
               processor.controllerMap.beginLearn (3);
@@ -218,7 +222,7 @@ TEST_F (ControllerActions, APickedUpKnobStaysEngagedThroughResetsAndOtherSlotsEd
             auto value = 61;
             for (; value < 67; value += step)
                 turnKnob (0, value);
-            ASSERT_NEAR (processor.chords.value ("tone"), (float) (value - step) / 127.0f, 0.0006f);
+            ASSERT_NEAR (processor.value ("tone"), (float) (value - step) / 127.0f, 0.0006f);
 
             interrupt();
 
@@ -226,7 +230,7 @@ TEST_F (ControllerActions, APickedUpKnobStaysEngagedThroughResetsAndOtherSlotsEd
             for (const auto end = value + 4 * step; value < end; value += step)
             {
                 turnKnob (0, value);
-                EXPECT_NEAR (processor.chords.value ("tone"), (float) value / 127.0f, 0.0006f) << value;
+                EXPECT_NEAR (processor.value ("tone"), (float) value / 127.0f, 0.0006f) << value;
             }
         }
 }

@@ -14,7 +14,7 @@ struct Harmony : ::testing::Test
     {
         std::vector<const char*> on;
         for (const auto* id : { "sixth", "seventh", "major7", "ninth" })
-            if (processor.chords.value (id) > 0.5f)
+            if (processor.value (id) > 0.5f)
                 on.push_back (id);
         return on;
     }
@@ -23,7 +23,7 @@ struct Harmony : ::testing::Test
     {
         driver.noteOn (driver.renderedSamples(), note);
         driver.render (64);
-        return processor.chords.getChordDescription();
+        return processor.getChordDescription();
     }
 };
 
@@ -37,54 +37,54 @@ bool sameIds (const Ids& a, const Ids& b)
 
 TEST_F (Harmony, ConstructionKeepsTheDefaultNinth)
 {
-    EXPECT_EQ (processor.chords.selectedExtension.load(), 3);
+    EXPECT_EQ (processor.selectedExtension.load(), 3);
     EXPECT_TRUE (sameIds (extensionsOn(), { "ninth" }));
 }
 
 TEST_F (Harmony, ASecondExtensionSwitchedOnWinsAtTheNextBlock)
 {
-    processor.chords.selectExtension (1);
+    processor.selectExtension (1);
     driver.render (64);
-    ASSERT_EQ (processor.chords.selectedExtension.load(), 1);
+    ASSERT_EQ (processor.selectedExtension.load(), 1);
 
     setParameter (processor, "ninth", 1.0f);
     driver.render (64);
 
     EXPECT_TRUE (sameIds (extensionsOn(), { "ninth" }));
-    EXPECT_EQ (processor.chords.selectedExtension.load(), 3);
+    EXPECT_EQ (processor.selectedExtension.load(), 3);
 
     // The mask remembers what the block saw; the next block sees the corrected single bit.
-    EXPECT_EQ (processor.chords.extensionMask.load(), 2 | 8);
+    EXPECT_EQ (processor.extensionMask.load(), 2 | 8);
     driver.render (64);
-    EXPECT_EQ (processor.chords.extensionMask.load(), 8);
+    EXPECT_EQ (processor.extensionMask.load(), 8);
 }
 
 TEST_F (Harmony, TheHighestWinsWhenNothingIsPreferred)
 {
-    processor.chords.selectExtension (3);
-    ASSERT_EQ (processor.chords.selectedExtension.load(), -1);
+    processor.selectExtension (3);
+    ASSERT_EQ (processor.selectedExtension.load(), -1);
 
     setParameter (processor, "sixth", 1.0f);
     setParameter (processor, "major7", 1.0f);
-    processor.chords.normalizeExtensions (false);
+    processor.normalizeExtensions (false);
 
     EXPECT_TRUE (sameIds (extensionsOn(), { "major7" }));
-    EXPECT_EQ (processor.chords.selectedExtension.load(), 2);
+    EXPECT_EQ (processor.selectedExtension.load(), 2);
 }
 
 TEST_F (Harmony, APadTogglesItsOwnExtensionAndReplacesOthers)
 {
-    processor.chords.selectExtension (0);
+    processor.selectExtension (0);
     EXPECT_TRUE (sameIds (extensionsOn(), { "sixth" }));
-    EXPECT_EQ (processor.chords.selectedExtension.load(), 0);
+    EXPECT_EQ (processor.selectedExtension.load(), 0);
 
-    processor.chords.selectExtension (0);
+    processor.selectExtension (0);
     EXPECT_TRUE (extensionsOn().empty());
-    EXPECT_EQ (processor.chords.selectedExtension.load(), -1);
+    EXPECT_EQ (processor.selectedExtension.load(), -1);
 
-    processor.chords.selectExtension (2);
-    processor.chords.selectExtension (4);
-    processor.chords.selectExtension (-1);
+    processor.selectExtension (2);
+    processor.selectExtension (4);
+    processor.selectExtension (-1);
     EXPECT_TRUE (sameIds (extensionsOn(), { "major7" }));
 }
 
@@ -92,25 +92,25 @@ TEST_F (Harmony, FingerprintIsTheBase17NumberOfTheSettings)
 {
     setParameter (processor, "bass", 0.0f);
     setParameter (processor, "bassOctave", 0.0f);
-    processor.chords.selectExtension (3);
-    ASSERT_EQ (processor.chords.selectedExtension.load(), -1);
+    processor.selectExtension (3);
+    ASSERT_EQ (processor.selectedExtension.load(), -1);
 
     // Ten digits of 4 and a last digit of 0.
-    EXPECT_EQ (processor.chords.harmonyFingerprint(), 8567974076904);
+    EXPECT_EQ (processor.harmonyFingerprint(), 8567974076904);
 
     setParameter (processor, "key", 1.0f);
-    EXPECT_EQ (processor.chords.harmonyFingerprint(), 8567974076904 + 6975757441);
+    EXPECT_EQ (processor.harmonyFingerprint(), 8567974076904 + 6975757441);
 }
 
 TEST_F (Harmony, TheChordIsNamedFromItsRootTypeAndExtension)
 {
-    EXPECT_EQ (processor.chords.getChordDescription(), "Play a note");
+    EXPECT_EQ (processor.getChordDescription(), "Play a note");
 
-    processor.chords.selectExtension (1);
+    processor.selectExtension (1);
     setParameter (processor, "chord", 3.0f);
     EXPECT_EQ (describe (67), "Gsus4 7");
 
-    processor.chords.selectExtension (1);
+    processor.selectExtension (1);
     setParameter (processor, "keyMode", 1.0f);
     EXPECT_EQ (describe (62), "Dm");
 
@@ -120,8 +120,8 @@ TEST_F (Harmony, TheChordIsNamedFromItsRootTypeAndExtension)
 
     setParameter (processor, "keyMode", 0.0f);
     setParameter (processor, "chord", 0.0f);
-    processor.chords.selectExtension (3);
+    processor.selectExtension (3);
     EXPECT_EQ (describe (62), "D add9");
-    processor.chords.selectExtension (2);
+    processor.selectExtension (2);
     EXPECT_EQ (describe (65), "F maj7");
 }

@@ -136,7 +136,7 @@ TEST (Parameters, AreThe51RowsOfTheTableInOrder)
         EXPECT_FALSE (range.symmetricSkew);
 
         EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (parameter->getDefaultValue()), row.defaultValue);
-        EXPECT_FLOAT_EQ (processor.chords.value (row.id), row.defaultValue) << "a fresh instance holds the default";
+        EXPECT_FLOAT_EQ (processor.value (row.id), row.defaultValue) << "a fresh instance holds the default";
 
         if (auto* choices = dynamic_cast<juce::AudioParameterChoice*> (parameter))
         {
@@ -148,9 +148,9 @@ TEST (Parameters, AreThe51RowsOfTheTableInOrder)
 TEST (Parameters, ValueOfAnUnknownIdentifierIsZero)
 {
     NuvelProcessor processor;
-    EXPECT_FLOAT_EQ (processor.chords.value ("tempo"), 120.0f);
-    EXPECT_FLOAT_EQ (processor.chords.value ("nonsense"), 0.0f);
-    EXPECT_FLOAT_EQ (processor.chords.value (""), 0.0f);
+    EXPECT_FLOAT_EQ (processor.value ("tempo"), 120.0f);
+    EXPECT_FLOAT_EQ (processor.value ("nonsense"), 0.0f);
+    EXPECT_FLOAT_EQ (processor.value (""), 0.0f);
 }
 
 TEST (Parameters, SetMidiParameterNotifiesOnlyOnChange)
@@ -159,20 +159,20 @@ TEST (Parameters, SetMidiParameterNotifiesOnlyOnChange)
     HostListener host;
     processor.addListener (&host);
 
-    processor.chords.setMidiParameter ("hold", 1.0f, true);
+    processor.setMidiParameter ("hold", 1.0f, true);
     EXPECT_EQ (host.changes, 1);
     EXPECT_EQ (host.gestureBegins, 1);
     EXPECT_EQ (host.gestureEnds, 1);
 
-    processor.chords.setMidiParameter ("hold", 1.0f, true);
-    processor.chords.setMidiParameter ("missing", 1.0f, true);
+    processor.setMidiParameter ("hold", 1.0f, true);
+    processor.setMidiParameter ("missing", 1.0f, true);
     EXPECT_EQ (host.changes, 1);
     EXPECT_EQ (host.gestureBegins, 1);
 
-    processor.chords.setMidiParameter ("tempo", 96.0f, false);
+    processor.setMidiParameter ("tempo", 96.0f, false);
     EXPECT_EQ (host.changes, 2);
     EXPECT_EQ (host.gestureBegins, 1);
-    EXPECT_FLOAT_EQ (processor.chords.value ("tempo"), 96.0f);
+    EXPECT_FLOAT_EQ (processor.value ("tempo"), 96.0f);
 
     processor.removeListener (&host);
 }
@@ -183,8 +183,8 @@ TEST (Parameters, WholeNumberFloatsSnapToTheirSteps)
     auto* inversion = processor.parameters.getParameter ("inversion");
 
     inversion->setValueNotifyingHost (0.6f); // between +0 and +1 (normalised steps of 1/6)
-    EXPECT_FLOAT_EQ (processor.chords.value ("inversion"), 1.0f);
+    EXPECT_FLOAT_EQ (processor.value ("inversion"), 1.0f);
 
     inversion->setValueNotifyingHost (0.07f);
-    EXPECT_FLOAT_EQ (processor.chords.value ("inversion"), -3.0f);
+    EXPECT_FLOAT_EQ (processor.value ("inversion"), -3.0f);
 }

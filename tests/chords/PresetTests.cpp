@@ -62,7 +62,7 @@ TEST (Presets, EachLoadSetsItsRecordItsExtensionAndTheFixedValues)
             setParameter (processor, fixed.id, fixed.scrambled);
         setParameter (processor, "sixth", 1.0f);
 
-        processor.chords.loadPreset (index);
+        processor.loadPreset (index);
 
         EXPECT_EQ (processor.getProgramName (index), record.name);
         EXPECT_EQ (processor.getCurrentProgram(), index);
@@ -73,19 +73,19 @@ TEST (Presets, EachLoadSetsItsRecordItsExtensionAndTheFixedValues)
             { "chorus", record.chorus }, { "delay", record.delay }, { "reverb", record.reverb },
         };
         for (const auto& [id, expected] : values)
-            EXPECT_NEAR (processor.chords.value (id), expected, 1.0e-6f) << id;
+            EXPECT_NEAR (processor.value (id), expected, 1.0e-6f) << id;
 
-        EXPECT_EQ (processor.chords.selectedExtension.load(), record.extension);
+        EXPECT_EQ (processor.selectedExtension.load(), record.extension);
         for (int extension = 0; extension < 4; ++extension)
-            EXPECT_FLOAT_EQ (processor.chords.value (extensions[extension]), extension == record.extension ? 1.0f : 0.0f) << extensions[extension];
+            EXPECT_FLOAT_EQ (processor.value (extensions[extension]), extension == record.extension ? 1.0f : 0.0f) << extensions[extension];
 
         for (const auto& fixed : fixedValues)
-            EXPECT_NEAR (processor.chords.value (fixed.id), fixed.value, 1.0e-6f) << fixed.id;
+            EXPECT_NEAR (processor.value (fixed.id), fixed.value, 1.0e-6f) << fixed.id;
     }
 
-    processor.chords.loadPreset (99);
+    processor.loadPreset (99);
     EXPECT_EQ (processor.getCurrentProgram(), 11);
-    processor.chords.loadPreset (-3);
+    processor.loadPreset (-3);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
 }
 
@@ -97,21 +97,21 @@ TEST (Presets, LeaveTempoSourceAndOutputAlone)
     setParameter (processor, "volume", -20.0f);
 
     for (int i = 0; i < processor.getNumPrograms(); ++i)
-        processor.chords.loadPreset (i);
+        processor.loadPreset (i);
 
-    EXPECT_FLOAT_EQ (processor.chords.value ("sync"), 0.0f);
-    EXPECT_FLOAT_EQ (processor.chords.value ("tempo"), 77.0f);
-    EXPECT_FLOAT_EQ (processor.chords.value ("volume"), -20.0f);
+    EXPECT_FLOAT_EQ (processor.value ("sync"), 0.0f);
+    EXPECT_FLOAT_EQ (processor.value ("tempo"), 77.0f);
+    EXPECT_FLOAT_EQ (processor.value ("volume"), -20.0f);
 }
 
 TEST (Presets, ReloadingSendsAGestureForEveryValueEvenWithoutChange)
 {
     NuvelProcessor processor;
-    processor.chords.loadPreset (4);
+    processor.loadPreset (4);
 
     HostListener host;
     processor.addListener (&host);
-    processor.chords.loadPreset (4);
+    processor.loadPreset (4);
     processor.removeListener (&host);
 
     // Ten sound and chord values and thirteen fixed ones; the extension is already selected.
@@ -128,8 +128,8 @@ TEST (Presets, ALoadSilencesAtTheNextBlockWithoutRebuildingTheChord)
     driver.render (64);
     ASSERT_FALSE (ProcessorProbe::heldChordNotes (processor).empty());
 
-    processor.chords.loadPreset (1);
-    EXPECT_TRUE (processor.chords.resetRequested.load());
+    processor.loadPreset (1);
+    EXPECT_TRUE (processor.resetRequested.load());
     const auto audio = driver.render (64);
 
     EXPECT_EQ (ProcessorProbe::rootNote (processor), -1);

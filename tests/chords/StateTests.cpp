@@ -1,9 +1,9 @@
+#include "chords/ParameterIds.h"
+#include "chords/StateXml.h"
 #include "ControllerMapTestSupport.h"
 #include "Deadline.h"
-#include "chords/ParameterIds.h"
-#include "ProcessorProbe.h"
 #include "OfflineDriver.h"
-#include "chords/StateXml.h"
+#include "ProcessorProbe.h"
 #include "TestParameters.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ std::vector<float> allValues (const NuvelProcessor& processor)
 {
     std::vector<float> values;
     for (const auto* id : parameterTable::ids)
-        values.push_back (processor.chords.value (id));
+        values.push_back (processor.value (id));
     return values;
 }
 
@@ -71,11 +71,11 @@ std::vector<uint32_t> allBindings (const NuvelProcessor& processor)
 TEST (SavedState, RoundTripsParametersPresetAndBindings)
 {
     NuvelProcessor source;
-    source.chords.loadPreset (6);
+    source.loadPreset (6);
     setParameter (source, "tempo", 97.5f);
     setParameter (source, "inversion", -2.0f);
     setParameter (source, "knob3", 100.0f);
-    source.chords.selectExtension (0);
+    source.selectExtension (0);
     ASSERT_TRUE (source.controllerMap.setBinding (2, { Map::note, 4, 50, 0, true }).wasOk());
     ASSERT_TRUE (source.controllerMap.setBinding (9, { Map::controlChange, 2, 70, 2, false }).wasOk());
 
@@ -85,9 +85,9 @@ TEST (SavedState, RoundTripsParametersPresetAndBindings)
     EXPECT_EQ (allValues (copy), allValues (source));
     EXPECT_EQ (allBindings (copy), allBindings (source));
     EXPECT_EQ (copy.getCurrentProgram(), 6);
-    EXPECT_EQ (copy.chords.selectedExtension.load(), 0);
-    EXPECT_TRUE (copy.chords.resetRequested.load());
-    EXPECT_EQ (copy.chords.soundingRoot.load(), -1);
+    EXPECT_EQ (copy.selectedExtension.load(), 0);
+    EXPECT_TRUE (copy.resetRequested.load());
+    EXPECT_EQ (copy.performer.soundingRoot.load(), -1);
 }
 
 TEST (SavedState, SavingTwiceAfterALoadWritesOneControllerElement)
@@ -130,11 +130,11 @@ TEST (SavedState, AStateWithoutControllerElementIsMigratedFromTheLegacyParameter
     NuvelProcessor processor;
     restore (processor, wrap (R"(<NuvelState><PARAM id="chord" value="2"/><PARAM id="mode" value="4"/></NuvelState>)"));
 
-    EXPECT_FLOAT_EQ (processor.chords.value ("chord"), 2.0f);
-    EXPECT_FLOAT_EQ (processor.chords.value ("mode"), 4.0f);
-    EXPECT_FLOAT_EQ (processor.chords.value ("padEnabled"), 1.0f);
-    EXPECT_FLOAT_EQ (processor.chords.value ("knobEnabled"), 1.0f);
-    EXPECT_FLOAT_EQ (processor.chords.value ("padChannel"), 10.0f);
+    EXPECT_FLOAT_EQ (processor.value ("chord"), 2.0f);
+    EXPECT_FLOAT_EQ (processor.value ("mode"), 4.0f);
+    EXPECT_FLOAT_EQ (processor.value ("padEnabled"), 1.0f);
+    EXPECT_FLOAT_EQ (processor.value ("knobEnabled"), 1.0f);
+    EXPECT_FLOAT_EQ (processor.value ("padChannel"), 10.0f);
 
     // Applied to the map at once: pads on notes 36..43 of channel 10, knobs on CC 24..31 of channel 1.
     for (int i = 0; i < 8; ++i)
@@ -159,7 +159,7 @@ TEST (SavedState, AStoredLegacySwitchThatIsOffStaysOff)
     NuvelProcessor processor;
     restore (processor, wrap (R"(<NuvelState><PARAM id="padEnabled" value="0"/></NuvelState>)"));
 
-    EXPECT_FLOAT_EQ (processor.chords.value ("padEnabled"), 0.0f);
+    EXPECT_FLOAT_EQ (processor.value ("padEnabled"), 0.0f);
     EXPECT_EQ (processor.controllerMap.binding (0).kind, Map::unassigned);
     EXPECT_EQ (processor.controllerMap.binding (8).kind, Map::controlChange);
 }
@@ -212,7 +212,7 @@ TEST (SavedState, AnInvalidControllerElementLeavesEmptyBindingsButRestoresParame
     processor.controllerMap.selectAkai();
     restore (processor, wrap (R"(<NuvelState preset="99"><PARAM id="tempo" value="88"/><ControllerMap version="7"/></NuvelState>)"));
 
-    EXPECT_FLOAT_EQ (processor.chords.value ("tempo"), 88.0f);
+    EXPECT_FLOAT_EQ (processor.value ("tempo"), 88.0f);
     EXPECT_EQ (processor.getCurrentProgram(), 11);
     EXPECT_EQ (processor.controllerMap.profile.load(), Map::genericProfile);
     for (int slot = 0; slot < Map::numSlots; ++slot)
@@ -226,7 +226,7 @@ TEST (SavedState, PresetAttributeIsLimitedOrZero)
     for (const auto& c : { Case { "99", 11 }, Case { "abc", 0 }, Case { "-4", 0 }, Case { "5", 5 } })
     {
         NuvelProcessor processor;
-        processor.chords.loadPreset (3);
+        processor.loadPreset (3);
         restore (processor, wrap (juce::String ("<NuvelState preset=\"") + c.preset + "\"/>"));
         EXPECT_EQ (processor.getCurrentProgram(), c.expected) << c.preset;
     }
@@ -235,9 +235,9 @@ TEST (SavedState, PresetAttributeIsLimitedOrZero)
 TEST (SavedState, GarbageLeavesTheInstanceUntouched)
 {
     NuvelProcessor processor;
-    processor.chords.loadPreset (5);
+    processor.loadPreset (5);
     processor.controllerMap.selectAkai();
-    processor.chords.resetRequested.store (false);
+    processor.resetRequested.store (false);
     const auto reference = save (processor);
     const std::string text (static_cast<const char*> (reference.getData()) + 8, reference.getSize() - 9);
 
@@ -293,9 +293,9 @@ TEST (SavedState, GarbageLeavesTheInstanceUntouched)
     for (const auto& blob : blobs)
     {
         NuvelProcessor victim;
-        victim.chords.loadPreset (5);
+        victim.loadPreset (5);
         victim.controllerMap.selectAkai();
-        victim.chords.resetRequested.store (false);
+        victim.resetRequested.store (false);
         finishesWithin (std::chrono::seconds (10), [&] { restore (victim, blob); }, "restoring a damaged state");
 
         const auto xml = readStateXml (blob.getData(), (int) blob.getSize());
@@ -304,7 +304,7 @@ TEST (SavedState, GarbageLeavesTheInstanceUntouched)
         if (! acceptable)
         {
             EXPECT_EQ (save (victim), reference);
-            EXPECT_FALSE (victim.chords.resetRequested.load());
+            EXPECT_FALSE (victim.resetRequested.load());
         }
     }
 }
@@ -324,7 +324,7 @@ TEST (SavedState, AValueThatIsNotANumberLeavesItsParameterAtTheDefault)
         setParameter (processor, c.id, processor.parameters.getParameter (c.id)->convertFrom0to1 (0.37f));
         restore (processor, wrap (juce::String ("<NuvelState><PARAM id=\"") + c.id + "\" value=\"" + c.stored + "\"/><PARAM id=\"chord\" value=\"2\"/></NuvelState>"));
 
-        EXPECT_FLOAT_EQ (processor.chords.value (c.id), c.expected) << c.id << " = " << c.stored;
-        EXPECT_FLOAT_EQ (processor.chords.value ("chord"), 2.0f) << "the rest of the state still loads";
+        EXPECT_FLOAT_EQ (processor.value (c.id), c.expected) << c.id << " = " << c.stored;
+        EXPECT_FLOAT_EQ (processor.value ("chord"), 2.0f) << "the rest of the state still loads";
     }
 }

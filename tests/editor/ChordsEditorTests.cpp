@@ -36,7 +36,7 @@ protected:
     }
 
     NuvelChordsProcessor processor;
-    std::unique_ptr<NuvelEditor> editor = std::make_unique<NuvelEditor> (processor, processor.chords, processor.keysOut);
+    std::unique_ptr<NuvelEditor> editor = std::make_unique<NuvelEditor> (processor, processor.keysOut);
 };
 
 const juce::Rectangle<int> keysOutText { 742, 185, 333, 160 };

@@ -89,7 +89,7 @@ TEST (EditorLifecycle, ReopensWithTheSameStateWhileAudioRuns)
 
     auto first = open();
     ASSERT_NE (first, nullptr);
-    processor.chords.loadPreset (6);
+    processor.loadPreset (6);
     setParameter (processor, "engine", 1.0f);
     setParameter (processor, "keyMode", 2.0f);
     setParameter (processor, "volume", -12.5f);

@@ -70,7 +70,7 @@ TEST_F (EditorTest, DetailsPanelShowsAndSetsTheCurrentValues)
     EXPECT_EQ (named<juce::ComboBox> (*panel, "bassOctave").getText(), "-2 octaves");
 
     named<juce::ComboBox> (*panel, "octave").setSelectedItemIndex (3, juce::sendNotificationSync);
-    EXPECT_EQ (processor.chords.value ("octave"), 1.0f);
+    EXPECT_EQ (processor.value ("octave"), 1.0f);
     setParameter (processor, "bassOctave", -1.0f);
     EXPECT_EQ (named<juce::ComboBox> (*panel, "bassOctave").getText(), "-1 octave");
 

@@ -103,7 +103,7 @@ TEST_F (EditorTest, SnapshotWithAChordSounding)
     OfflineDriver driver (processor);
     driver.noteOn (0, 60);
     driver.render (4096);
-    ASSERT_GE (processor.chords.soundingRoot.load(), 0);
+    ASSERT_GE (processor.performer.soundingRoot.load(), 0);
     tick();
 
     const auto image = snapshot (*editor, "editor-live.png");

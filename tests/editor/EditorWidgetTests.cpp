@@ -85,7 +85,7 @@ TEST (EditorKnob, TypedTextSetsTheParameter)
         NuvelProcessor processor;
         Knob knob (processor.parameters, c.id, "LABEL", "Tip.", 1);
         type (knob, c.typed);
-        EXPECT_NEAR (processor.chords.value (c.id), c.expected, 1.0e-5f) << c.id << " typed " << c.typed;
+        EXPECT_NEAR (processor.value (c.id), c.expected, 1.0e-5f) << c.id << " typed " << c.typed;
     }
 }
 
@@ -188,13 +188,13 @@ TEST (EditorChoiceStrip, MirrorsTheParameterAndSetsItOnClick)
     EXPECT_FALSE ((bool) chord.getProperties()["dark"]);
 
     click (bounce);
-    EXPECT_EQ (processor.chords.value ("mode"), 4.0f);
+    EXPECT_EQ (processor.value ("mode"), 4.0f);
     EXPECT_TRUE (bounce.getToggleState());
     EXPECT_FALSE (chord.getToggleState());
 
     // The lit button stays lit when clicked again.
     click (bounce);
-    EXPECT_EQ (processor.chords.value ("mode"), 4.0f);
+    EXPECT_EQ (processor.value ("mode"), 4.0f);
     EXPECT_TRUE (bounce.getToggleState());
 
     setParameter (processor, "mode", 1.0f);
@@ -210,7 +210,7 @@ TEST (EditorParameterMenu, MapsItemsThroughTheOffset)
     EXPECT_EQ (inversion.getText(), "Root");
 
     inversion.setSelectedItemIndex (5, juce::sendNotificationSync);
-    EXPECT_EQ (processor.chords.value ("inversion"), 2.0f);
+    EXPECT_EQ (processor.value ("inversion"), 2.0f);
 
     setParameter (processor, "inversion", -3.0f);
     EXPECT_EQ (inversion.getText(), "-3");
@@ -224,7 +224,7 @@ TEST (EditorParameterSwitch, FollowsAndSetsItsBool)
     EXPECT_FALSE (hold.getToggleState());
 
     click (hold);
-    EXPECT_EQ (processor.chords.value ("hold"), 1.0f);
+    EXPECT_EQ (processor.value ("hold"), 1.0f);
 
     setParameter (processor, "hold", 0.0f);
     EXPECT_FALSE (hold.getToggleState());

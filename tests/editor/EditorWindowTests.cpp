@@ -104,8 +104,8 @@ TEST_F (EditorTest, ClickOnScaledWindowReachesTheDesignPosition)
     EXPECT_EQ (hit->getName(), "Pad 7 maj7");
 
     click (*hit);
-    EXPECT_EQ (processor.chords.value ("major7"), 1.0f);
-    EXPECT_EQ (processor.chords.value ("ninth"), 0.0f);
+    EXPECT_EQ (processor.value ("major7"), 1.0f);
+    EXPECT_EQ (processor.value ("ninth"), 0.0f);
 }
 
 TEST_F (EditorTest, PlacesWidgetsOnTheDesignCanvas)
@@ -148,7 +148,7 @@ TEST_F (EditorTest, PresetSelectorFollowsTheHostWithoutLoadingAgain)
 
     tick();
     EXPECT_EQ (named<juce::ComboBox> (canvas(), "Instrument preset").getSelectedItemIndex(), 4);
-    EXPECT_FLOAT_EQ (processor.chords.value ("tone"), 0.9f);
+    EXPECT_FLOAT_EQ (processor.value ("tone"), 0.9f);
 }
 
 TEST_F (EditorTest, AllOffReleasesScreenKeysAndSilencesTheNextBlock)
@@ -162,12 +162,12 @@ TEST_F (EditorTest, AllOffReleasesScreenKeysAndSilencesTheNextBlock)
     click (named<juce::Button> (canvas(), "ALL OFF"));
     EXPECT_FALSE (processor.keyboardState.isNoteOnForChannels (0xffff, 60));
     EXPECT_FALSE (processor.keyboardState.isNoteOnForChannels (0xffff, 64));
-    EXPECT_TRUE (processor.chords.panicRequested.load());
+    EXPECT_TRUE (processor.panicRequested.load());
 
     driver.render (512);
-    EXPECT_FALSE (processor.chords.panicRequested.load());
+    EXPECT_FALSE (processor.panicRequested.load());
     EXPECT_EQ (processor.outputLevel.load(), 0.0f);
-    EXPECT_EQ (processor.chords.soundingRoot.load(), -1);
+    EXPECT_EQ (processor.performer.soundingRoot.load(), -1);
 }
 
 // Both ways of choosing a chord type in a major or minor key: the host sees key mode return to
@@ -187,8 +187,8 @@ TEST_F (EditorTest, ChoosingAChordTypeReturnsToChromaticFirst)
         choose();
         processor.removeListener (&host);
 
-        EXPECT_EQ (processor.chords.value ("keyMode"), 0.0f);
-        EXPECT_EQ (processor.chords.value ("chord"), type);
+        EXPECT_EQ (processor.value ("keyMode"), 0.0f);
+        EXPECT_EQ (processor.value ("chord"), type);
         EXPECT_EQ (host.changedIndexes, (std::vector<int> { 2, 1 }));
         EXPECT_EQ (host.gestureBegins, 2);
         EXPECT_EQ (host.gestureEnds, 2);
@@ -236,12 +236,12 @@ TEST_F (EditorTest, ExtensionPadsSelectOneOrNone)
 
     click (named<juce::Button> (canvas(), "Pad 6 7"));
     EXPECT_EQ (lit(), std::vector<int> { 1 });
-    EXPECT_EQ (processor.chords.value ("seventh"), 1.0f);
-    EXPECT_EQ (processor.chords.value ("ninth"), 0.0f);
+    EXPECT_EQ (processor.value ("seventh"), 1.0f);
+    EXPECT_EQ (processor.value ("ninth"), 0.0f);
 
     click (named<juce::Button> (canvas(), "Pad 6 7"));
     EXPECT_TRUE (lit().empty());
-    EXPECT_EQ (processor.chords.value ("seventh"), 0.0f);
+    EXPECT_EQ (processor.value ("seventh"), 0.0f);
 }
 
 TEST_F (EditorTest, PadTooltipsNameTheirRole)

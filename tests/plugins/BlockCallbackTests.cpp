@@ -216,7 +216,7 @@ TEST (BlockCallback, PanicDropsEveryEventOfTheNextBlock)
     driver.noteOn (0, 60);
     driver.render (512);
 
-    processor.chords.panicRequested.store (true);
+    processor.panicRequested.store (true);
     processor.keyboardState.noteOn (1, 64, 0.8f);
     driver.noteOn (600, 62);
     driver.render (512);
@@ -224,5 +224,60 @@ TEST (BlockCallback, PanicDropsEveryEventOfTheNextBlock)
     EXPECT_EQ (ProcessorProbe::rootNote (processor), -1) << "neither the host's nor the on-screen note played";
     EXPECT_TRUE (ProcessorProbe::heldChordNotes (processor).empty());
     EXPECT_FALSE (processor.keyboardState.isNoteOn (1, 64)) << "the on-screen keyboard was reset";
-    EXPECT_FALSE (processor.chords.panicRequested.load());
+    EXPECT_FALSE (processor.panicRequested.load());
+}
+
+TEST (BlockCallback, AllSoundOffCutsEveryVoiceAndTailAtOnce)
+{
+    NuvelProcessor processor;
+    OfflineDriver driver (processor, 48000.0, 64);
+    driver.noteOn (0, 60);
+    driver.render (4800);
+
+    driver.controller (4800, 120, 0, 1);
+    const auto audio = driver.render (64);
+
+    for (const auto& voice : ProcessorProbe::synth (processor).voices)
+        EXPECT_FALSE (voice.active);
+    EXPECT_EQ (audio.getMagnitude (0, 64), 0.0f);
+}
+
+TEST (BlockCallback, MalformedMessagesAreIgnored)
+{
+    NuvelProcessor processor;
+    OfflineDriver driver (processor, 48000.0, 64);
+    const juce::uint8 shortNote[] = { 0x90, 60 };
+    const juce::uint8 badData[] = { 0x90, 0x80, 100 };
+    driver.addEvent (0, juce::MidiMessage (shortNote, 2));
+    driver.addEvent (0, juce::MidiMessage (badData, 3));
+    driver.addEvent (0, juce::MidiMessage::pitchWheel (1, 9000));
+    driver.addEvent (0, juce::MidiMessage::programChange (1, 3));
+    driver.render (64);
+
+    EXPECT_EQ (ProcessorProbe::rootNote (processor), -1);
+    EXPECT_TRUE (ProcessorProbe::heldChordNotes (processor).empty());
+}
+
+TEST (BlockCallback, TheSameMidiGivesTheSameAudioWhateverTheBlockSize)
+{
+    constexpr int arpBounce = 4;
+    std::vector<juce::AudioBuffer<float>> renders;
+    for (const auto blockSize : { 1, 17, 64, 512 })
+    {
+        NuvelProcessor instance;
+        setParameter (instance, "mode", (float) arpBounce);
+        setParameter (instance, "rate", 3.0f);
+        setParameter (instance, "sync", 0.0f);
+        OfflineDriver driver (instance, 48000.0, blockSize);
+        driver.noteOn (3, 60);
+        driver.noteOn (5000, 65, 70);
+        driver.noteOff (9001, 65);
+        driver.noteOff (15000, 60);
+        renders.push_back (driver.render (20000));
+    }
+
+    for (size_t r = 1; r < renders.size(); ++r)
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 20000; ++i)
+                ASSERT_EQ (renders[r].getSample (channel, i), renders[0].getSample (channel, i)) << "render " << r << " sample " << i;
 }

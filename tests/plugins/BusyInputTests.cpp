@@ -1,8 +1,8 @@
 #include "OfflineDriver.h"
-#include "ProcessorProbe.h"
 #include "plugins/MidiNoteSink.h"
 #include "plugins/NuvelChordsProcessor.h"
 #include "plugins/NuvelProcessor.h"
+#include "ProcessorProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -157,9 +157,9 @@ void play (Processor& processor, Timeline input, AfterBlock&& afterBlock)
     }
 }
 
-std::set<std::pair<int, int>> stillPlayed (const ChordEngine& engine)
+std::set<std::pair<int, int>> stillPlayed (const nuvel::ChordPerformer& performer)
 {
-    const auto [notes, channel] = ProcessorProbe::playedNotes (engine);
+    const auto [notes, channel] = nuvel::PerformerProbe::playedNotes (performer);
     std::set<std::pair<int, int>> keys;
     for (const auto note : notes)
         keys.insert ({ channel, note });
@@ -179,7 +179,7 @@ TEST (BusyInput, NuvelChordsLeavesNothingOnAndNeverStrikesAKeyThatIsOn)
         EXPECT_EQ (sent.offsWhileOff, 0) << "seed " << seed << ": note-offs for a key that was not on";
 
         // A key struck more often than released is still down, and its chord still plays.
-        EXPECT_EQ (sent.on, stillPlayed (chords.chords)) << "seed " << seed;
+        EXPECT_EQ (sent.on, stillPlayed (chords.performer)) << "seed " << seed;
     }
 }
 
@@ -211,7 +211,7 @@ TEST (BusyInput, NuvelsSynthSoundsOnlyWhatTheEngineStillPlaysAndNuvelChordsSends
 
         EXPECT_EQ (nuvelPlayed, chordsSent) << "seed " << seed;
 
-        const auto [notes, channel] = ProcessorProbe::playedNotes (nuvel.chords);
+        const auto [notes, channel] = nuvel::PerformerProbe::playedNotes (nuvel.performer);
         std::multiset<int> expected (notes.begin(), notes.end());
         std::multiset<int> held;
         for (const auto note : ProcessorProbe::heldChordNotes (nuvel))

@@ -1,5 +1,5 @@
-#include "ComponentTestSupport.h"
 #include "chords/ParameterIds.h"
+#include "ComponentTestSupport.h"
 #include "plugins/NuvelChordsProcessor.h"
 #include "plugins/NuvelProcessor.h"
 

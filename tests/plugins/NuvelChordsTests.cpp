@@ -1,9 +1,9 @@
-#include "OfflineDriver.h"
-#include "TestParameters.h"
 #include "chords/ParameterIds.h"
+#include "OfflineDriver.h"
 #include "plugins/MidiNoteSink.h"
 #include "plugins/NuvelChordsProcessor.h"
 #include "plugins/NuvelProcessor.h"
+#include "TestParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -175,11 +175,11 @@ std::vector<Sent> play (Processor& processor, const std::vector<Block>& session,
         for (const auto& [id, value] : block.settings)
             setParameter (processor, id, value);
         if (block.preset >= 0)
-            processor.chords.loadPreset (block.preset);
+            processor.loadPreset (block.preset);
         if (block.extension >= 0)
-            processor.chords.selectExtension (block.extension);
+            processor.selectExtension (block.extension);
         if (block.akai)
-            processor.chords.controllerMap.selectAkai();
+            processor.controllerMap.selectAkai();
         if (block.playing)
             head.playing = *block.playing;
         if (block.bpm)
@@ -254,8 +254,8 @@ TEST (NuvelChords, IsAMidiEffectWithNuvelsChordParametersAndPresets)
     // A preset brings its chord and performance settings.
     chords.setCurrentProgram (8);
     EXPECT_EQ (chords.getCurrentProgram(), 8);
-    EXPECT_FLOAT_EQ (chords.chords.value ("mode"), 5.0f);
-    EXPECT_FLOAT_EQ (chords.chords.value ("chord"), 1.0f);
+    EXPECT_FLOAT_EQ (chords.value ("mode"), 5.0f);
+    EXPECT_FLOAT_EQ (chords.value ("chord"), 1.0f);
 }
 
 TEST (NuvelChords, PlaysExactlyTheNotesNuvelsSynthIsGiven)
@@ -309,7 +309,7 @@ TEST (NuvelChords, NeverLeavesANoteOnAndNeverSwitchesOffOneThatIsNotOn)
 TEST (NuvelChords, PassesOnWhatItDoesNotPlayAtItsSample)
 {
     NuvelChordsProcessor chords { noStartupDefault() };
-    chords.chords.controllerMap.selectAkai();
+    chords.controllerMap.selectAkai();
     chords.prepareToPlay (48000.0, 512);
 
     const juce::uint8 identity[] { 0xf0, 0x7e, 0x7f, 0x06, 0x01, 0x00, 0x00, 0x00, 0x00, 0xf7 };
@@ -354,7 +354,7 @@ TEST (NuvelChords, PassesOnWhatItDoesNotPlayAtItsSample)
     EXPECT_EQ (notePositions, (std::vector<int> { 20, 20, 20, 20, 20, 60, 60, 60, 60, 60 }));
 
     // ALL OFF drops the whole of the next block, what would have passed on included.
-    chords.chords.panicRequested.store (true);
+    chords.panicRequested.store (true);
     midi.clear();
     for (const auto& [position, message] : passed)
         midi.addEvent (message, position);
@@ -365,11 +365,11 @@ TEST (NuvelChords, PassesOnWhatItDoesNotPlayAtItsSample)
 TEST (NuvelChords, SharesSavedStatesWithNuvel)
 {
     NuvelProcessor nuvel { noStartupDefault() };
-    nuvel.chords.loadPreset (6);
+    nuvel.loadPreset (6);
     setParameter (nuvel, "chord", 3.0f);
     setParameter (nuvel, "tempo", 99.0f);
     setParameter (nuvel, "tone", 0.9f);
-    nuvel.chords.controllerMap.selectAkai();
+    nuvel.controllerMap.selectAkai();
     juce::MemoryBlock fromNuvel;
     nuvel.getStateInformation (fromNuvel);
 
@@ -379,11 +379,11 @@ TEST (NuvelChords, SharesSavedStatesWithNuvel)
     {
         if (! parameterTable::isSoundParameter (id))
         {
-            EXPECT_FLOAT_EQ (chords.chords.value (id), nuvel.chords.value (id)) << id;
+            EXPECT_FLOAT_EQ (chords.value (id), nuvel.value (id)) << id;
         }
     }
     EXPECT_EQ (chords.getCurrentProgram(), 6);
-    EXPECT_EQ (chords.chords.controllerMap.profileName(), "Akai MPK mini IV");
+    EXPECT_EQ (chords.controllerMap.profileName(), "Akai MPK mini IV");
 
     setParameter (chords, "rate", 3.0f);
     juce::MemoryBlock fromChords;
@@ -392,10 +392,10 @@ TEST (NuvelChords, SharesSavedStatesWithNuvel)
     // Nuvel's sound settings travel through Nuvel Chords' state untouched.
     NuvelProcessor reopened { noStartupDefault() };
     reopened.setStateInformation (fromChords.getData(), (int) fromChords.getSize());
-    EXPECT_FLOAT_EQ (reopened.chords.value ("rate"), 3.0f);
-    EXPECT_FLOAT_EQ (reopened.chords.value ("chord"), 3.0f);
-    EXPECT_FLOAT_EQ (reopened.chords.value ("tone"), 0.9f);
-    EXPECT_EQ (reopened.chords.controllerMap.profileName(), "Akai MPK mini IV");
+    EXPECT_FLOAT_EQ (reopened.value ("rate"), 3.0f);
+    EXPECT_FLOAT_EQ (reopened.value ("chord"), 3.0f);
+    EXPECT_FLOAT_EQ (reopened.value ("tone"), 0.9f);
+    EXPECT_EQ (reopened.controllerMap.profileName(), "Akai MPK mini IV");
 
     // A state from Nuvel Chords alone leaves Nuvel's sound where it was.
     NuvelChordsProcessor fresh { noStartupDefault() };
@@ -403,8 +403,8 @@ TEST (NuvelChords, SharesSavedStatesWithNuvel)
     fresh.getStateInformation (chordsOnly);
     setParameter (reopened, "tone", 0.2f);
     reopened.setStateInformation (chordsOnly.getData(), (int) chordsOnly.getSize());
-    EXPECT_FLOAT_EQ (reopened.chords.value ("tone"), 0.2f);
-    EXPECT_FLOAT_EQ (reopened.chords.value ("chord"), 0.0f);
+    EXPECT_FLOAT_EQ (reopened.value ("tone"), 0.2f);
+    EXPECT_FLOAT_EQ (reopened.value ("chord"), 0.0f);
 }
 
 TEST (NuvelChords, BypassedItSwitchesItsNotesOffAndLetsEverythingThrough)

@@ -30,15 +30,15 @@ TEST (ThreadSafety, MessageThreadWorkWhileTheAudioThreadRenders)
     juce::MemoryBlock state;
     while (! finished.load())
     {
-        processor.chords.loadPreset (rounds % 12);
-        processor.chords.selectExtension (rounds % 4);
+        processor.loadPreset (rounds % 12);
+        processor.selectExtension (rounds % 4);
         processor.controllerMap.setBinding (2, { Map::note, 1 + rounds % 16, 40 + rounds % 40, 0, true });
         processor.controllerMap.beginLearn (8 + rounds % 8);
         processor.controllerMap.cancelLearn();
         processor.controllerMap.clearBinding (2);
         processor.getStateInformation (state);
         processor.setStateInformation (state.getData(), (int) state.getSize());
-        processor.chords.getChordDescription();
+        processor.getChordDescription();
         processor.keyboardState.noteOn (1, 60 + rounds % 12, 0.7f);
         processor.keyboardState.noteOff (1, 60 + rounds % 12, 0.0f);
         ++rounds;
@@ -133,30 +133,34 @@ TEST (ThreadSafety, LoadsWhileTheAudioThreadRendersNeverHalfApply)
         }
     });
 
+    // False when the audio thread has not played the blocks within 10 s: the checks that follow
+    // would then see nothing.
     const auto waitForBlocks = [&] (int count)
     {
         const auto target = blocks.load() + count;
         const auto deadline = juce::Time::getMillisecondCounter() + 10000;
         while (blocks.load() < target && juce::Time::getMillisecondCounter() < deadline)
             std::this_thread::yield();
+        return blocks.load() >= target;
     };
 
     auto mapsLost = 0;
-    for (int round = 0; round < 300; ++round)
+    auto starved = false;
+    for (int round = 0; round < 300 && ! starved; ++round)
     {
         // A chord sounds when the load begins.
         processor.keyboardState.noteOn (1, 60 + round % 12, 0.8f);
-        waitForBlocks (2);
+        starved = ! waitForBlocks (2);
 
         const auto& project = projects[round % 2];
         ++loadPhase;
         if (round % 3 == 2)
-            processor.chords.loadPreset (round % 12);
+            processor.loadPreset (round % 12);
         else
             processor.setStateInformation (project.state.getData(), (int) project.state.getSize());
         ++loadPhase;
 
-        waitForBlocks (3);
+        starved = starved || ! waitForBlocks (3);
         if (round % 3 != 2 && bindingWords (processor.controllerMap) != project.map)
             ++mapsLost;
 
@@ -166,6 +170,7 @@ TEST (ThreadSafety, LoadsWhileTheAudioThreadRendersNeverHalfApply)
     stop.store (true);
     audio.join();
 
+    ASSERT_FALSE (starved) << "the audio thread played none of the blocks a check needs within 10 s";
     EXPECT_EQ (mapsLost, 0) << "restored controller maps written over by the legacy bridge";
     EXPECT_EQ (chordsStartedDuringLoads.load(), 0) << "voices started by blocks inside a load";
 }

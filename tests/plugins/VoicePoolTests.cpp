@@ -25,7 +25,7 @@ TEST (VoicePool, EveryNoteOfANewChordSoundsWhenEveryVoiceIsBusy)
     driver.noteOn (16 * quarterSecond, 53); // F3, held
     driver.render (16 * quarterSecond + 1);
 
-    const auto [played, channel] = ProcessorProbe::playedNotes (processor.chords);
+    const auto [played, channel] = nuvel::PerformerProbe::playedNotes (processor.performer);
     ASSERT_EQ (played, (std::vector<int> { 29, 53, 57, 60, 67 })) << "the F chord with its ninth, and its bass";
 
     for (const auto seconds : { 1, 2, 3 })

@@ -1,5 +1,5 @@
-#include "RenderOptions.h"
 #include "chords/ParameterIds.h"
+#include "RenderOptions.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,12 +1,13 @@
-#include "chords/ChordEngine.h"
+#include "performer/ChordPerformer.h"
 
-using parameterTable::row;
-
+#include <algorithm>
 #include <cmath>
 
+namespace nuvel
+{
 namespace
 {
-// Step length in beats for each `rate` choice: 1/4, 1/8, 1/8 triplet, 1/16.
+// Step length in beats for each rate: 1/4, 1/8, 1/8 triplet, 1/16.
 constexpr std::array<double, 4> beats { 1.0, 0.5, 1.0 / 3.0, 0.25 };
 
 constexpr int strumMode = 1;
@@ -16,7 +17,7 @@ constexpr int pulseMode = 5;
 constexpr int stepIndexWrap = 1000000;
 } // namespace
 
-int ChordEngine::arpeggioIndex (int mode, int step, int size) noexcept
+int ChordPerformer::arpeggioIndex (int mode, int step, int size) noexcept
 {
     if (mode == arpUpMode)
         return step % size;
@@ -33,7 +34,7 @@ int ChordEngine::arpeggioIndex (int mode, int step, int size) noexcept
     return position < size ? position : period - position;
 }
 
-void ChordEngine::playStep()
+void ChordPerformer::playStep()
 {
     if (chordSize < 1)
     {
@@ -41,8 +42,8 @@ void ChordEngine::playStep()
         return;
     }
 
-    const auto rate = juce::jlimit (0, 3, integerValue<row ("rate")>());
-    const auto stepLength = std::max ((int64_t) 1, (int64_t) std::llround (sampleRate * 60.0 / tempo * beats[(size_t) rate]));
+    const auto rate = std::clamp (settings.rate, 0, (int) beats.size() - 1);
+    const auto stepLength = std::max ((int64_t) 1, (int64_t) std::llround (sampleRate * 60.0 / currentTempo * beats[(size_t) rate]));
 
     if (chordMode == strumMode)
     {
@@ -50,7 +51,7 @@ void ChordEngine::playStep()
             startStepNote (chordNotes[(size_t) stepIndex++]);
 
         if (stepIndex < chordSize)
-            nextStepSample = sampleClock + std::max ((int64_t) 1, (int64_t) (sampleRate * (double) value<row ("strum")>() * 0.001));
+            nextStepSample = sampleClock + std::max ((int64_t) 1, (int64_t) (sampleRate * (double) settings.strum * 0.001));
         else
             nextStepSample = -1;
 
@@ -71,6 +72,7 @@ void ChordEngine::playStep()
     }
 
     stepIndex = (stepIndex + 1) % stepIndexWrap;
-    gateOffSample = sampleClock + std::max ((int64_t) 1, (int64_t) (value<row ("gate")>() * (float) stepLength));
+    gateOffSample = sampleClock + std::max ((int64_t) 1, (int64_t) (settings.gate * (float) stepLength));
     nextStepSample = sampleClock + stepLength;
 }
+} // namespace nuvel

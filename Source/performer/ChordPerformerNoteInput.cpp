@@ -1,43 +1,45 @@
-#include "chords/ChordEngine.h"
+#include "performer/ChordPerformer.h"
 
-using parameterTable::row;
-
+namespace nuvel
+{
 namespace
 {
 constexpr int maxStamp = 1000000000;
+constexpr uint8_t noteOffStatus = 0x80, noteOnStatus = 0x90, controllerStatus = 0xb0, systemStatus = 0xf0;
 
-// Note and controller messages need both data bytes; anything shorter or with a data byte of
-// 128 or more is garbage from the host and is dropped before it reaches any table.
-bool isMalformed (const juce::MidiMessage& message)
+constexpr int sustainPedal = 64, allSoundOff = 120, resetAllControllers = 121, allNotesOff = 123;
+
+// The lowest and highest note a bass can have: a root folded down two octaves stays audible.
+constexpr int lowestBass = 12, highestBass = 96;
+} // namespace
+
+bool ChordPerformer::isMalformed (const uint8_t* data, int size) noexcept
 {
-    const auto size = message.getRawDataSize();
     if (size < 1)
         return true;
 
-    const auto* data = message.getRawData();
     const auto status = data[0] & 0xf0;
 
-    if (status != 0x80 && status != 0x90 && status != 0xb0)
+    if (status != noteOffStatus && status != noteOnStatus && status != controllerStatus)
         return false;
 
     return size < 3 || data[1] >= 0x80 || data[2] >= 0x80;
 }
-} // namespace
 
-bool ChordEngine::handleMidi (const juce::MidiMessage& message)
+bool ChordPerformer::handleMessage (const uint8_t* data, int size)
 {
-    if (isMalformed (message))
+    if (isMalformed (data, size))
         return true;
 
-    const auto channel = juce::jlimit (1, numChannels, message.getChannel() > 0 ? message.getChannel() : 1);
+    const auto status = data[0] & 0xf0;
+
+    // System messages carry no channel; they count as channel 1, as everything does here.
+    const auto channel = status != systemStatus ? (data[0] & 0x0f) + 1 : 1;
     const auto ch = (size_t) channel - 1;
 
-    if (handleController (message))
-        return true;
-
-    if (message.isNoteOn())
+    if (status == noteOnStatus && data[2] != 0)
     {
-        const auto note = (size_t) message.getNoteNumber();
+        const auto note = (size_t) data[1];
 
         if (noteCount[ch][note] < 65535)
             ++noteCount[ch][note];
@@ -52,15 +54,15 @@ bool ChordEngine::handleMidi (const juce::MidiMessage& message)
         }
 
         noteOrder[ch][note] = ++noteCounter;
-        noteVelocity[ch][note] = message.getFloatVelocity();
+        noteVelocity[ch][note] = data[2] * (1.0f / 127.0f);
         rootChannel = channel;
         triggerChord ((int) note, noteVelocity[ch][note]);
         return true;
     }
 
-    if (message.isNoteOff())
+    if (status == noteOffStatus || status == noteOnStatus)
     {
-        const auto note = (size_t) message.getNoteNumber();
+        const auto note = (size_t) data[1];
 
         if (noteCount[ch][note] > 1)
         {
@@ -71,7 +73,7 @@ bool ChordEngine::handleMidi (const juce::MidiMessage& message)
         noteCount[ch][note] = 0;
         noteOrder[ch][note] = 0;
 
-        if ((int) note != rootNote || channel != rootChannel || isOn<row ("hold")>() || sustainDown[ch])
+        if ((int) note != rootNote || channel != rootChannel || settings.hold || sustainDown[ch])
             return true;
 
         resumeHeldChord();
@@ -79,34 +81,39 @@ bool ChordEngine::handleMidi (const juce::MidiMessage& message)
     }
 
     // Pitch bend, pressure, program changes and the like are for whatever plays the notes.
-    if (! message.isController())
+    if (status != controllerStatus)
         return false;
 
+    return handleController (channel, data[1], data[2]);
+}
+
+bool ChordPerformer::handleController (int channel, int number, int value)
+{
+    const auto ch = (size_t) channel - 1;
     const auto rootKeyDown = rootNote >= 0 && noteOrder[ch][(size_t) rootNote] != 0;
 
-    // The sustain pedal is the engine's own: it holds the chord. The channel-mode messages end
+    // The sustain pedal is the performer's own: it holds the chord. The channel-mode messages end
     // or move the chord here and still reach whatever plays the notes, as every other
     // controller does.
-    switch (message.getControllerNumber())
+    switch (number)
     {
-        case 64:
-            sustainDown[ch] = message.getControllerValue() > 63;
+        case sustainPedal:
+            sustainDown[ch] = value > 63;
 
-            if (! sustainDown[ch] && channel == rootChannel && ! isOn<row ("hold")>() && rootNote >= 0 && ! rootKeyDown)
+            if (! sustainDown[ch] && channel == rootChannel && ! settings.hold && rootNote >= 0 && ! rootKeyDown)
                 resumeHeldChord();
 
             return true;
 
-        case 120:
-        case 123:
+        case allSoundOff:
+        case allNotesOff:
             noteOrder[ch].fill (0);
             noteCount[ch].fill (0);
-            controllerMap.clearChannel (channel);
             sustainDown[ch] = false;
 
             if (channel == rootChannel)
             {
-                if (message.getControllerNumber() == 120)
+                if (number == allSoundOff)
                     sink.stopAllNotes (blockPosition);
 
                 resumeHeldChord();
@@ -114,10 +121,10 @@ bool ChordEngine::handleMidi (const juce::MidiMessage& message)
 
             return false;
 
-        case 121:
+        case resetAllControllers:
             sustainDown[ch] = false;
 
-            if (rootNote >= 0 && channel == rootChannel && ! isOn<row ("hold")>() && ! rootKeyDown)
+            if (rootNote >= 0 && channel == rootChannel && ! settings.hold && ! rootKeyDown)
                 resumeHeldChord();
 
             return false;
@@ -127,7 +134,7 @@ bool ChordEngine::handleMidi (const juce::MidiMessage& message)
     }
 }
 
-void ChordEngine::triggerChord (int note, float velocity)
+void ChordPerformer::triggerChord (int note, float velocity)
 {
     // The previous chord's voices go into their release stage, not cut.
     releaseChord();
@@ -135,37 +142,36 @@ void ChordEngine::triggerChord (int note, float velocity)
     rootNote = note;
     chordVelocity = velocity;
 
-    const auto extension = selectedExtension.load();
-    nuvel::ChordSettings settings;
-    settings.type = integerValue<row ("chord")>();
-    settings.keyMode = integerValue<row ("keyMode")>();
-    settings.key = integerValue<row ("key")>();
-    settings.inversion = integerValue<row ("inversion")>();
-    settings.spread = integerValue<row ("spread")>();
-    settings.octave = integerValue<row ("octave")>();
-    settings.sixth = extension == 0;
-    settings.seventh = extension == 1;
-    settings.major7 = extension == 2;
-    settings.ninth = extension == 3;
-    settings.voiceLead = isOn<row ("voiceLead")>();
+    ChordSettings chordSettings;
+    chordSettings.type = settings.chordType;
+    chordSettings.keyMode = settings.keyMode;
+    chordSettings.key = settings.key;
+    chordSettings.inversion = settings.inversion;
+    chordSettings.spread = settings.spread;
+    chordSettings.octave = settings.octave;
+    chordSettings.sixth = settings.extension == 0;
+    chordSettings.seventh = settings.extension == 1;
+    chordSettings.major7 = settings.extension == 2;
+    chordSettings.ninth = settings.extension == 3;
+    chordSettings.voiceLead = settings.voiceLead;
 
-    const auto chord = nuvel::makeChord (note, settings, previousChord.count >= 1 ? &previousChord : nullptr);
+    const auto chord = makeChord (note, chordSettings, previousChord.count >= 1 ? &previousChord : nullptr);
     previousChord = chord;
     chordNotes = chord.notes;
     chordSize = chord.count;
     soundingRoot.store (chord.root);
 
-    chordMode = integerValue<row ("mode")>();
+    chordMode = settings.mode;
     stepIndex = 0;
 
     chordChannel = rootChannel;
 
-    if (isOn<row ("bass")>())
+    if (settings.bass)
     {
-        auto bass = chord.root + 12 * integerValue<row ("bassOctave")>();
-        while (bass < 12)
+        auto bass = chord.root + 12 * settings.bassOctave;
+        while (bass < lowestBass)
             bass += 12;
-        while (bass > 96)
+        while (bass > highestBass)
             bass -= 12;
 
         bassNote = bass;
@@ -183,7 +189,7 @@ void ChordEngine::triggerChord (int note, float velocity)
     }
 }
 
-void ChordEngine::releaseChord()
+void ChordPerformer::releaseChord()
 {
     releaseStepNotes();
     releaseBassNote();
@@ -195,7 +201,7 @@ void ChordEngine::releaseChord()
     soundingRoot.store (-1);
 }
 
-void ChordEngine::resumeHeldChord()
+void ChordPerformer::resumeHeldChord()
 {
     auto bestStamp = 0;
     auto bestChannel = -1;
@@ -226,7 +232,7 @@ void ChordEngine::resumeHeldChord()
     rootNote = -1;
 }
 
-void ChordEngine::startStepNote (int note)
+void ChordPerformer::startStepNote (int note)
 {
     sink.startNote (note, chordVelocity, false, chordChannel, blockPosition);
 
@@ -234,7 +240,7 @@ void ChordEngine::startStepNote (int note)
         stepNotes[(size_t) stepNoteCount++] = note;
 }
 
-void ChordEngine::releaseStepNotes()
+void ChordPerformer::releaseStepNotes()
 {
     for (int i = 0; i < stepNoteCount; ++i)
         sink.stopNote (stepNotes[(size_t) i], false, chordChannel, blockPosition);
@@ -242,8 +248,9 @@ void ChordEngine::releaseStepNotes()
     stepNoteCount = 0;
 }
 
-void ChordEngine::releaseBassNote()
+void ChordPerformer::releaseBassNote()
 {
     if (bassNote >= 0)
         sink.stopNote (bassNote, true, chordChannel, blockPosition);
 }
+} // namespace nuvel

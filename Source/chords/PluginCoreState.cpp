@@ -1,4 +1,4 @@
-#include "chords/ChordEngine.h"
+#include "chords/PluginCore.h"
 #include "chords/StateXml.h"
 
 #include <cmath>
@@ -60,7 +60,7 @@ void replaceNotANumber (juce::ValueTree& tree, const juce::AudioProcessorValueTr
 }
 } // namespace
 
-void ChordEngine::getState (juce::MemoryBlock& destination)
+void PluginCore::getStateInformation (juce::MemoryBlock& destination)
 {
     syncLegacyControllers();
 
@@ -77,7 +77,7 @@ void ChordEngine::getState (juce::MemoryBlock& destination)
         juce::AudioProcessor::copyXmlToBinary (*xml, destination);
 }
 
-void ChordEngine::setState (const void* data, int sizeInBytes)
+void PluginCore::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto xml = readStateXml (data, sizeInBytes);
 
@@ -98,7 +98,7 @@ void ChordEngine::setState (const void* data, int sizeInBytes)
 
     // A VST3 host reads every value back after a restore; an LV2 host hears of a value only when
     // the plug-in reports it, and may still show one it sent before.
-    alignHostValues (processor.wrapperType == juce::AudioProcessor::wrapperType_LV2);
+    alignHostValues (wrapperType == wrapperType_LV2);
 
     if (mapTree.isValid())
     {
@@ -115,7 +115,7 @@ void ChordEngine::setState (const void* data, int sizeInBytes)
     normalizeExtensions (false);
 }
 
-void ChordEngine::alignHostValues (bool reportEveryValue)
+void PluginCore::alignHostValues (bool reportEveryValue)
 {
     for (size_t i = 0; i < parameterTable::ids.size(); ++i)
     {

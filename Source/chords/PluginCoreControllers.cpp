@@ -1,4 +1,6 @@
-#include "chords/ChordEngine.h"
+#include "chords/PluginCore.h"
+
+#include "chords/Controls.h"
 
 using parameterTable::row;
 
@@ -6,45 +8,43 @@ namespace
 {
 using Map = instruments::ControllerMap;
 
-// The chord type chosen by action pads 1-4: Major, Minor, Sus 4, Dim.
-constexpr std::array<int, 4> qualities { 0, 1, 3, 4 };
+static_assert (controls::pads.size() == Map::numActions && controls::knobs.size() == Map::numKnobs);
 
-// The sound parameter moved by knobs 1-8.
-constexpr auto knobTargets = parameterTable::rowsOf (std::array<const char*, Map::numKnobs> { "tone", "colour", "attack", "release",
-                                                                                              "chorus", "delay", "reverb", "volume" });
+// The sound parameter each knob moves, its row found when compiling.
+constexpr auto knobTargets = []
+{
+    std::array<size_t, controls::knobs.size()> rows {};
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = parameterTable::row (controls::knobs[i].parameterId);
+    return rows;
+}();
 } // namespace
 
-bool ChordEngine::handleController (const juce::MidiMessage& message)
+bool PluginCore::handleController (const juce::MidiMessage& message)
 {
-    auto keyboardHoldsNote = false;
-    if (message.isNoteOff())
-    {
-        const auto channel = juce::jlimit (1, numChannels, message.getChannel());
-        keyboardHoldsNote = noteCount[(size_t) channel - 1][(size_t) message.getNoteNumber()] != 0;
-    }
+    // A key held on the keyboard is released by its note-off, even when a pad has its note.
+    const auto keyboardHoldsNote = message.isNoteOff()
+                                   && performer.isKeyDown (juce::jlimit (1, nuvel::ChordPerformer::numChannels, message.getChannel()),
+                                                           message.getNoteNumber());
 
     const auto event = controllerMap.handleMidi (message, keyboardHoldsNote);
 
     if (event.type == Map::action)
     {
-        const auto before = harmonyFingerprint();
+        const auto& pad = controls::pads[(size_t) event.slot];
 
-        if (event.slot < (int) qualities.size())
+        if (pad.chordType >= 0)
         {
             setMidiParameter ("keyMode", 0.0f, false);
-            setMidiParameter ("chord", (float) qualities[(size_t) event.slot], false);
+            setMidiParameter ("chord", (float) pad.chordType, false);
         }
         else
         {
-            const auto extension = event.slot - (int) qualities.size();
-            setExtensionSelection (isOnAt (parameterTable::extensionRows[(size_t) extension]) ? -1 : extension, false);
+            setExtensionSelection (isOnAt (parameterTable::extensionRows[(size_t) pad.extension]) ? -1 : pad.extension, false);
         }
 
-        const auto after = harmonyFingerprint();
-        lastHarmonyFingerprint = after;
-
-        if (after != before && rootNote >= 0)
-            triggerChord (rootNote, chordVelocity);
+        // A sounding chord is rebuilt at once from the new harmony.
+        performer.changeSettings (performanceSettings());
     }
     else if (event.type == Map::knob)
     {
@@ -66,7 +66,7 @@ bool ChordEngine::handleController (const juce::MidiMessage& message)
                 parameter->beginChangeGesture();
                 parameter->setValueNotifyingHost (target);
                 parameter->endChangeGesture();
-                sink.refreshSound();
+                refreshSound();
             }
 
             controllerMap.setKnobParameter (event.slot, parameter->getValue());
@@ -76,7 +76,7 @@ bool ChordEngine::handleController (const juce::MidiMessage& message)
     return event.type != Map::pass;
 }
 
-int64_t ChordEngine::legacyControllerFingerprint() const noexcept
+int64_t PluginCore::legacyControllerFingerprint() const noexcept
 {
     uint64_t hash = 0x14650FB0739D0383ull;
 
@@ -89,7 +89,7 @@ int64_t ChordEngine::legacyControllerFingerprint() const noexcept
     return (int64_t) hash;
 }
 
-void ChordEngine::syncLegacyControllers()
+void PluginCore::syncLegacyControllers()
 {
     const auto fingerprint = legacyControllerFingerprint();
     if (legacyFingerprint.exchange (fingerprint) == fingerprint)
@@ -99,7 +99,7 @@ void ChordEngine::syncLegacyControllers()
     applyLegacyControllers (isOn<row ("padEnabled")>(), isOn<row ("knobEnabled")>());
 }
 
-void ChordEngine::migrateLegacyControllers()
+void PluginCore::migrateLegacyControllers()
 {
     legacyFingerprint.store (legacyControllerFingerprint());
 
@@ -107,7 +107,7 @@ void ChordEngine::migrateLegacyControllers()
     applyLegacyControllers (true, true);
 }
 
-void ChordEngine::applyLegacyControllers (bool replacePads, bool replaceKnobs)
+void PluginCore::applyLegacyControllers (bool replacePads, bool replaceKnobs)
 {
     Map::Bindings bindings {};
 

@@ -1,10 +1,12 @@
 #pragma once
 
-// What the chord engine plays into. The engine decides which notes start and stop and at which
-// sample; a sink makes them heard: Nuvel's synth, or the MIDI that Nuvel Chords sends to the
-// instrument after it. The engine knows nothing of either. Every call comes from the audio
+// What the chord performer plays into. The performer decides which notes start and stop and at
+// which sample; a sink makes them heard: Nuvel's synth, or the MIDI that Nuvel Chords sends to the
+// instrument after it. The performer knows nothing of either. Every call comes from the audio
 // thread (or from prepare and release, while no block runs), in the order the notes happen.
 
+namespace nuvel
+{
 class NoteSink
 {
 public:
@@ -19,13 +21,10 @@ public:
     virtual void startNote (int note, float velocity, bool bass, int channel, int position) = 0;
 
     /** That note stops sounding as a chord note (or as the bass), however often and on whichever
-        channel it was started; channel is the one the engine played it on. */
+        channel it was started; channel is the one the performer played it on. */
     virtual void stopNote (int note, bool bass, int channel, int position) = 0;
 
     /** Everything stops at once: every note, and for a synth its tails too. */
     virtual void stopAllNotes (int position) = 0;
-
-    /** The sound parameters may have changed: once a block before anything is rendered, and
-        whenever a controller knob has just moved one. */
-    virtual void refreshSound() {}
 };
+} // namespace nuvel

@@ -1,0 +1,214 @@
+#include "chords/PluginCore.h"
+
+#include "chords/ParameterLayout.h"
+
+#include <cmath>
+#include <thread>
+
+using parameterTable::row;
+
+namespace
+{
+// A message of at most this many bytes fits inside juce::MidiMessage itself; a longer one
+// (system exclusive, which the note input ignores) would be copied to the heap.
+constexpr int longestShortMessage = 8;
+
+// Room for about eighteen hundred three-byte messages in one block.
+constexpr size_t blockEventBytes = 16384;
+
+// Counts a block in at the start of playBlock and out at its end, whichever way it returns:
+// the count is odd while a block runs.
+class BlockMark
+{
+public:
+    explicit BlockMark (std::atomic<uint32_t>& countToStep) : count (countToStep) { count.fetch_add (1); }
+    ~BlockMark() { count.fetch_add (1); }
+
+private:
+    std::atomic<uint32_t>& count;
+};
+
+/** Where a message that is not played goes out: at its sample, inside the block. */
+int passThroughPosition (int position, int numSamples)
+{
+    return juce::jlimit (0, juce::jmax (0, numSamples - 1), position);
+}
+} // namespace
+
+PluginCore::PluginCore (const Identity& identityToShow, nuvel::NoteSink& sink, const juce::File& controllerDefaultOverride)
+    : juce::AudioProcessor (busesOf (identityToShow)),
+      parameters (*this, nullptr, "NuvelState", createParameterLayout (identityToShow.makesSound)),
+      controllerMap ("Nuvel", false, controllerDefaultOverride),
+      performer (sink),
+      identity (identityToShow)
+{
+    blockEvents.ensureSize (blockEventBytes);
+
+    for (size_t i = 0; i < parameterTable::ids.size(); ++i)
+    {
+        const auto* id = parameterTable::ids[i];
+        rawValues[i] = parameters.getRawParameterValue (id);
+        parameterObjects[i] = parameters.getParameter (id);
+    }
+
+    normalizeExtensions (false);
+
+    // Taken before the startup default loads, so the first block does not overwrite it with
+    // the legacy parameters' defaults.
+    legacyFingerprint.store (legacyControllerFingerprint());
+    controllerMap.loadDefaultProfile();
+}
+
+PluginCore::~PluginCore() = default;
+
+juce::AudioProcessor::BusesProperties PluginCore::busesOf (const Identity& identity)
+{
+    if (identity.makesSound)
+        return BusesProperties().withOutput ("Stereo", juce::AudioChannelSet::stereo(), true);
+
+    return {};
+}
+
+const juce::String PluginCore::getName() const { return identity.name; }
+double PluginCore::getTailLengthSeconds() const { return identity.tailSeconds; }
+bool PluginCore::acceptsMidi() const { return true; }
+bool PluginCore::producesMidi() const { return ! identity.makesSound; }
+bool PluginCore::isMidiEffect() const { return ! identity.makesSound; }
+bool PluginCore::hasEditor() const { return true; }
+
+bool PluginCore::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = identity.makesSound ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::disabled();
+    return layouts.getMainInputChannelSet().isDisabled() && layouts.getMainOutputChannelSet() == output;
+}
+
+PluginCore::LoadScope::LoadScope (PluginCore& coreToHold) : core (coreToHold)
+{
+    // Together with the block's own mark, sequentially consistent: a block that starts from
+    // here on sees the load, and one that started before is seen and waited for, only that one
+    // block. The audio thread never waits.
+    core.loadsRunning.fetch_add (1);
+    if (const auto running = core.blockCount.load(); running % 2 == 1)
+        while (core.blockCount.load() == running)
+            std::this_thread::yield();
+}
+
+PluginCore::LoadScope::~LoadScope()
+{
+    core.resetRequested.store (true);
+    core.loadsRunning.fetch_sub (1);
+}
+
+void PluginCore::preparePerformance (double sampleRate)
+{
+    performer.prepare (sampleRate);
+    controllerMap.clearHeldFlags();
+    controllerMap.clearRouting();
+}
+
+void PluginCore::resetPerformance()
+{
+    // Knob states stay: a knob picked up before a transport stop still sits where its parameter is.
+    performer.reset();
+    controllerMap.clearHeldFlags();
+}
+
+nuvel::HostTransport PluginCore::hostTransport() const
+{
+    nuvel::HostTransport transport;
+
+    if (auto* head = getPlayHead())
+    {
+        if (const auto position = head->getPosition())
+        {
+            transport.playing = position->getIsPlaying();
+
+            if (const auto bpm = position->getBpm())
+            {
+                transport.hasTempo = true;
+                transport.tempo = *bpm;
+            }
+        }
+    }
+
+    return transport;
+}
+
+void PluginCore::playBlock (const juce::MidiBuffer& hostEvents, int numSamples, juce::MidiBuffer* passThrough)
+{
+    const BlockMark mark (blockCount);
+
+    // The host's short messages are copied into storage reserved in advance, where the on-screen
+    // keyboard sees them and adds its own notes: the host's buffer is never grown, and no long
+    // message is copied to the heap, not even by the keyboard state.
+    blockEvents.clear();
+    for (const auto event : hostEvents)
+        if (event.numBytes <= longestShortMessage)
+            blockEvents.addEvent (event.data, event.numBytes, event.samplePosition);
+    keyboardState.processNextMidiBuffer (blockEvents, 0, numSamples, true);
+
+    // The load ends in a reset anyway; until then nothing may sound from half its settings.
+    if (loadsRunning.load() > 0)
+    {
+        resetPerformance();
+        return;
+    }
+
+    if (resetRequested.exchange (false))
+        resetPerformance();
+
+    // The panic drops every event of the block, whatever it is.
+    if (panicRequested.exchange (false))
+    {
+        resetPerformance();
+        keyboardState.reset();
+        blockEvents.clear();
+        passThrough = nullptr;
+    }
+
+    // System exclusive and the like never reach the note input; they go straight on.
+    if (passThrough != nullptr)
+        for (const auto event : hostEvents)
+            if (event.numBytes > longestShortMessage)
+                passThrough->addEvent (event.data, event.numBytes, passThroughPosition (event.samplePosition, numSamples));
+
+    syncLegacyControllers();
+    controllerMap.syncAudioBindings();
+    normalizeExtensions (true);
+
+    // A transport stop ends the performance, the pads held on the controller included.
+    if (performer.beginBlock (performanceSettings(), hostTransport()))
+        controllerMap.clearHeldFlags();
+
+    refreshSound();
+
+    auto position = 0;
+    for (const auto event : blockEvents)
+    {
+        position = juce::jlimit (position, numSamples, event.samplePosition);
+        performer.playUntil (position);
+
+        if (! handleMidi (event.data, event.numBytes, position) && passThrough != nullptr)
+            passThrough->addEvent (event.data, event.numBytes, passThroughPosition (position, numSamples));
+    }
+
+    performer.endBlock (numSamples);
+}
+
+bool PluginCore::handleMidi (const uint8_t* data, int size, int position)
+{
+    if (nuvel::ChordPerformer::isMalformed (data, size))
+        return true;
+
+    const juce::MidiMessage message (data, size, (double) position);
+    if (handleController (message))
+        return true;
+
+    const auto taken = performer.handleMessage (data, size);
+
+    // All notes off and all sound off also end what the controller's pads hold on that channel.
+    if (message.isAllNotesOff() || message.isAllSoundOff())
+        controllerMap.clearChannel (juce::jlimit (1, nuvel::ChordPerformer::numChannels, message.getChannel()));
+
+    return taken;
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+// PluginCore is what Nuvel and Nuvel Chords share on the framework's side, written once: the
+// host parameters and their cache, the programs (the factory presets), the saved state and its
+// migration, the controller map with its actions and the legacy controller bridge, the on-screen
+// keyboard, and the host overrides that do not differ. Each block it reads the settings into a
+// plain record and plays the block's MIDI through its chord performer, which hands every note to
+// the sink of the plug-in: Nuvel's synth or Nuvel Chords' MIDI output. Each processor adds only
+// what differs.
+//
+// Threads: the audio thread runs playBlock and everything below it and never allocates, locks or
+// waits. The message thread (editor, programs, saved state) talks to it only through the
+// parameters' atomic raw values and the atomics declared below; work that must not race with the
+// audio thread is requested through resetRequested or panicRequested and carried out at the
+// start of the next block.
+
+#include "chords/ParameterIds.h"
+#include "instruments/ControllerMap.h"
+#include "performer/ChordPerformer.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+class PluginCore : public juce::AudioProcessor,
+                   private juce::AsyncUpdater
+{
+public:
+    static constexpr int parameterSlots = 64;
+
+    /** What a host sees of a plug-in beyond the parameters and programs. */
+    struct Identity
+    {
+        const char* name;
+        bool makesSound;    // a stereo output and the sound parameters; otherwise a MIDI effect
+        double tailSeconds;
+    };
+
+    ~PluginCore() override;
+
+    const juce::String getName() const override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    bool hasEditor() const override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // Parameters. Reads by identifier search the table; the audio thread reads by row.
+    float value (const char* id) const noexcept;
+    /** The raw value of a row of the identifier table; 0 where the plug-in lacks the parameter. */
+    float valueAt (size_t row) const noexcept;
+    void setMidiParameter (const char* id, float realValue, bool gesture);
+
+    /** The settings the performer plays by, as the parameters hold them now. */
+    nuvel::PerformanceSettings performanceSettings() const noexcept;
+
+    // Harmony: the one-extension rule kept in the switches, the fingerprint of the harmony
+    // settings, the sounding chord's name.
+    void normalizeExtensions (bool preferNew);
+    void setExtensionSelection (int index, bool gesture);
+    void selectExtension (int index);
+    int64_t harmonyFingerprint() const noexcept;
+    juce::String getChordDescription() const;
+
+    // Factory presets, offered to the host as programs. Loaded on the message thread; the host
+    // hears every value of the program once the call that loaded it has returned.
+    static int numPresets() noexcept;
+    static juce::String presetName (int index);
+    void loadPreset (int index);
+
+    // The legacy controller parameters. A change of them rebuilds the controller map's pads or
+    // knobs while their legacy switch is on; a project saved before the map existed is migrated
+    // from them whole.
+    int64_t legacyControllerFingerprint() const noexcept;
+    void syncLegacyControllers();
+    void migrateLegacyControllers();
+
+    bool makesSound() const noexcept { return identity.makesSound; }
+
+    juce::AudioProcessorValueTreeState parameters;
+    instruments::ControllerMap controllerMap;
+    juce::MidiKeyboardState keyboardState;
+    nuvel::ChordPerformer performer;
+
+    // Shared with the editor and other threads.
+    std::atomic<int> currentProgram { 0 };
+    std::atomic<int64_t> legacyFingerprint { 0 };
+    std::atomic<int> extensionMask { 0 };
+    std::atomic<int> selectedExtension { -1 };
+    std::atomic<bool> panicRequested { false };
+    std::atomic<bool> resetRequested { false };
+
+protected:
+    /** The sink belongs to the processor deriving from this core and is only used once blocks are
+        played. The override replaces the per-user startup default file of the controller map
+        (tests use it). */
+    PluginCore (const Identity& identity, nuvel::NoteSink& sink, const juce::File& controllerDefaultOverride);
+
+    /** Starts the performance afresh; called while no block runs. */
+    void preparePerformance (double sampleRate);
+
+    /** Stops every note and forgets the keys and the chord. */
+    void resetPerformance();
+
+    /** One block of numSamples samples: pending requests, the controller bindings, the settings
+        and the host's transport, then each event at its sample. Messages the plug-in does not
+        play go to passThrough when one is given. */
+    void playBlock (const juce::MidiBuffer& hostEvents, int numSamples, juce::MidiBuffer* passThrough);
+
+    /** The sound parameters may have changed: once a block before anything is played, and
+        whenever a controller knob has just moved one. */
+    virtual void refreshSound() {}
+
+    // Reads of a parameter named in the code, `value<row ("tempo")>()`: its row is found when
+    // compiling, so that the audio thread searches nothing. Bools are on above 0.5; choices and
+    // whole-step values are truncated.
+    template <size_t Row> float value() const noexcept { return valueAt (Row); }
+    template <size_t Row> bool isOn() const noexcept { return isOnAt (Row); }
+    bool isOnAt (size_t row) const noexcept { return valueAt (row) > 0.5f; }
+    template <size_t Row> int integerValue() const noexcept { return static_cast<int> (valueAt (Row)); }
+
+private:
+    friend class ProcessorProbe;
+
+    // Held by the message thread while a preset or a saved state is loaded, which changes the
+    // settings one by one: it first waits for a block in progress to end, and the blocks that
+    // start meanwhile build no chord from half of the settings and leave the legacy bridge and
+    // the controller map alone. Its end requests the performance reset.
+    class LoadScope
+    {
+    public:
+        explicit LoadScope (PluginCore& coreToHold);
+        ~LoadScope();
+
+    private:
+        PluginCore& core;
+    };
+
+    /** A stereo output for a plug-in that makes sound, no bus at all for a MIDI effect. */
+    static BusesProperties busesOf (const Identity& identity);
+    int parameterIndex (const char* id) const noexcept;
+
+    /** Makes what the host reads of every parameter equal its value: a switch or choice whose
+        normalised value lies between steps is set exactly, and with reportEveryValue every other
+        value is reported to the host as well. */
+    void alignHostValues (bool reportEveryValue);
+    void handleAsyncUpdate() override;
+    void applyLegacyControllers (bool replacePads, bool replaceKnobs);
+
+    nuvel::HostTransport hostTransport() const;
+    /** A message of the block at its sample: the controller setup's, the performer's, or neither
+        (false: it goes on to whatever plays the notes). */
+    bool handleMidi (const uint8_t* data, int size, int position);
+    /** The controller setup's part: true when a bound pad or knob took the message. */
+    bool handleController (const juce::MidiMessage& message);
+
+    const Identity identity;
+
+    std::array<std::atomic<float>*, parameterSlots> rawValues {};
+    std::array<juce::RangedAudioParameter*, parameterSlots> parameterObjects {};
+
+    // The block's events as the note input sees them: the host's short messages and the
+    // on-screen keyboard's notes.
+    juce::MidiBuffer blockEvents;
+
+    std::atomic<int> loadsRunning { 0 };
+    std::atomic<uint32_t> blockCount { 0 }; // odd while a block runs
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginCore)
+};

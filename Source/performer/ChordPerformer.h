@@ -1,0 +1,125 @@
+#pragma once
+
+// ChordPerformer is the heart of Nuvel and Nuvel Chords: which notes to play and when. Every key
+// played becomes the root of a chord, built from the settings and played as a block chord, strum,
+// arpeggio or pulse, with hold, the sustain pedal, voice leading and a separate bass note; when
+// the root key is released, the chord falls back to the most recent key still down. Every note
+// start and stop goes to its NoteSink at its sample: Nuvel's synth, or Nuvel Chords' MIDI output.
+//
+// It needs nothing but the standard library. Its owner reads the settings once per block and
+// hands them over with the host's transport, then passes the block's MIDI messages (those the
+// controller setup has not taken) at their samples. Everything runs on the audio thread and
+// never allocates, locks or waits; soundingRoot is the one value other threads read.
+
+#include "engine/Chord.h"
+#include "performer/NoteSink.h"
+#include "performer/PerformanceSettings.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace nuvel
+{
+class ChordPerformer
+{
+public:
+    static constexpr int numChannels = 16;
+    static constexpr int numNotes = 128;
+
+    explicit ChordPerformer (NoteSink& sink);
+
+    /** Starts afresh at a sample rate: no keys, no chord, and no previous chord to lead from. */
+    void prepare (double sampleRate);
+
+    /** Stops every note at once and forgets the keys, the pedals and the chord; the previous
+        chord stays for voice leading. */
+    void reset();
+
+    /** Starts a block with the settings read for it and the host's transport. A transport that
+        has just stopped resets the performance (true is returned then); a hold switched off
+        lets go of a chord whose key is up; a change of the chord's settings rebuilds a
+        sounding chord. */
+    bool beginBlock (const PerformanceSettings& settings, const HostTransport& transport);
+
+    /** The settings changed inside the block (a controller pad): a chord whose settings changed
+        is rebuilt at once. */
+    void changeSettings (const PerformanceSettings& settings);
+
+    /** Plays on to a sample of the block: steps and gate-offs at theirs, the time between them
+        handed to the sink. */
+    void playUntil (int position);
+
+    /** A MIDI message at the sample reached. Returns true when it is the performer's alone (a
+        note, the sustain pedal, or malformed and dropped); false for what belongs to whatever
+        plays the notes (pitch bend, other controllers, the channel-mode messages, which act
+        here too, and everything else). */
+    bool handleMessage (const uint8_t* data, int size);
+
+    /** Plays to the block's end. */
+    void endBlock (int numSamples);
+
+    /** Note and controller messages need both data bytes below 128; anything else of those
+        kinds is garbage from the host. */
+    static bool isMalformed (const uint8_t* data, int size) noexcept;
+
+    /** Whether a key is counted down on a channel (1..16). */
+    bool isKeyDown (int channel, int note) const noexcept;
+
+    /** The tempo of the block being played, from the settings or the host. */
+    double tempo() const noexcept { return currentTempo; }
+
+    /** The chord note an arpeggio plays at a step: up, down, or bounce (up and back down). */
+    static int arpeggioIndex (int mode, int step, int chordSize) noexcept;
+
+    /** The root of the sounding chord, -1 for none. */
+    std::atomic<int> soundingRoot { -1 };
+
+private:
+    friend class PerformerProbe;
+
+    void readTempo (const HostTransport& transport);
+    void triggerChord (int note, float velocity);
+    void releaseChord();
+    void resumeHeldChord();
+    void playStep();
+    void releaseStepNotes();
+    void releaseBassNote();
+    void startStepNote (int note);
+    bool handleController (int channel, int number, int value);
+
+    NoteSink& sink;
+    PerformanceSettings settings;
+    Chord previousChord;
+
+    double sampleRate = 44100.0;
+    double currentTempo = 120.0;
+
+    std::array<int, Chord::maxNotes> chordNotes {};
+    std::array<int, Chord::maxNotes> stepNotes {};
+    int chordSize = 0;
+    int stepNoteCount = 0;
+    int bassNote = -1;
+    int rootNote = -1;
+    int rootChannel = 1;
+    int chordChannel = 1; // the channel the sounding notes were started on
+    int stepIndex = 0;
+    int chordMode = 0;
+    float chordVelocity = 0.8f;
+
+    std::array<std::array<int, numNotes>, numChannels> noteOrder {};
+    std::array<std::array<uint16_t, numNotes>, numChannels> noteCount {};
+    std::array<std::array<float, numNotes>, numChannels> noteVelocity {};
+    std::array<bool, numChannels> sustainDown {};
+    int noteCounter = 0;
+
+    int64_t sampleClock = 0;
+    int64_t nextStepSample = -1;
+    int64_t gateOffSample = -1;
+    int blockPosition = 0; // the sample of the block the performer is at
+    bool wasPlaying = false;
+    bool wasHolding = false;
+    int64_t lastHarmonyFingerprint = 0;
+};
+} // namespace nuvel

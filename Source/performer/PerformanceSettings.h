@@ -1,0 +1,42 @@
+#pragma once
+
+// What the chord performer plays by: the settings that shape a chord and its performance, as the
+// plug-in reads them from its parameters once per block, and the host's transport. Plain records,
+// so that the performer needs nothing but the standard library.
+
+namespace nuvel
+{
+struct PerformanceSettings
+{
+    // The chord a key gives (see nuvel::ChordSettings).
+    int chordType = 0;
+    int keyMode = 0;
+    int key = 0;
+    int inversion = 0;
+    int spread = 0;
+    int octave = 0;
+    bool voiceLead = false;
+    int extension = 3; // 0 sixth, 1 minor seventh, 2 major seventh, 3 ninth, -1 none
+
+    // The separate bass note: an octave offset from the chord's root, -2..0.
+    bool bass = true;
+    int bassOctave = -2;
+
+    // How the chord is played.
+    int mode = 0; // 0 Chord, 1 Strum, 2 Arp up, 3 Arp down, 4 Arp bounce, 5 Pulse
+    int rate = 1; // step length: 1/4, 1/8, 1/8 triplet, 1/16
+    bool hold = false;
+    bool sync = true;      // follow the host's tempo when it gives one
+    float tempo = 120.0f;  // beats per minute, when not following the host
+    float strum = 28.0f;   // milliseconds between the notes of a strum
+    float gate = 0.72f;    // share of a step a note sounds
+};
+
+/** The host's transport as a block sees it. */
+struct HostTransport
+{
+    bool playing = false;
+    bool hasTempo = false;
+    double tempo = 120.0; // beats per minute, when hasTempo
+};
+} // namespace nuvel
