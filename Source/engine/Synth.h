@@ -255,13 +255,14 @@ private:
     void fillChunkSettings (const Targets& targets);
     void writeChunkOutput (float* left, float* right, bool mono);
     void passSilence (int samples, const Targets& targets);
-    size_t effectBufferSize (EffectBuffer buffer) const;
+    void measureEffectBuffers();
     void countRuns (int samples);
 
     // How many of the latest writes into a buffer its reads can reach while the delay time stays
     // at or below `longestDelayTime`: the taps of the delay reach back about one delay time, every
     // other buffer as far as it is long.
-    uint64_t reach (EffectBuffer buffer, float longestDelayTime) const;
+    uint64_t delayReach (float longestDelayTime) const;
+    uint64_t reach (size_t buffer, float longestDelayTime) const;
     bool silentWithDelayTime (float longestDelayTime) const;
     bool tailInaudible (float longestDelayTime) const;
     void endTail();
@@ -282,6 +283,7 @@ private:
     EffectWrites writtenPeaks {};
     std::array<uint64_t, numEffectBuffers> zeroRuns {}, quietRuns {};
     uint64_t quietOutputRun = 0;
+    std::array<uint64_t, numEffectBuffers> effectSizes {}; // as prepare sized them
 };
 
 } // namespace nuvel

@@ -65,6 +65,7 @@ void Synth::prepare (double newSampleRate, [[maybe_unused]] int blockSize)
     resetLine (diffuserLeft2, truncatedSize (0.0113, sampleRate));
     resetLine (diffuserRight1, truncatedSize (0.0061, sampleRate));
     resetLine (diffuserRight2, truncatedSize (0.0097, sampleRate));
+    measureEffectBuffers();
 
     smoothingCoefficient = static_cast<float> (1.0 - std::exp (-1.0 / (0.025 * sampleRate)));
     lfoIncrement = 0.17 / sampleRate;
@@ -97,7 +98,7 @@ void Synth::clearEffects()
 
     writtenPeaks.fill (0);
     for (size_t i = 0; i < numEffectBuffers; ++i)
-        zeroRuns[i] = quietRuns[i] = effectBufferSize (static_cast<EffectBuffer> (i));
+        zeroRuns[i] = quietRuns[i] = effectSizes[i];
     quietOutputRun = 0;
 
     reverbDamping.fill (0.0f);

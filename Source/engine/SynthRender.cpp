@@ -183,7 +183,7 @@ void Synth::writeChunkOutput (float* left, float* right, bool mono)
 {
     const auto length = static_cast<size_t> (chunk.length);
     std::array<std::array<float, chunkSize + 4>, 2> out {};
-    uint32_t peak = 0;
+    IntLanes<4> audible {};
 
     for (size_t channel = 0; channel < 2; ++channel)
     {
@@ -203,16 +203,16 @@ void Synth::writeChunkOutput (float* left, float* right, bool mono)
             FloatLanes<4> block;
             std::memcpy (&block, out[channel].data() + n, sizeof block);
             const auto quiet = absOf (block) <= 0.78f;
+            // Judged before the limiter, which keeps quiet samples, loud ones loud, and silences
+            // what is not finite.
+            audible |= absOf (block) >= inaudibleLevel;
             for (size_t lane = 0; lane < 4; ++lane)
                 if (quiet[lane] == 0)
                     out[channel][n + lane] = softLimit (block[lane]);
         }
-
-        for (size_t n = 0; n < length; ++n)
-            peak = std::max (peak, magnitudeKey (out[channel][n]));
     }
 
-    quietOutputRun = peak < magnitudeKey (inaudibleLevel) ? quietOutputRun + length : 0;
+    quietOutputRun = anyLane (audible) ? 0 : quietOutputRun + length;
 
     if (mono)
     {

@@ -33,23 +33,21 @@ void clearLatest (std::vector<float>& buffer, size_t write, size_t count)
 }
 } // namespace
 
-size_t Synth::effectBufferSize (EffectBuffer buffer) const
+void Synth::measureEffectBuffers()
 {
-    switch (buffer)
-    {
-        case chorusPair: return chorusLeft.size();
-        case delayPair: return delayLeft.size();
-        case diffuserLeft1Buffer: return diffuserLeft1.buffer.size();
-        case diffuserLeft2Buffer: return diffuserLeft2.buffer.size();
-        case diffuserRight1Buffer: return diffuserRight1.buffer.size();
-        case diffuserRight2Buffer: return diffuserRight2.buffer.size();
-        default: return reverbLines[buffer - firstReverbLine].buffer.size();
-    }
+    effectSizes[chorusPair] = chorusLeft.size();
+    effectSizes[delayPair] = delayLeft.size();
+    effectSizes[diffuserLeft1Buffer] = diffuserLeft1.buffer.size();
+    effectSizes[diffuserLeft2Buffer] = diffuserLeft2.buffer.size();
+    effectSizes[diffuserRight1Buffer] = diffuserRight1.buffer.size();
+    effectSizes[diffuserRight2Buffer] = diffuserRight2.buffer.size();
+    for (size_t i = 0; i < numReverbLines; ++i)
+        effectSizes[firstReverbLine + i] = reverbLines[i].buffer.size();
 }
 
 bool Synth::holdsOnlyZeros (EffectBuffer buffer) const
 {
-    return writtenPeaks[buffer] == 0 && zeroRuns[buffer] >= effectBufferSize (buffer);
+    return writtenPeaks[buffer] == 0 && zeroRuns[buffer] >= effectSizes[buffer];
 }
 
 void Synth::countRuns (int samples)
@@ -65,15 +63,20 @@ void Synth::countRuns (int samples)
     writtenPeaks.fill (0);
 }
 
-uint64_t Synth::reach (EffectBuffer buffer, float longestDelayTime) const
+uint64_t Synth::delayReach (float longestDelayTime) const
 {
-    const size_t size = effectBufferSize (buffer);
-    if (buffer != delayPair || ! (longestDelayTime < static_cast<float> (size) - 4.0f))
+    const uint64_t size = effectSizes[delayPair];
+    if (! (longestDelayTime < static_cast<float> (size) - 4.0f))
         return size;
 
     // A tap d samples back reads the values written ceil(d) and ceil(d) - 1 samples ago; one more
     // for the rounding of its position.
     return static_cast<uint64_t> (std::max (longestDelayTime, 1.0f)) + 2;
+}
+
+uint64_t Synth::reach (size_t buffer, float longestDelayTime) const
+{
+    return buffer == delayPair ? delayReach (longestDelayTime) : effectSizes[buffer];
 }
 
 bool Synth::silent() const
@@ -86,12 +89,10 @@ bool Synth::silentWithDelayTime (float longestDelayTime) const
     if (! prepared || std::any_of (voices.begin(), voices.end(), [] (const Voice& voice) { return voice.active; }))
         return false;
 
+    const uint64_t delayReached = delayReach (longestDelayTime);
     for (size_t i = 0; i < numEffectBuffers; ++i)
-    {
-        const auto buffer = static_cast<EffectBuffer> (i);
-        if (writtenPeaks[i] != 0 || zeroRuns[i] < reach (buffer, longestDelayTime))
+        if (writtenPeaks[i] != 0 || zeroRuns[i] < (i == delayPair ? delayReached : effectSizes[i]))
             return false;
-    }
 
     const auto isZero = [] (float value) { return magnitudeKey (value) == 0; };
     const auto allZero = [&isZero] (const auto& values) { return std::all_of (values.begin(), values.end(), isZero); };
@@ -124,10 +125,12 @@ void Synth::passSilence (int samples, const Targets& targets)
     // An ended tail may have left older values in the delay, beyond its taps' reach. The zeros
     // rendering would write over them are written, for a slower tempo to find later.
     const size_t delaySize = delayLeft.size();
-    const size_t older = delaySize - static_cast<size_t> (std::min<uint64_t> (zeroRuns[delayPair], delaySize));
-    const size_t passed = std::min (older, static_cast<size_t> (samples));
-    clearStretch (delayLeft, static_cast<size_t> (delayWrite), passed);
-    clearStretch (delayRight, static_cast<size_t> (delayWrite), passed);
+    if (zeroRuns[delayPair] < delaySize)
+    {
+        const size_t passed = std::min (delaySize - static_cast<size_t> (zeroRuns[delayPair]), static_cast<size_t> (samples));
+        clearStretch (delayLeft, static_cast<size_t> (delayWrite), passed);
+        clearStretch (delayRight, static_cast<size_t> (delayWrite), passed);
+    }
 
     advancePosition (chorusWrite, chorusLeft.size(), samples);
     advancePosition (delayWrite, delaySize, samples);
@@ -136,11 +139,10 @@ void Synth::passSilence (int samples, const Targets& targets)
     for (auto& line : reverbLines)
         advancePosition (line.index, line.buffer.size(), samples);
 
-    for (size_t i = 0; i < numEffectBuffers; ++i)
-    {
-        zeroRuns[i] += static_cast<uint64_t> (samples);
-        quietRuns[i] += static_cast<uint64_t> (samples);
-    }
+    // Only the delay's runs can fall short of what its reads reach: every other buffer's already
+    // cover its length, and a run of quiet values is never shorter than the run of zeros.
+    zeroRuns[delayPair] += static_cast<uint64_t> (samples);
+    quietRuns[delayPair] += static_cast<uint64_t> (samples);
     quietOutputRun += static_cast<uint64_t> (samples);
 }
 
@@ -154,7 +156,7 @@ bool Synth::tailInaudible (float longestDelayTime) const
     uint64_t furthest = 0;
     for (size_t i = 0; i < numEffectBuffers; ++i)
     {
-        const uint64_t reached = reach (static_cast<EffectBuffer> (i), longestDelayTime);
+        const uint64_t reached = reach (i, longestDelayTime);
         if (quietRuns[i] < reached)
             return false;
         furthest = std::max (furthest, reached);
@@ -174,8 +176,7 @@ void Synth::endTail()
         std::fill (line->buffer.begin(), line->buffer.end(), 0.0f);
     for (auto& line : reverbLines)
         std::fill (line.buffer.begin(), line.buffer.end(), 0.0f);
-    for (size_t i = 0; i < numEffectBuffers; ++i)
-        zeroRuns[i] = effectBufferSize (static_cast<EffectBuffer> (i));
+    zeroRuns = effectSizes;
 
     // The delay's taps could yet reach further back than its quiet run, should the tempo slow
     // down: what lies beyond it stays as it is.

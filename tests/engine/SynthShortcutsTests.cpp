@@ -192,7 +192,7 @@ TEST (SynthShortcuts, SkippingSilenceChangesNothing)
     }
 }
 
-TEST (SynthShortcuts, AnInaudibleTailEndsWithinASecondAndNoSampleMovesByTheInaudibleLevel)
+TEST (SynthShortcuts, AnInaudibleTailEndsWithinASecondOrABeatAndNoSampleMovesByTheInaudibleLevel)
 {
     const struct Case
     {
