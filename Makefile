@@ -1,11 +1,11 @@
 # The front door: `make install` sets up, builds and installs the plug-ins; `make test` sets up,
-# builds and runs every test.
+# builds and runs every test; `make package` builds the Debian package.
 
 BUILD_DIR ?= build
 TSAN_DIR ?= build-tsan
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build install test bench tsan clean
+.PHONY: all setup configure build install package test bench tsan clean
 
 all: build
 
@@ -21,6 +21,11 @@ build: configure
 install: build
 	@bash tools/install-plugins.sh $(BUILD_DIR)
 	@bash tools/render-demos.sh $(BUILD_DIR)
+
+package: build
+	@bash tools/setup.sh package
+	@cmake --build $(BUILD_DIR) --target nuvel_package_documents
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 # The editor tests need a display; a virtual X server stands in for one.
 test: build

@@ -162,7 +162,34 @@ void everyVoiceBusy (benchmark::State& state)
     session.report (state);
 }
 
+// The minute after one chord, at a tempo: the chord of the oneChordAtATime session held for half a
+// second, then its release, the effects' tails and the silence after them. Each iteration starts
+// from a freshly prepared instance.
+void minuteAfterOneChord (benchmark::State& state)
+{
+    Session session;
+    setParameter (session.processor, "sync", 0.0f);
+    setParameter (session.processor, "tempo", (float) state.range (0));
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        session.processor.prepareToPlay (benchSampleRate, Session::blockSize);
+        state.ResumeTiming();
+
+        session.play ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
+        for (int block = 1; block < Session::blocksPerSecond / 2; ++block)
+            session.play();
+        session.play ({ juce::MidiMessage::noteOff (1, 60) });
+        for (int block = Session::blocksPerSecond / 2 + 1; block < 60 * Session::blocksPerSecond; ++block)
+            session.play();
+    }
+
+    state.counters["realTime"] = benchmark::Counter (60.0 * static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK (idleInstance)->Unit (benchmark::kMicrosecond);
 BENCHMARK (oneChordAtATime)->Unit (benchmark::kMicrosecond);
 BENCHMARK (everyVoiceBusy)->Unit (benchmark::kMicrosecond);
+BENCHMARK (minuteAfterOneChord)->ArgName ("bpm")->Arg (120)->Arg (40)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -11,6 +11,12 @@ packages=(
     xvfb xauth
 )
 
+# `setup.sh package`: also what `make package` and the package's test use: the Debian packaging
+# tools, the manual page maker, lintian, and an LV2 host's plug-in listing.
+if [ "${1:-}" = package ]; then
+    packages+=(dpkg-dev help2man lintian lilv-utils)
+fi
+
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace nuvel
@@ -21,13 +22,15 @@ namespace nuvel
     sample rate while no block is being processed.
 
     The state is plain public data so that tests and the benchmark can inspect it; only the
-    scratch space render works in and its bookkeeping are private. Render counts the zeros it
-    writes into each effect buffer to know when everything has fallen silent, so the buffers
-    must be written only through render and processEffects.
+    scratch space render works in and its bookkeeping are private. Render counts the zeros, and
+    the values too quiet to hear, that it writes into each effect buffer to know when everything
+    has fallen silent, so the buffers must be written only through render and processEffects.
 
-    Render takes shortcuts that change no output sample (Shortcuts): it renders eight voices side
-    by side where the processor has AVX2, four elsewhere, and once silent it only moves its
-    clocks on.
+    Render takes shortcuts (Shortcuts): it renders eight voices side by side where the processor
+    has AVX2, four elsewhere, with the same bits, and once silent it only moves its clocks on,
+    which changes nothing. The delay's feedback takes half a minute or more to decay to exact
+    zero, so once no voice sounds and nothing left in the effects or the output reaches
+    -140 dBFS, render ends the tail: it sets what is left to exact zero and silence begins.
 */
 class Synth
 {
@@ -101,17 +104,23 @@ public:
     // Runs one sample of the voice mix through chorus, delay and reverb, in place.
     void processEffects (float& left, float& right);
 
-    // No voice sounds and every effect holds exact zeros, so rendering would only add zeros
-    // while the clocks (phases, write positions, smoothing, cross-fade) move on.
+    // No voice sounds and every effect holds exact zeros as far back as its reads reach at the
+    // current delay time, so rendering would only add zeros while the clocks (phases, write
+    // positions, smoothing, cross-fade) move on.
     bool silent() const;
 
-    // Ways render saves work without changing a single output sample. Tests turn them off to
-    // check that they change nothing.
+    // Ways render saves work. Tests turn them off to compare: the first two change no output
+    // sample, ending a tail changes none by inaudibleLevel or more.
     struct Shortcuts
     {
         bool skipSilence = true; // once silent, only move the clocks on
         bool wideVectors = true; // eight lanes with AVX2 where the processor has it, else four
+        bool endInaudibleTails = true; // clear a tail that holds nothing audible
     };
+
+    // -140 dBFS. A tail ends once no voice sounds and, for as long as the effects reach back,
+    // nothing written into them or into the output came up to this level.
+    static constexpr float inaudibleLevel = 1.0e-7f;
 
     // The processor running this has AVX2, so render can take its eight-lane path.
     static bool processorHasWideVectors();
@@ -121,6 +130,16 @@ public:
 
     // Recursive states are set to 0 below 1e-20 so that no denormal numbers build up.
     static float flushDenormal (float value) { return value > -1.0e-20f && value < 1.0e-20f ? 0.0f : value; }
+
+    // A float's bits turned so that the sign comes last: keys order values by magnitude, a key is
+    // below the key of a positive level exactly when the value is smaller than the level in
+    // magnitude, only +0 has the key 0, and NaN is above everything.
+    static uint32_t magnitudeKey (float value)
+    {
+        uint32_t bits;
+        std::memcpy (&bits, &value, sizeof bits);
+        return (bits << 1) | (bits >> 31);
+    }
 
     std::array<Voice, numVoices> voices;
     std::array<float, sineTableSize + 1> sineTable {};
@@ -198,7 +217,7 @@ public:
         numEffectBuffers = firstReverbLine + numReverbLines
     };
 
-    // For each effect buffer, the bits of every value written into it, ORed together.
+    // For each effect buffer, the largest magnitudeKey of the values written into it.
     using EffectWrites = std::array<uint32_t, numEffectBuffers>;
 
     // As many zeros have been written into the buffer in a row as it is long, counting what the
@@ -236,8 +255,17 @@ private:
     void fillChunkSettings (const Targets& targets);
     void writeChunkOutput (float* left, float* right, bool mono);
     void passSilence (int samples, const Targets& targets);
-    size_t effectBufferSize (EffectBuffer buffer) const;
-    void countZeroRuns (int samples);
+    void measureEffectBuffers();
+    void countRuns (int samples);
+
+    // How many of the latest writes into a buffer its reads can reach while the delay time stays
+    // at or below `longestDelayTime`: the taps of the delay reach back about one delay time, every
+    // other buffer as far as it is long.
+    uint64_t delayReach (float longestDelayTime) const;
+    uint64_t reach (size_t buffer, float longestDelayTime) const;
+    bool silentWithDelayTime (float longestDelayTime) const;
+    bool tailInaudible (float longestDelayTime) const;
+    void endTail();
 
     double nextRandom();
     int chooseVoice() const;
@@ -249,10 +277,13 @@ private:
     Chunk chunk {}; // scratch for render, kept here to spare the audio thread's stack
     CostlyTargets costlyTargets;
 
-    // For each effect buffer: the bits of every value written since the last count, and how many
-    // zeros have been written in a row. A buffer holds only zeros once its run reaches its size.
-    EffectWrites writtenBits {};
-    std::array<uint64_t, numEffectBuffers> zeroRuns {};
+    // For each effect buffer: the largest key of the values written since the last count, and how
+    // many zeros and how many inaudible values have been written in a row. A buffer holds only
+    // zeros once its zero run reaches its size. The output keeps a run of inaudible samples too.
+    EffectWrites writtenPeaks {};
+    std::array<uint64_t, numEffectBuffers> zeroRuns {}, quietRuns {};
+    uint64_t quietOutputRun = 0;
+    std::array<uint64_t, numEffectBuffers> effectSizes {}; // as prepare sized them
 };
 
 } // namespace nuvel

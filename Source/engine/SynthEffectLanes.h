@@ -36,19 +36,11 @@ using Int4 = IntLanes<4>;
 template <typename T>
 using Stretch = std::array<T, Synth::chunkSize + Synth::maxLanes>;
 
-inline uint32_t bitsOf (float value)
+// The largest magnitude key of the values, or of what was noted before.
+inline void notePeak (uint32_t& peak, const float* values, size_t count)
 {
-    uint32_t bits;
-    std::memcpy (&bits, &value, sizeof bits);
-    return bits;
-}
-
-inline uint32_t bitsOf (const float* values, size_t count)
-{
-    uint32_t bits = 0;
     for (size_t i = 0; i < count; ++i)
-        bits |= bitsOf (values[i]);
-    return bits;
+        peak = std::max (peak, Synth::magnitudeKey (values[i]));
 }
 
 template <int width>
@@ -175,7 +167,7 @@ inline void allPass (Synth::DelayLine& line, float* values, size_t count, uint32
             io[i] = output;
         }
 
-        written |= bitsOf (stored, length);
+        notePeak (written, stored, length);
         line.index = line.index + length == size ? 0 : line.index + length;
         done += length;
     }
@@ -281,7 +273,8 @@ void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size
 
     chorusLeft.write (static_cast<size_t> (synth.chorusWrite), mixLeft, count);
     chorusRight.write (static_cast<size_t> (synth.chorusWrite), mixRight, count);
-    written[Synth::chorusPair] |= bitsOf (mixLeft, count) | bitsOf (mixRight, count);
+    notePeak (written[Synth::chorusPair], mixLeft, count);
+    notePeak (written[Synth::chorusPair], mixRight, count);
     synth.chorusWrite = static_cast<int> ((static_cast<size_t> (synth.chorusWrite) + count) % chorusLeft.size);
 
     // Delay: a dotted eighth on the left, a quarter on the right, fed back crosswise so echoes alternate.
@@ -328,7 +321,8 @@ void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size
 
     delayLeft.write (static_cast<size_t> (synth.delayWrite), delayInLeft.data(), count);
     delayRight.write (static_cast<size_t> (synth.delayWrite), delayInRight.data(), count);
-    written[Synth::delayPair] |= bitsOf (delayInLeft.data(), count) | bitsOf (delayInRight.data(), count);
+    notePeak (written[Synth::delayPair], delayInLeft.data(), count);
+    notePeak (written[Synth::delayPair], delayInRight.data(), count);
     synth.delayWrite = static_cast<int> ((static_cast<size_t> (synth.delayWrite) + count) % delayLeft.size);
 
     // Reverb: two all-pass diffusers per side into an eight-line feedback delay network.
@@ -380,15 +374,15 @@ void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size
     {
         auto& line = synth.reverbLines[i];
         ringOf (line).write (line.index, lineIn[i].data(), count);
-        written[Synth::firstReverbLine + i] |= bitsOf (lineIn[i].data(), count);
+        notePeak (written[Synth::firstReverbLine + i], lineIn[i].data(), count);
         line.index = (line.index + count) % line.buffer.size();
         synth.reverbDamping[i] = damping[i / 4][i % 4];
     }
 }
 
 // Runs the chunk's voice mix through chorus, delay and reverb, in place, with each sample's
-// levels and delay time from the chunk. The bits of every value written into a buffer are ORed
-// into `written`.
+// levels and delay time from the chunk. The peak key of the values written into each buffer is
+// noted in `written`.
 template <int width>
 void processEffectLanes (Synth& synth, Synth::Chunk& chunk, Synth::EffectWrites& written)
 {

@@ -65,6 +65,7 @@ void Synth::prepare (double newSampleRate, [[maybe_unused]] int blockSize)
     resetLine (diffuserLeft2, truncatedSize (0.0113, sampleRate));
     resetLine (diffuserRight1, truncatedSize (0.0061, sampleRate));
     resetLine (diffuserRight2, truncatedSize (0.0097, sampleRate));
+    measureEffectBuffers();
 
     smoothingCoefficient = static_cast<float> (1.0 - std::exp (-1.0 / (0.025 * sampleRate)));
     lfoIncrement = 0.17 / sampleRate;
@@ -95,9 +96,10 @@ void Synth::clearEffects()
     for (auto* line : { &diffuserLeft1, &diffuserLeft2, &diffuserRight1, &diffuserRight2 })
         clearLine (*line);
 
-    writtenBits.fill (0);
+    writtenPeaks.fill (0);
     for (size_t i = 0; i < numEffectBuffers; ++i)
-        zeroRuns[i] = effectBufferSize (static_cast<EffectBuffer> (i));
+        zeroRuns[i] = quietRuns[i] = effectSizes[i];
+    quietOutputRun = 0;
 
     reverbDamping.fill (0.0f);
     lfoPhase = 0.0;
@@ -106,33 +108,6 @@ void Synth::clearEffects()
     delayDcTrack.fill (0.0f);
     dcInput.fill (0.0f);
     dcOutput.fill (0.0f);
-}
-
-size_t Synth::effectBufferSize (EffectBuffer buffer) const
-{
-    switch (buffer)
-    {
-        case chorusPair: return chorusLeft.size();
-        case delayPair: return delayLeft.size();
-        case diffuserLeft1Buffer: return diffuserLeft1.buffer.size();
-        case diffuserLeft2Buffer: return diffuserLeft2.buffer.size();
-        case diffuserRight1Buffer: return diffuserRight1.buffer.size();
-        case diffuserRight2Buffer: return diffuserRight2.buffer.size();
-        default: return reverbLines[buffer - firstReverbLine].buffer.size();
-    }
-}
-
-bool Synth::holdsOnlyZeros (EffectBuffer buffer) const
-{
-    return writtenBits[buffer] == 0 && zeroRuns[buffer] >= effectBufferSize (buffer);
-}
-
-void Synth::countZeroRuns (int samples)
-{
-    // A stretch with any value other than +0 written starts the count again after it.
-    for (size_t i = 0; i < numEffectBuffers; ++i)
-        zeroRuns[i] = writtenBits[i] == 0 ? zeroRuns[i] + static_cast<uint64_t> (samples) : 0;
-    writtenBits.fill (0);
 }
 
 void Synth::processEffects (float& left, float& right)
@@ -144,8 +119,8 @@ void Synth::processEffects (float& left, float& right)
     chunk.delay[0] = smoothDelay;
     chunk.reverb[0] = smoothReverb;
     chunk.delayTime[0] = smoothDelayTime;
-    paths::baseline().processEffects (*this, chunk, writtenBits);
-    countZeroRuns (1);
+    paths::baseline().processEffects (*this, chunk, writtenPeaks);
+    countRuns (1);
     left = chunk.mixLeft[0];
     right = chunk.mixRight[0];
 }

@@ -33,12 +33,6 @@ bool sameBits (T a, T b)
 {
     return std::memcmp (&a, &b, sizeof (T)) == 0;
 }
-
-template <typename Position>
-void advancePosition (Position& position, size_t size, int samples)
-{
-    position = static_cast<Position> ((static_cast<size_t> (position) + static_cast<size_t> (samples) % size) % size);
-}
 } // namespace
 
 float Synth::softLimit (float sample)
@@ -148,51 +142,6 @@ void Synth::smoothTowards (const Targets& targets, int samples, bool intoChunk)
     smoothDelayTime = high[3];
 }
 
-bool Synth::silent() const
-{
-    if (! prepared || std::any_of (voices.begin(), voices.end(), [] (const Voice& voice) { return voice.active; }))
-        return false;
-
-    for (size_t i = 0; i < numEffectBuffers; ++i)
-        if (! holdsOnlyZeros (static_cast<EffectBuffer> (i)))
-            return false;
-
-    const auto isZero = [] (float value) { return sameBits (value, 0.0f); };
-    const auto allZero = [&isZero] (const auto& values) { return std::all_of (values.begin(), values.end(), isZero); };
-    if (! (allZero (reverbDamping) && allZero (delayLowpass) && allZero (delayDcTrack) && allZero (dcInput) && allZero (dcOutput)))
-        return false;
-
-    // Zeros times a finite level stay zeros.
-    const float levels[] = { smoothChorus, smoothDelay, smoothReverb, smoothDelayTime, smoothGain };
-    return std::all_of (std::begin (levels), std::end (levels), [] (float level) { return std::isfinite (level); });
-}
-
-void Synth::passSilence (int samples, const Targets& targets)
-{
-    // A smoothed value that stands still once stands still for good, as each step depends only
-    // on the value and its target.
-    smoothTowards (targets, samples, false);
-
-    for (int n = 0; n < samples && crossfade != 1.0f; ++n)
-        stepCrossfade();
-
-    // The phases move by repeated addition, exactly as sample by sample.
-    for (int n = 0; n < samples; ++n)
-    {
-        lfoPhase += lfoIncrement;
-        wrapPhase (lfoPhase);
-        chorusPhase += chorusIncrement;
-        wrapPhase (chorusPhase);
-    }
-
-    advancePosition (chorusWrite, chorusLeft.size(), samples);
-    advancePosition (delayWrite, delayLeft.size(), samples);
-    for (auto* line : { &diffuserLeft1, &diffuserLeft2, &diffuserRight1, &diffuserRight2 })
-        advancePosition (line->index, line->buffer.size(), samples);
-    for (auto& line : reverbLines)
-        advancePosition (line.index, line.buffer.size(), samples);
-}
-
 void Synth::stepCrossfade()
 {
     crossfade = static_cast<float> (std::min (crossfade + inverseSampleRate / 0.025, 1.0));
@@ -234,6 +183,7 @@ void Synth::writeChunkOutput (float* left, float* right, bool mono)
 {
     const auto length = static_cast<size_t> (chunk.length);
     std::array<std::array<float, chunkSize + 4>, 2> out {};
+    IntLanes<4> audible {};
 
     for (size_t channel = 0; channel < 2; ++channel)
     {
@@ -253,11 +203,16 @@ void Synth::writeChunkOutput (float* left, float* right, bool mono)
             FloatLanes<4> block;
             std::memcpy (&block, out[channel].data() + n, sizeof block);
             const auto quiet = absOf (block) <= 0.78f;
+            // Judged before the limiter, which keeps quiet samples, loud ones loud, and silences
+            // what is not finite.
+            audible |= absOf (block) >= inaudibleLevel;
             for (size_t lane = 0; lane < 4; ++lane)
                 if (quiet[lane] == 0)
                     out[channel][n + lane] = softLimit (block[lane]);
         }
     }
+
+    quietOutputRun = anyLane (audible) ? 0 : quietOutputRun + length;
 
     if (mono)
     {
@@ -310,7 +265,16 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
 
     for (int chunkStart = startSample; chunkStart < startSample + numSamples; chunkStart += chunkSize)
     {
-        if (shortcuts.skipSilence && silent())
+        // The delay time glides from where it is towards its target, no further.
+        const float longestDelayTime = std::max (smoothDelayTime, targets.delayTime);
+        bool silence = silentWithDelayTime (longestDelayTime);
+        if (! silence && shortcuts.endInaudibleTails && tailInaudible (longestDelayTime))
+        {
+            endTail();
+            silence = silentWithDelayTime (longestDelayTime);
+        }
+
+        if (shortcuts.skipSilence && silence)
         {
             // Rendering on would only add zeros.
             passSilence (startSample + numSamples - chunkStart, targets);
@@ -347,10 +311,10 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
 
         mixVoices();
 
-        path.processEffects (*this, chunk, writtenBits);
+        path.processEffects (*this, chunk, writtenPeaks);
 
         writeChunkOutput (left + chunkStart, right + chunkStart, mono);
-        countZeroRuns (chunk.length);
+        countRuns (chunk.length);
     }
 }
 

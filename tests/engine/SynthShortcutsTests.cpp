@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -19,6 +21,33 @@ using nuvel::SoundSettings;
 using nuvel::Synth;
 
 constexpr double sampleRate = 16000.0;
+
+// The loudest value a synth's last `samples` samples left where a tail lives: written into an
+// effect buffer, or held by an effect or output filter.
+float loudestTail (const Synth& synth, int samples)
+{
+    float loudest = 0.0f;
+    const auto scan = [&loudest, samples] (const std::vector<float>& buffer, size_t position) {
+        const size_t size = buffer.size();
+        for (size_t back = 1; back <= std::min (size, static_cast<size_t> (samples)); ++back)
+            loudest = std::max (loudest, std::abs (buffer[(position + size - back) % size]));
+    };
+    for (const auto* buffer : { &synth.chorusLeft, &synth.chorusRight })
+        scan (*buffer, static_cast<size_t> (synth.chorusWrite));
+    for (const auto* buffer : { &synth.delayLeft, &synth.delayRight })
+        scan (*buffer, static_cast<size_t> (synth.delayWrite));
+    for (const auto* line : { &synth.diffuserLeft1, &synth.diffuserLeft2, &synth.diffuserRight1, &synth.diffuserRight2 })
+        scan (line->buffer, line->index);
+    for (const auto& line : synth.reverbLines)
+        scan (line.buffer, line.index);
+
+    for (const auto* states : { &synth.delayLowpass, &synth.delayDcTrack, &synth.dcInput, &synth.dcOutput })
+        for (float state : *states)
+            loudest = std::max (loudest, std::abs (state));
+    for (float state : synth.reverbDamping)
+        loudest = std::max (loudest, std::abs (state));
+    return loudest;
+}
 
 // Two synths in the same state, one taking a shortcut and the other not, rendered side by side
 // in stretches of uneven lengths.
@@ -36,6 +65,7 @@ public:
     {
         shortcut->noteOn (note, velocity, bass);
         plain->noteOn (note, velocity, bass);
+        silentFrom = -1;
     }
 
     void allNotesOff()
@@ -54,7 +84,20 @@ public:
             shortcut->render (fastLeft.data(), mono ? fastLeft.data() : fastRight.data(), 0, length, settings);
             plain->render (plainLeft.data(), mono ? plainLeft.data() : plainRight.data(), 0, length, settings);
             matches = matches && sameBits (fastLeft, plainLeft) && sameBits (fastRight, plainRight);
+
+            float loudest = loudestTail (*plain, length);
+            for (size_t i = 0; i < fastLeft.size(); ++i)
+            {
+                largestDifference = std::max ({ largestDifference, std::abs (fastLeft[i] - plainLeft[i]), std::abs (fastRight[i] - plainRight[i]) });
+                loudest = std::max ({ loudest, std::abs (plainLeft[i]), std::abs (plainRight[i]) });
+            }
+
             done += length;
+            rendered += length;
+            if (loudest >= Synth::inaudibleLevel)
+                lastAudible = rendered;
+            if (silentFrom < 0 && shortcut->silent())
+                silentFrom = rendered;
         }
 
         return shortcut->silent();
@@ -67,6 +110,12 @@ public:
 
     std::unique_ptr<Synth> shortcut = std::make_unique<Synth>(), plain = std::make_unique<Synth>();
     bool matches = true;
+    float largestDifference = 0.0f;
+
+    // In samples rendered: the last stretch in which the plain synth's output, a value written into
+    // its effects or an effect state reached the inaudible level, and the first stretch after the
+    // latest note after which the shortcut's synth was silent.
+    int64_t rendered = 0, lastAudible = -1, silentFrom = -1;
 
 private:
     bool mono;
@@ -140,6 +189,72 @@ TEST (SynthShortcuts, SkippingSilenceChangesNothing)
         EXPECT_EQ (a.smoothDelayTime, b.smoothDelayTime);
         EXPECT_EQ (a.smoothGain, b.smoothGain);
         EXPECT_EQ (a.crossfade, b.crossfade);
+    }
+}
+
+TEST (SynthShortcuts, AnInaudibleTailEndsWithinASecondOrABeatAndNoSampleMovesByTheInaudibleLevel)
+{
+    const struct Case
+    {
+        const char* name;
+        bool mono;
+        std::function<void (SoundSettings&)> sound;
+        std::function<void (SoundSettings&)> later; // changed once the tail has ended
+    } cases[] = {
+        { "the instrument's default sound at 120 BPM", false,
+          [] (SoundSettings& s) { s.chorus = 0.32f; s.delay = 0.12f; s.reverb = 0.3f; s.volume = -9.0f; s.release = 1.6f; },
+          [] (SoundSettings&) {} },
+        { "30 BPM, every effect and the volume up", false,
+          [] (SoundSettings& s) { s.tempo = 30.0; s.chorus = 1.0f; s.delay = 1.0f; s.reverb = 1.0f; s.volume = 6.0f; },
+          [] (SoundSettings& s) { s.reverb = 0.2f; } },
+        { "only the delay, then 30 BPM at once: its taps reach back past what was cleared", false,
+          [] (SoundSettings& s) { s.chorus = 0.0f; s.delay = 0.5f; s.reverb = 0.0f; },
+          [] (SoundSettings& s) { s.tempo = 30.0; s.delay = 1.0f; s.volume = 0.0f; } },
+        { "mono, 47 BPM, a long release", true,
+          [] (SoundSettings& s) { s.tempo = 47.0; s.release = 6.0f; s.delay = 0.5f; },
+          [] (SoundSettings& s) { s.engine = 2; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Twins twins (&Synth::Shortcuts::endInaudibleTails, c.mono);
+        SoundSettings settings;
+        c.sound (settings);
+
+        const auto playChord = [&twins, &settings] {
+            for (int note : { 60, 64, 67, 74 })
+                twins.noteOn (note, 0.8f, false);
+            twins.noteOn (48, 0.8f, true);
+            twins.render (0.5, settings);
+            twins.allNotesOff();
+        };
+
+        playChord();
+        for (int second = 0; second < 60 && twins.silentFrom < 0; ++second)
+            twins.render (1.0, settings);
+        ASSERT_GE (twins.silentFrom, 0) << "the tail never ended";
+
+        // The output must stay quiet for as long as an echo takes to come back: one beat, where
+        // that is longer than a second.
+        const double wait = std::max (1.0, 60.0 / settings.tempo);
+        EXPECT_LE (twins.silentFrom - twins.lastAudible, static_cast<int64_t> (wait * sampleRate))
+            << "silent " << static_cast<double> (twins.silentFrom) / sampleRate << " s in, inaudible from "
+            << static_cast<double> (twins.lastAudible) / sampleRate << " s";
+        EXPECT_FALSE (twins.plain->silent()) << "left alone, the tail would still be running";
+
+        // A change of settings, and what the plain synth still has of its tail.
+        c.later (settings);
+        twins.render (6.0, settings);
+        EXPECT_LT (twins.largestDifference, Synth::inaudibleLevel);
+
+        // A chord over what is left of the plain synth's tail: its loud samples round differently,
+        // by a few steps of float resolution; the same bound as between two orders of the same
+        // arithmetic in the reference reading.
+        twins.largestDifference = 0.0f;
+        playChord();
+        twins.render (3.0, settings);
+        EXPECT_LT (twins.largestDifference, 1.0e-6f);
     }
 }
 
@@ -219,7 +334,16 @@ TEST (SynthShortcuts, SilenceNeedsEveryVoiceIdleAndEveryEffectAtExactZero)
         synth->render (out.data(), out.data(), 0, 1000, settings);
     EXPECT_TRUE (synth->silent());
     EXPECT_EQ (synth->dcOutput[0], 0.0f);
-    EXPECT_TRUE (std::all_of (synth->delayLeft.begin(), synth->delayLeft.end(), [] (float x) { return x == 0.0f; }));
+
+    // The delay's taps reach one beat back; older values stay until the write position passes them.
+    const size_t size = synth->delayLeft.size();
+    bool zerosInReach = true;
+    for (size_t back = 1; back <= static_cast<size_t> (synth->smoothDelayTime) + 2; ++back)
+    {
+        const size_t at = (static_cast<size_t> (synth->delayWrite) + size - back) % size;
+        zerosInReach = zerosInReach && synth->delayLeft[at] == 0.0f && synth->delayRight[at] == 0.0f;
+    }
+    EXPECT_TRUE (zerosInReach);
 }
 
 } // namespace
