@@ -39,7 +39,8 @@ PluginCore::PluginCore (const Identity& identityToShow, nuvel::NoteSink& sink, c
     : juce::AudioProcessor (busesOf (identityToShow)),
       parameters (*this, nullptr, "NuvelState", createParameterLayout (identityToShow.makesSound)),
       controllerMap ("Nuvel", false, controllerDefaultOverride),
-      performer (sink),
+      capture (sink),
+      performer (capture),
       identity (identityToShow)
 {
     blockEvents.ensureSize (blockEventBytes);
@@ -102,6 +103,7 @@ PluginCore::LoadScope::~LoadScope()
 void PluginCore::preparePerformance (double sampleRate)
 {
     performer.prepare (sampleRate);
+    capture.prepare (sampleRate);
     controllerMap.clearHeldFlags();
     controllerMap.clearRouting();
 }
@@ -128,6 +130,25 @@ nuvel::HostTransport PluginCore::hostTransport() const
                 transport.hasTempo = true;
                 transport.tempo = *bpm;
             }
+
+            if (const auto quarterNotes = position->getPpqPosition())
+                transport.quarterNotes = *quarterNotes;
+
+            if (const auto barStart = position->getPpqPositionOfLastBarStart())
+            {
+                transport.hasBarStart = true;
+                transport.barStart = *barStart;
+            }
+
+            // A signature a MIDI file could not hold is taken as none.
+            if (const auto signature = position->getTimeSignature();
+                signature && signature->numerator >= 1 && signature->numerator <= 255
+                && signature->denominator >= 1 && signature->denominator <= 128
+                && (signature->denominator & (signature->denominator - 1)) == 0)
+            {
+                transport.numerator = signature->numerator;
+                transport.denominator = signature->denominator;
+            }
         }
     }
 
@@ -151,6 +172,7 @@ void PluginCore::playBlock (const juce::MidiBuffer& hostEvents, int numSamples, 
     if (loadsRunning.load() > 0)
     {
         resetPerformance();
+        capture.endBlock (numSamples);
         return;
     }
 
@@ -176,9 +198,15 @@ void PluginCore::playBlock (const juce::MidiBuffer& hostEvents, int numSamples, 
     controllerMap.syncAudioBindings();
     normalizeExtensions (true);
 
-    // A transport stop ends the performance, the pads held on the controller included.
-    if (performer.beginBlock (performanceSettings(), hostTransport()))
+    // A transport stop ends the performance (the pads held on the controller included) and the take.
+    const auto settings = performanceSettings();
+    const auto transport = hostTransport();
+    capture.beginBlock (nuvel::ChordPerformer::tempoOf (settings, transport), transport);
+    if (performer.beginBlock (settings, transport))
+    {
         controllerMap.clearHeldFlags();
+        capture.transportStopped();
+    }
 
     refreshSound();
 
@@ -193,6 +221,7 @@ void PluginCore::playBlock (const juce::MidiBuffer& hostEvents, int numSamples, 
     }
 
     performer.endBlock (numSamples);
+    capture.endBlock (numSamples);
 }
 
 bool PluginCore::handleMidi (const uint8_t* data, int size, int position)

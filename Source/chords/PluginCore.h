@@ -3,10 +3,10 @@
 // PluginCore is what Nuvel and Nuvel Chords share on the framework's side, written once: the
 // host parameters and their cache, the programs (the factory presets), the saved state and its
 // migration, the controller map with its actions and the legacy controller bridge, the on-screen
-// keyboard, and the host overrides that do not differ. Each block it reads the settings into a
-// plain record and plays the block's MIDI through its chord performer, which hands every note to
-// the sink of the plug-in: Nuvel's synth or Nuvel Chords' MIDI output. Each processor adds only
-// what differs.
+// keyboard, what was played kept as takes, and the host overrides that do not differ. Each block
+// it reads the settings into a plain record and plays the block's MIDI through its chord
+// performer, which hands every note, through the take capture, to the sink of the plug-in:
+// Nuvel's synth or Nuvel Chords' MIDI output. Each processor adds only what differs.
 //
 // Threads: the audio thread runs playBlock and everything below it and never allocates, locks or
 // waits. The message thread (editor, programs, saved state) talks to it only through the
@@ -17,6 +17,8 @@
 #include "chords/ParameterIds.h"
 #include "instruments/ControllerMap.h"
 #include "performer/ChordPerformer.h"
+#include "performer/TakeCapture.h"
+#include "performer/Takes.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -87,9 +89,23 @@ public:
 
     bool makesSound() const noexcept { return identity.makesSound; }
 
+    // What was played, kept as takes (message thread).
+    /** The kept takes, with what was played since the last call added. */
+    const nuvel::TakeLibrary& collectTakes();
+    /** A kept take (0 the oldest) as a clip; a note still sounding ends where the performance is now. */
+    nuvel::Clip clipOfTake (size_t index) const;
+    void clearTakes();
+    /** The chord being played as a clip of one bar at the tempo of the last block; empty when no
+        chord sounds. */
+    nuvel::Clip clipOfSoundingChord() const;
+
     juce::AudioProcessorValueTreeState parameters;
     instruments::ControllerMap controllerMap;
     juce::MidiKeyboardState keyboardState;
+
+    /** Everything the performer plays passes it on its way to the plug-in's sink. Its one reader
+        is collectTakes, or a program that records a whole performance instead (the renderer). */
+    nuvel::TakeCapture capture;
     nuvel::ChordPerformer performer;
 
     // Shared with the editor and other threads.
@@ -165,6 +181,9 @@ private:
     bool handleController (const juce::MidiMessage& message);
 
     const Identity identity;
+
+    nuvel::TakeLibrary takes;
+    std::vector<nuvel::CapturedEvent> collected;
 
     std::array<std::atomic<float>*, parameterSlots> rawValues {};
     std::array<juce::RangedAudioParameter*, parameterSlots> parameterObjects {};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace nuvel
 {
@@ -52,21 +53,22 @@ void ChordPerformer::reset()
     nextStepSample = -1;
     gateOffSample = -1;
     soundingRoot.store (-1);
+    publishChord();
 }
 
-void ChordPerformer::readTempo (const HostTransport& transport)
+double ChordPerformer::tempoOf (const PerformanceSettings& settings, const HostTransport& transport) noexcept
 {
-    currentTempo = settings.tempo;
-
     if (settings.sync && transport.hasTempo && std::isfinite (transport.tempo))
-        currentTempo = std::clamp (transport.tempo, lowestHostTempo, highestHostTempo);
+        return std::clamp (transport.tempo, lowestHostTempo, highestHostTempo);
+
+    return settings.tempo;
 }
 
 bool ChordPerformer::beginBlock (const PerformanceSettings& newSettings, const HostTransport& transport)
 {
     blockPosition = 0;
     settings = newSettings;
-    readTempo (transport);
+    currentTempo.store (tempoOf (settings, transport), std::memory_order_relaxed);
 
     const auto stopped = wasPlaying && ! transport.playing;
     if (stopped)
@@ -128,6 +130,53 @@ void ChordPerformer::endBlock (int numSamples)
 {
     playUntil (numSamples);
     blockPosition = 0;
+}
+
+void ChordPerformer::publishChord() noexcept
+{
+    std::array<uint64_t, 3> words {};
+    for (int i = 0; i < chordSize; ++i)
+        words[(size_t) i / 8] |= (uint64_t) (uint8_t) chordNotes[(size_t) i] << (8 * (i % 8));
+
+    uint32_t velocityBits = 0;
+    std::memcpy (&velocityBits, &chordVelocity, sizeof velocityBits);
+    words[2] = (uint64_t) (uint8_t) chordSize | (uint64_t) (uint8_t) (bassNote + 1) << 8 | (uint64_t) (uint8_t) chordChannel << 16
+             | (uint64_t) velocityBits << 32;
+
+    const auto version = publishedVersion.load (std::memory_order_relaxed);
+    publishedVersion.store (version + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_release);
+    for (size_t i = 0; i < words.size(); ++i)
+        publishedChord[i].store (words[i], std::memory_order_relaxed);
+    publishedVersion.store (version + 2, std::memory_order_release);
+}
+
+SoundingChord ChordPerformer::soundingChord() const noexcept
+{
+    std::array<uint64_t, 3> words {};
+
+    for (;;)
+    {
+        const auto version = publishedVersion.load (std::memory_order_acquire);
+        for (size_t i = 0; i < words.size(); ++i)
+            words[i] = publishedChord[i].load (std::memory_order_relaxed);
+        std::atomic_thread_fence (std::memory_order_acquire);
+
+        if (version % 2 == 0 && publishedVersion.load (std::memory_order_relaxed) == version)
+            break;
+    }
+
+    SoundingChord chord;
+    chord.count = std::min ((int) (uint8_t) words[2], Chord::maxNotes);
+    chord.bass = (int) (uint8_t) (words[2] >> 8) - 1;
+    chord.channel = std::max (1, (int) (uint8_t) (words[2] >> 16));
+    const auto velocityBits = (uint32_t) (words[2] >> 32);
+    std::memcpy (&chord.velocity, &velocityBits, sizeof velocityBits);
+
+    for (int i = 0; i < chord.count; ++i)
+        chord.notes[(size_t) i] = (int) (uint8_t) (words[(size_t) i / 8] >> (8 * (i % 8)));
+
+    return chord;
 }
 
 bool ChordPerformer::isKeyDown (int channel, int note) const noexcept

@@ -22,6 +22,16 @@
 
 namespace nuvel
 {
+/** The chord the performer plays now, whole, whatever its mode sounds of it at this moment. */
+struct SoundingChord
+{
+    std::array<int, Chord::maxNotes> notes {};
+    int count = 0;     // 0: no chord
+    int bass = -1;     // its bass note, -1 for none
+    float velocity = 0.0f;
+    int channel = 1;
+};
+
 class ChordPerformer
 {
 public:
@@ -68,10 +78,17 @@ public:
     bool isKeyDown (int channel, int note) const noexcept;
 
     /** The tempo of the block being played, from the settings or the host. */
-    double tempo() const noexcept { return currentTempo; }
+    double tempo() const noexcept { return currentTempo.load (std::memory_order_relaxed); }
+
+    /** The tempo a block plays at: the host's while following it and it gives one, limited to
+        what a step can follow; otherwise the settings'. */
+    static double tempoOf (const PerformanceSettings& settings, const HostTransport& transport) noexcept;
 
     /** The chord note an arpeggio plays at a step: up, down, or bounce (up and back down). */
     static int arpeggioIndex (int mode, int step, int chordSize) noexcept;
+
+    /** The chord being played, read whole from any thread. */
+    SoundingChord soundingChord() const noexcept;
 
     /** The root of the sounding chord, -1 for none. */
     std::atomic<int> soundingRoot { -1 };
@@ -79,7 +96,6 @@ public:
 private:
     friend class PerformerProbe;
 
-    void readTempo (const HostTransport& transport);
     void triggerChord (int note, float velocity);
     void releaseChord();
     void resumeHeldChord();
@@ -88,13 +104,14 @@ private:
     void releaseBassNote();
     void startStepNote (int note);
     bool handleController (int channel, int number, int value);
+    void publishChord() noexcept;
 
     NoteSink& sink;
     PerformanceSettings settings;
     Chord previousChord;
 
     double sampleRate = 44100.0;
-    double currentTempo = 120.0;
+    std::atomic<double> currentTempo { 120.0 }; // read by other threads too
 
     std::array<int, Chord::maxNotes> chordNotes {};
     std::array<int, Chord::maxNotes> stepNotes {};
@@ -121,5 +138,10 @@ private:
     bool wasPlaying = false;
     bool wasHolding = false;
     int64_t lastHarmonyFingerprint = 0;
+
+    // The sounding chord for other threads: notes a byte each, then count, bass (+1), channel and
+    // velocity; the version is odd while the audio thread writes.
+    std::array<std::atomic<uint64_t>, 3> publishedChord {};
+    std::atomic<uint32_t> publishedVersion { 0 };
 };
 } // namespace nuvel

@@ -178,6 +178,8 @@ void ChordPerformer::triggerChord (int note, float velocity)
         sink.startNote (bass, velocity, true, chordChannel, blockPosition);
     }
 
+    publishChord();
+
     if (chordMode == 0)
     {
         for (int i = 0; i < chordSize; ++i)
@@ -199,6 +201,7 @@ void ChordPerformer::releaseChord()
     gateOffSample = -1;
     chordSize = 0;
     soundingRoot.store (-1);
+    publishChord();
 }
 
 void ChordPerformer::resumeHeldChord()

@@ -43,7 +43,7 @@ void ChordPerformer::playStep()
     }
 
     const auto rate = std::clamp (settings.rate, 0, (int) beats.size() - 1);
-    const auto stepLength = std::max ((int64_t) 1, (int64_t) std::llround (sampleRate * 60.0 / currentTempo * beats[(size_t) rate]));
+    const auto stepLength = std::max ((int64_t) 1, (int64_t) std::llround (sampleRate * 60.0 / tempo() * beats[(size_t) rate]));
 
     if (chordMode == strumMode)
     {

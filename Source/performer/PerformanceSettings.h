@@ -32,11 +32,16 @@ struct PerformanceSettings
     float gate = 0.72f;    // share of a step a note sounds
 };
 
-/** The host's transport as a block sees it. */
+/** The host's transport as a block sees it, at the block's first sample. */
 struct HostTransport
 {
     bool playing = false;
     bool hasTempo = false;
-    double tempo = 120.0; // beats per minute, when hasTempo
+    double tempo = 120.0;        // beats per minute, when hasTempo
+    double quarterNotes = 0.0;   // the position, while playing
+    bool hasBarStart = false;
+    double barStart = 0.0;       // where the current bar began, in quarter notes, when hasBarStart
+    int numerator = 4;           // the time signature, 4/4 when the host gives none
+    int denominator = 4;
 };
 } // namespace nuvel

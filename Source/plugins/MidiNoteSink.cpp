@@ -13,56 +13,17 @@ void MidiNoteSink::beginBlock (int numSamples) noexcept
 
 void MidiNoteSink::startNote (int note, float velocity, bool bass, int channel, int position)
 {
-    const auto part = bass ? bassPart : chordPart;
-    const auto ch = (size_t) channel - 1;
-
-    // The synth starts a new voice and lets the one of this key and part fade, whatever channel
-    // started it.
-    for (size_t other = 0; other < partsOn.size(); ++other)
-        if (other != ch)
-            endPart (other, note, part, position);
-
-    auto& on = partsOn[ch][(size_t) note];
-    if (on != 0)
-        events.addEvent (juce::MidiMessage::noteOff (channel, note), clampedPosition (position));
-    on |= part;
-
-    // A start is never a note-off: the quietest velocity still sounds.
-    const auto midiVelocity = (juce::uint8) juce::jlimit (1, 127, juce::roundToInt (velocity * 127.0f));
-    events.addEvent (juce::MidiMessage::noteOn (channel, note, midiVelocity), clampedPosition (position));
+    tracker.start (note, velocity, bass, channel, at (position));
 }
 
 void MidiNoteSink::stopNote (int note, bool bass, int, int position)
 {
-    // The synth releases every voice of the key and part, whatever channel started it.
-    for (size_t channel = 0; channel < partsOn.size(); ++channel)
-        endPart (channel, note, bass ? bassPart : chordPart, position);
-}
-
-void MidiNoteSink::endPart (size_t channel, int note, uint8_t part, int position)
-{
-    auto& on = partsOn[channel][(size_t) note];
-    if ((on & part) == 0)
-        return;
-
-    on = (uint8_t) (on & ~part);
-    if (on == 0)
-        events.addEvent (juce::MidiMessage::noteOff ((int) channel + 1, note), clampedPosition (position));
+    tracker.stop (note, bass, at (position));
 }
 
 void MidiNoteSink::stopAllNotes (int position)
 {
-    for (size_t channel = 0; channel < partsOn.size(); ++channel)
-    {
-        for (size_t note = 0; note < partsOn[channel].size(); ++note)
-        {
-            if (partsOn[channel][note] == 0)
-                continue;
-
-            partsOn[channel][note] = 0;
-            events.addEvent (juce::MidiMessage::noteOff ((int) channel + 1, (int) note), clampedPosition (position));
-        }
-    }
+    tracker.stopAll (at (position));
 }
 
 void MidiNoteSink::handOver (juce::MidiBuffer& host)
@@ -83,10 +44,5 @@ void MidiNoteSink::handOver (juce::MidiBuffer& host)
 
 std::array<uint64_t, 2> MidiNoteSink::soundingKeys() const noexcept
 {
-    std::array<uint64_t, 2> keys {};
-    for (const auto& channel : partsOn)
-        for (size_t note = 0; note < channel.size(); ++note)
-            if (channel[note] != 0)
-                keys[note / 64] |= uint64_t { 1 } << (note % 64);
-    return keys;
+    return tracker.soundingKeys();
 }

@@ -1,16 +1,11 @@
 #pragma once
 
-// The notes the chord engine plays, as MIDI: a note-on and a note-off at the sample of each
-// start and stop, on the channel of the key that played the chord, with the velocity scaled to
-// 1..127. The instrument after it must hear what Nuvel's synth does, and MIDI carries one note
-// per key and channel, so the sink keeps, per channel and key, which parts sound: a chord note,
-// the bass, or both. As in the synth, a start of a key and part ends that part wherever it sounds,
-// and a start of a key that is on strikes it again (note-off, then note-on, at one sample); a
-// stop ends its part on every channel, and the note-off goes out when no part is left. So no
-// note-on ever reaches a key that is on, and a key that is not on is never switched off. Nuvel
-// Chords sends these events to the instrument after it; the renderer records Nuvel's notes with
-// the same sink.
+// The notes the chord performer plays, as MIDI: a note-on and a note-off at the sample of each
+// start and stop, on the channel of the key that played the chord, as a MidiNoteTracker turns
+// them into what an instrument must hear to sound what Nuvel's synth sounds. Nuvel Chords sends
+// these events to the instrument after it; the renderer records Nuvel's notes with the same sink.
 
+#include "performer/MidiNoteTracker.h"
 #include "performer/NoteSink.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -45,15 +40,17 @@ public:
     juce::MidiBuffer events;
 
 private:
-    // What sounds of a key on a channel: bits of these, 0 when the key is off.
-    static constexpr uint8_t chordPart = 1;
-    static constexpr uint8_t bassPart = 2;
-
-    int clampedPosition (int position) const noexcept { return juce::jlimit (0, lastPosition, position); }
-    void endPart (size_t channel, int note, uint8_t part, int position);
+    /** What adds the tracker's messages to the block at a sample. */
+    auto at (int position) noexcept
+    {
+        return [this, sample = juce::jlimit (0, lastPosition, position)] (nuvel::MidiNoteTracker::Message message)
+        {
+            events.addEvent (juce::MidiMessage (message.status, message.note, message.velocity), sample);
+        };
+    }
 
     juce::MidiBuffer spare;
     const juce::MidiBuffer* lastHost = nullptr;
     int lastPosition = 0;
-    std::array<std::array<uint8_t, 128>, 16> partsOn {};
+    nuvel::MidiNoteTracker tracker;
 };

@@ -1,35 +1,33 @@
 #pragma once
 
 // What Nuvel played during an offline render, note for note: every chord and bass note start and
-// stop its synth was given, with velocity and channel, at its sample. --midi-output writes them
-// as a standard MIDI file at the render's tempo, so a melody or a line of roots becomes a chord
-// track for any DAW.
+// stop, with velocity and channel, at its sample, as the instrument's take capture keeps it.
+// --midi-output writes them as a standard MIDI file from the render's first sample, at the tempo
+// the performance followed, so a melody or a line of roots becomes a chord track for any DAW.
 
-#include "OutputFiles.h"
-#include "plugins/MidiNoteSink.h"
+#include "performer/TakeCapture.h"
 #include "plugins/NuvelProcessor.h"
+
+#include <vector>
 
 namespace render
 {
 class PlayedNotes
 {
 public:
-    /** Listens to the processor's notes until destroyed. */
+    /** Reads the processor's capture from now on: nothing else may. */
     explicit PlayedNotes (NuvelProcessor& processorToRecord);
-    ~PlayedNotes();
 
-    /** Around each block: numSamples long, starting at blockStart samples into the render. */
-    void beginBlock (int numSamples);
-    void endBlock (juce::int64 blockStart);
+    /** After each block: what it played. */
+    void collect();
 
-    /** A type 1 file of one track: the tempo, then the notes, 960 ticks per quarter note. */
-    juce::MemoryBlock midiFile (double sampleRate, double tempo) const;
+    /** A type 1 file of one track, 960 ticks per quarter note, tick 0 at the render's start. */
+    juce::MemoryBlock midiFile() const;
 
     int numNotes() const;
 
 private:
     NuvelProcessor& processor;
-    MidiNoteSink notes;
-    juce::MidiMessageSequence played; // time stamps in samples from the render's start
+    std::vector<nuvel::CapturedEvent> played;
 };
 } // namespace render

@@ -82,13 +82,10 @@ bool renderOffline (NuvelProcessor& processor, const TimedEvents& events, const 
         if (playHead)
             playHead->moveTo (done);
 
-        if (notes != nullptr)
-            notes->beginBlock (length);
-
         processor.processBlock (block, midi);
 
         if (notes != nullptr)
-            notes->endBlock (done);
+            notes->collect();
 
         completed = consumer (block);
     }

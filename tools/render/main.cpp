@@ -122,12 +122,8 @@ juce::Result run (const juce::StringArray& arguments)
     }
 
     if (played)
-    {
-        // The tempo the performance followed: the host's when the instrument syncs to it.
-        const auto tempo = options.hostTempo && processor.value ("sync") > 0.5f ? *options.hostTempo : (double) processor.value ("tempo");
-        if (auto written = addResult (*options.midiOutput).write (played->midiFile (options.sampleRate, tempo)); written.failed())
+        if (auto written = addResult (*options.midiOutput).write (played->midiFile()); written.failed())
             return written;
-    }
 
     const auto wallSeconds = (juce::Time::getMillisecondCounterHiRes() - startMilliseconds) / 1000.0;
 
