@@ -62,12 +62,22 @@ void TakeCapture::prepare (double sampleRate)
     push (at (0, CapturedEvent::ending));
     rate.store (sampleRate, std::memory_order_release);
     blockStart = 0;
+    tempoSince = 0;
+    elapsedAtTempo = 0.0;
     reached.store (0, std::memory_order_release);
     timingKnown = false;
 }
 
 void TakeCapture::beginBlock (double tempo, const HostTransport& transport)
 {
+    // Elapsed time is counted at each tempo from the sample it took over, so that a steady
+    // tempo gives exactly the quarter notes of its samples.
+    if (tempo != blockTempo)
+    {
+        elapsedAtTempo = elapsedAt (blockStart);
+        tempoSince = blockStart;
+    }
+
     blockTempo = tempo;
     blockTransport = transport;
 
@@ -90,11 +100,17 @@ void TakeCapture::endBlock (int numSamples)
     reached.store (blockStart, std::memory_order_release);
 }
 
+double TakeCapture::elapsedAt (int64_t sample) const noexcept
+{
+    return elapsedAtTempo + (double) (sample - tempoSince) * (blockTempo / 60.0 / rate.load (std::memory_order_relaxed));
+}
+
 CapturedEvent TakeCapture::at (int position, CapturedEvent::Kind kind) const noexcept
 {
     CapturedEvent event;
     event.kind = kind;
     event.sample = blockStart + position;
+    event.elapsed = elapsedAt (event.sample);
     event.tempo = blockTempo;
     event.playing = blockTransport.playing;
 
@@ -156,8 +172,8 @@ void TakeCapture::push (const CapturedEvent& event) noexcept
     slot.sequence.store (2 * index + 1, std::memory_order_relaxed);
     std::atomic_thread_fence (std::memory_order_release);
 
-    const std::array<uint64_t, wordsPerEvent> words { (uint64_t) event.sample, bitsOf (event.tempo), bitsOf (event.quarterNotes),
-                                                      bitsOf (event.barStart), packed (event) };
+    const std::array<uint64_t, wordsPerEvent> words { (uint64_t) event.sample, bitsOf (event.elapsed), bitsOf (event.tempo),
+                                                      bitsOf (event.quarterNotes), bitsOf (event.barStart), packed (event) };
     for (size_t i = 0; i < wordsPerEvent; ++i)
         slot.words[i].store (words[i], std::memory_order_relaxed);
 
@@ -196,10 +212,11 @@ size_t TakeCapture::collect (std::vector<CapturedEvent>& into)
 
         CapturedEvent event;
         event.sample = (int64_t) words[0];
-        event.tempo = doubleOf (words[1]);
-        event.quarterNotes = doubleOf (words[2]);
-        event.barStart = doubleOf (words[3]);
-        unpack (words[4], event);
+        event.elapsed = doubleOf (words[1]);
+        event.tempo = doubleOf (words[2]);
+        event.quarterNotes = doubleOf (words[3]);
+        event.barStart = doubleOf (words[4]);
+        unpack (words[5], event);
         into.push_back (event);
     }
 

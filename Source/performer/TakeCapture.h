@@ -34,6 +34,7 @@ struct CapturedEvent
     };
 
     int64_t sample = 0;        // since the performance began
+    double elapsed = 0.0;      // quarter notes since the performance began, at the tempos it followed
     double tempo = 120.0;      // beats per minute in force
     double quarterNotes = 0.0; // the host's position, while its transport runs
     double barStart = 0.0;     // where the host's current bar began, in quarter notes, when it says
@@ -83,7 +84,7 @@ public:
     double sampleRate() const noexcept { return rate.load (std::memory_order_acquire); }
 
 private:
-    static constexpr size_t wordsPerEvent = 5;
+    static constexpr size_t wordsPerEvent = 6;
 
     struct Slot
     {
@@ -101,8 +102,13 @@ private:
     std::atomic<uint64_t> written { 0 };
     uint64_t read = 0; // the reading thread's own
 
+    /** Quarter notes since the performance began, at a sample of the block. */
+    double elapsedAt (int64_t sample) const noexcept;
+
     // The audio thread's view of the block.
     int64_t blockStart = 0;
+    int64_t tempoSince = 0;        // the sample the block's tempo took over
+    double elapsedAtTempo = 0.0;   // the quarter notes elapsed by then
     double blockTempo = 120.0;
     HostTransport blockTransport;
     CapturedEvent lastTiming;

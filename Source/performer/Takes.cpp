@@ -23,55 +23,30 @@ double barLength (const CapturedEvent& event)
     return event.numerator * 4.0 / std::max (1, (int) event.denominator);
 }
 
-/** The clip's time line: each event's position in ticks on one grid, from which the clip's start
-    is then taken. While the host's transport ran, the grid is the host's own position in quarter
-    notes; otherwise it is the time in samples turned into quarter notes at the tempo in force,
-    from segment to segment, as if the first tempo had held since sample 0. */
+/** The clip's time line: each event's position in quarter notes on one grid, from which the
+    clip's start is then taken. While the host's transport ran, the grid is the host's own
+    position; otherwise it is the performance's own time, counted at the tempos it followed. */
 class TimeLine
 {
 public:
-    TimeLine (const CapturedEvent& first, double sampleRate)
-        : hostPosition (first.playing), rate (sampleRate), segmentSample (0), segmentTempo (first.tempo)
+    TimeLine (bool followTheHost, double sampleRate) : hostPosition (followTheHost), rate (sampleRate) {}
+
+    double quarterNotesAt (const CapturedEvent& event) const
     {
-    }
-
-    double quarterNotesAt (const CapturedEvent& event)
-    {
-        if (hostPosition)
-            return event.quarterNotes;
-
-        if (event.sample >= segmentSample && event.tempo != segmentTempo)
-        {
-            segmentQuarters = quarterNotesAt (event.sample);
-            segmentSample = event.sample;
-            segmentTempo = event.tempo;
-        }
-
-        return quarterNotesAt (event.sample);
+        return hostPosition ? event.quarterNotes : event.elapsed;
     }
 
     /** Where the time line is at a sample after the last event, in that event's tempo. */
     double quarterNotesAfter (const CapturedEvent& last, int64_t sample) const
     {
-        if (hostPosition)
-            return last.quarterNotes + (double) (sample - last.sample) * (last.tempo / 60.0 / rate);
-
-        return quarterNotesAt (sample);
+        return quarterNotesAt (last) + (double) (sample - last.sample) * (last.tempo / 60.0 / rate);
     }
 
     bool followsTheHost() const noexcept { return hostPosition; }
 
 private:
-    double quarterNotesAt (int64_t sample) const
-    {
-        return segmentQuarters + (double) (sample - segmentSample) * (segmentTempo / 60.0 / rate);
-    }
-
     const bool hostPosition;
     const double rate;
-    int64_t segmentSample;
-    double segmentTempo;
-    double segmentQuarters = 0.0;
 };
 
 int64_t ticksOf (double quarterNotes)
@@ -80,7 +55,7 @@ int64_t ticksOf (double quarterNotes)
 }
 
 /** The clip of events on their time line, tick 0 at startQuarters. */
-Clip clipOf (const std::vector<CapturedEvent>& events, TimeLine& timeLine, double startQuarters, int64_t now,
+Clip clipOf (const std::vector<CapturedEvent>& events, const TimeLine& timeLine, double startQuarters, int64_t now,
              const CapturedEvent& first)
 {
     Clip clip;
@@ -143,9 +118,9 @@ void TakeLibrary::add (const std::vector<CapturedEvent>& events, double sampleRa
             continue;
         }
 
+        // A tempo change inside a take stays with it.
         if (event.kind == CapturedEvent::timing)
         {
-            timing = event;
             if (! kept.empty() && kept.back().open)
                 kept.back().events.push_back (event);
             continue;
@@ -193,17 +168,13 @@ void TakeLibrary::begin (const CapturedEvent& noteOn)
     take.start = noteOn.sample;
     take.end = noteOn.sample;
 
-    // The take begins in the tempo and transport of its first note.
-    auto state = timing;
+    // The take begins in the tempo, transport and place of its first note.
+    auto state = noteOn;
     state.kind = CapturedEvent::timing;
-    state.sample = noteOn.sample;
-    state.tempo = noteOn.tempo;
-    state.playing = noteOn.playing;
-    state.quarterNotes = noteOn.quarterNotes;
-    state.hasBarStart = noteOn.hasBarStart;
-    state.barStart = noteOn.barStart;
-    state.numerator = noteOn.numerator;
-    state.denominator = noteOn.denominator;
+    state.status = 0;
+    state.key = 0;
+    state.velocity = 0;
+    state.bass = false;
     take.events.push_back (state);
 
     kept.push_back (std::move (take));
@@ -232,7 +203,7 @@ Clip clipOf (const Take& take, int64_t now, double sampleRate)
         return {};
 
     const auto& first = take.events.front();
-    TimeLine timeLine (first, sampleRate);
+    const TimeLine timeLine (first.playing, sampleRate);
     auto start = timeLine.quarterNotesAt (first);
 
     // On the host's time line the clip begins at the bar line at or before the first note: from
@@ -285,9 +256,7 @@ Clip clipFromSampleZero (const std::vector<CapturedEvent>& events, int64_t now, 
     if (played.empty())
         return {};
 
-    auto first = played.front();
-    first.playing = false;
-    TimeLine timeLine (first, sampleRate);
-    return clipOf (played, timeLine, 0.0, now, first);
+    const TimeLine timeLine (false, sampleRate);
+    return clipOf (played, timeLine, 0.0, now, played.front());
 }
 } // namespace nuvel

@@ -44,7 +44,6 @@ private:
     void close();
 
     std::deque<Take> kept;
-    CapturedEvent timing;        // the latest tempo and transport, for a take that begins
     std::vector<uint8_t> keysOn; // per channel and key: 1 while on
     int keysSounding = 0;
     int64_t silentSince = 0;

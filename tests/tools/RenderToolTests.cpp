@@ -1,4 +1,7 @@
 #include "ControllerMapTestSupport.h"
+#include "OfflineDriver.h"
+#include "TestParameters.h"
+#include "chords/MidiClipFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -40,6 +43,32 @@ ToolRun runTool (const juce::StringArray& arguments, const juce::StringArray& en
     process.waitForProcessToFinish (-1);
     run.exitCode = (int) process.getExitCode();
     return run;
+}
+
+/** The tempo and note events of a MIDI file written at 960 ticks a beat, as text: "0 tempo 625000",
+    "768 on 2 60 100"; the notes' ticks shifted back by `shift`. */
+std::vector<juce::String> tempoAndNotesOf (const juce::File& midiFile, int shift = 0)
+{
+    juce::MidiFile file;
+    juce::FileInputStream stream (midiFile);
+    EXPECT_TRUE (file.readFrom (stream)) << midiFile.getFullPathName();
+    EXPECT_EQ (file.getTimeFormat(), 960);
+
+    std::vector<juce::String> events;
+    for (int track = 0; track < file.getNumTracks(); ++track)
+    {
+        for (const auto* held : *file.getTrack (track))
+        {
+            const auto& message = held->message;
+            const auto tick = juce::roundToInt (message.getTimeStamp());
+            if (message.isTempoMetaEvent())
+                events.push_back (juce::String (tick) + " tempo " + juce::String (juce::roundToInt (message.getTempoSecondsPerQuarterNote() * 1.0e6)));
+            else if (message.isNoteOnOrOff())
+                events.push_back (juce::String (tick - shift) + (message.isNoteOn() ? " on " : " off ") + juce::String (message.getChannel()) + " "
+                            + juce::String (message.getNoteNumber()) + (message.isNoteOn() ? " " + juce::String (message.getVelocity()) : ""));
+        }
+    }
+    return events;
 }
 
 struct MidiNote
@@ -229,25 +258,7 @@ TEST (RenderTool, WritesWhatNuvelPlayedAsAMidiFileToTheTick)
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("(10 notes)")) << run.output;
 
-    juce::MidiFile file;
-    juce::FileInputStream stream (chords);
-    ASSERT_TRUE (file.readFrom (stream));
-    EXPECT_EQ (file.getTimeFormat(), 960);
-
-    std::vector<juce::String> events;
-    for (int track = 0; track < file.getNumTracks(); ++track)
-    {
-        for (const auto* held : *file.getTrack (track))
-        {
-            const auto& message = held->message;
-            const auto tick = juce::String (juce::roundToInt (message.getTimeStamp()));
-            if (message.isTempoMetaEvent())
-                events.push_back (tick + " tempo " + juce::String (juce::roundToInt (message.getTempoSecondsPerQuarterNote() * 1.0e6)));
-            else if (message.isNoteOnOrOff())
-                events.push_back (tick + (message.isNoteOn() ? " on " : " off ") + juce::String (message.getChannel()) + " "
-                            + juce::String (message.getNoteNumber()) + (message.isNoteOn() ? " " + juce::String (message.getVelocity()) : ""));
-        }
-    }
+    const auto events = tempoAndNotesOf (chords);
 
     // C with its ninth and its bass; at E the C notes stop (each at its own tick as MIDI needs)
     // and the E chord starts; releasing C changes nothing; releasing E ends it.
@@ -256,6 +267,37 @@ TEST (RenderTool, WritesWhatNuvelPlayedAsAMidiFileToTheTick)
                                             "1536 off 2 60", "1536 off 2 64", "1536 off 2 67", "1536 off 2 74", "1536 off 2 36",
                                             "1536 on 2 40 100", "1536 on 2 64 100", "1536 on 2 68 100", "1536 on 2 71 100", "1536 on 2 78 100",
                                             "4608 off 2 64", "4608 off 2 68", "4608 off 2 71", "4608 off 2 78", "4608 off 2 40" }));
+}
+
+TEST (RenderTool, ATakeIsWhatTheRendererWritesFromTheTakesFirstNote)
+{
+    TemporaryFolder folder;
+    const auto melody = folder.file ("melody.mid");
+    const auto rendered = folder.file ("rendered.mid");
+    const auto kept = folder.file ("kept.mid");
+    writeMidiFile (melody, { { 1, 60, 0.5, 2.0, 2 }, { 1, 64, 1.0, 3.0, 2 } }, 60.0);
+    const auto run = runTool ({ melody.getFullPathName(), "--midi-output", rendered.getFullPathName(), "--set", "sync=0",
+                                "--set", "tempo=96", "--tail", "1", "--quiet" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    // The same notes played in the instrument as the renderer plays them: blocks of 512 at 48 kHz,
+    // a beat of the file's 60 bpm being 48000 samples.
+    NuvelProcessor processor { folder.file ("default.json") };
+    setParameter (processor, "sync", 0.0f);
+    setParameter (processor, "tempo", 96.0f);
+    OfflineDriver driver (processor, 48000.0, 512);
+    driver.noteOn (24000, 60, 100, 2);
+    driver.noteOn (48000, 64, 100, 2);
+    driver.noteOff (96000, 60, 2);
+    driver.noteOff (144000, 64, 2);
+    driver.render (192000);
+
+    ASSERT_EQ (processor.collectTakes().takes().size(), 1u);
+    ASSERT_TRUE (kept.replaceWithData (midiFileOf (processor.clipOfTake (0)).getData(), midiFileOf (processor.clipOfTake (0)).getSize()));
+
+    // The take starts at its first note, 768 ticks into the render.
+    EXPECT_EQ (tempoAndNotesOf (kept), tempoAndNotesOf (rendered, 768));
+    EXPECT_EQ (tempoAndNotesOf (kept).size(), 21u);
 }
 
 TEST (RenderTool, ParameterSettingsReachTheSound)
