@@ -2,7 +2,7 @@
 
 // The identifiers of Nuvel's 51 host parameters in publication order, and the smaller tables
 // that name groups of them. Every lookup by identifier resolves to the row index of `ids`, and
-// the chord engine's cached pointer arrays are indexed the same way, so the order here is the
+// the plug-in core's cached pointer arrays are indexed the same way, so the order here is the
 // order the host sees and must never change. Nuvel Chords publishes the same rows in the same
 // order, less the sound parameters.
 

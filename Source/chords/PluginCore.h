@@ -146,8 +146,6 @@ protected:
     template <size_t Row> int integerValue() const noexcept { return static_cast<int> (valueAt (Row)); }
 
 private:
-    friend class ProcessorProbe;
-
     // Held by the message thread while a preset or a saved state is loaded, which changes the
     // settings one by one: it first waits for a block in progress to end, and the blocks that
     // start meanwhile build no chord from half of the settings and leave the legacy bridge and

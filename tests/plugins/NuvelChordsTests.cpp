@@ -13,7 +13,7 @@
 #include <set>
 #include <vector>
 
-// Nuvel Chords is Nuvel's chord engine sending MIDI: these tests hold it to playing exactly what
+// Nuvel Chords is Nuvel's chord performer sending MIDI: these tests hold it to playing exactly what
 // Nuvel's synth is given, leaving nothing on, and passing on what it does not play.
 
 namespace
@@ -49,7 +49,7 @@ std::ostream& operator<< (std::ostream& stream, const Sent& sent)
                   << sent.note << " " << sent.velocity;
 }
 
-/** A seeded session that touches everything the chord engine does: every mode and rate, hold,
+/** A seeded session that touches everything the chord performer does: every mode and rate, hold,
     the sustain pedal, voice leading, key modes, presets, extensions, host tempo and transport
     changes, the channel-mode controllers, bound pads and knobs, and messages it passes on. It
     ends with every key and pedal up and the transport stopped. */
