@@ -134,6 +134,7 @@ void TakeStrip::updateRoll (const std::deque<nuvel::Take>& takes)
     const auto clip = plugin.clipOfTake ((size_t) index);
     roll.show (clip);
     takeMenu.changeItemText (index + 1, labelOf (take, clip, plugin.capture.sampleRate()));
+    takeMenu.setSelectedId (index + 1, juce::dontSendNotification); // shows the new text
     rolled = current;
     rolledStillSounding = stillSounding (take);
 }

@@ -79,7 +79,8 @@ protected:
     ClipDragSource& handle() { return named<ClipDragSource> (strip(), "DRAG MIDI"); }
     juce::Rectangle<int> inEditor (juce::Component& component) { return editor->getLocalArea (&component, component.getLocalBounds()); }
 
-    /** Four chords of a bar each from the first sample, the last still held. */
+    /** Four chords of a bar each from the first sample, the last still held, with the editor
+        refreshed after each. */
     void playFourBars (OfflineDriver& driver)
     {
         const int roots[] { 60, 57, 65, 67 };
@@ -89,8 +90,12 @@ protected:
             if (i < 3)
                 driver.noteOff ((i + 1) * bar - bar / 8, roots[i]);
         }
-        driver.render (4 * bar - bar / 8);
-        tick();
+
+        for (int i = 0; i < 4; ++i)
+        {
+            driver.render (i < 3 ? bar : bar - bar / 8);
+            tick();
+        }
     }
 
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nuvel-takes", {}, false);
@@ -123,6 +128,10 @@ TEST_F (TakeStripTest, DragAndSaveWriteTheSameReadableMidiFile)
 {
     OfflineDriver driver (processor);
     playFourBars (driver);
+    driver.render (bar);
+    tick();
+    EXPECT_EQ (named<juce::ComboBox> (strip(), "Takes").getText(), juce::String (juce::CharPointer_UTF8 ("0:00 \xc2\xb7 5 bars")))
+        << "a held chord lengthens the take shown";
     driver.noteOff (driver.renderedSamples(), 67);
     driver.render (bar / 4);
     tick();
