@@ -1,8 +1,8 @@
 #pragma once
 
 // Generic helpers for tests of any component: lookup of children by type, predicate or name,
-// two ways of clicking a button, colour comparison with a tolerance, and snapshots saved as PNG
-// images under the build folder for a person to look at.
+// two ways of clicking a button, a mouse drag, colour comparison with a tolerance, and snapshots
+// saved as PNG images under the build folder for a person to look at.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -105,6 +105,27 @@ inline void runClickHandler (juce::Button& button)
         button.setToggleState (! button.getToggleState(), juce::dontSendNotification);
 
     button.onClick();
+}
+
+/** A press in the middle of component and a move of 40 pixels to the right in two steps, then the
+    release, delivered straight to the component as the framework would deliver them. */
+inline void dragOut (juce::Component& component)
+{
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto start = component.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    const auto at = [&] (float distance)
+    {
+        return juce::MouseEvent (source, start.translated (distance, 0.0f), juce::ModifierKeys::leftButtonModifier,
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                 juce::MouseInputSource::defaultTiltY, &component, &component, now, start, now, 1, distance > 0.0f);
+    };
+
+    component.mouseDown (at (0.0f));
+    component.mouseDrag (at (20.0f));
+    component.mouseDrag (at (40.0f));
+    component.mouseUp (at (40.0f));
 }
 
 /** True when every channel of a differs from b by at most tolerance (of 255). */

@@ -8,11 +8,12 @@
 int main (int argc, char** argv)
 {
     // Every run gets a home folder of its own, so nothing a test does (a startup default, a
-    // plug-in scan) can read or write the user's files.
+    // plug-in scan, a dragged take) can read or write the user's files.
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nuvel-test-home", {}, false);
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CACHE_HOME", home.getChildFile (".cache").getFullPathName().toRawUTF8(), 1);
 
     auto result = 0;
     {

@@ -70,7 +70,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (bool 
     addFloat (layout, "bassLevel", "Bass level", 0.0f, 1.0f, 0.001f, 0.45f, 1.0f);
     addChoice (layout, "mode", "Performance", 0);
     addChoice (layout, "rate", "Rate", 1);
-    addBool (layout, "sync", "Sync to Logic tempo", true);
+    addBool (layout, "sync", "Sync to host tempo", true);
     addFloat (layout, "tempo", "Tempo", 40.0f, 240.0f, 0.1f, 120.0f, 1.0f);
     addFloat (layout, "strum", "Strum milliseconds", 0.0f, 150.0f, 0.1f, 28.0f, 1.0f);
     addFloat (layout, "gate", "Gate", 0.1f, 1.0f, 0.001f, 0.72f, 1.0f);

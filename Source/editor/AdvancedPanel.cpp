@@ -44,7 +44,7 @@ AdvancedPanel::AdvancedPanel (juce::AudioProcessorValueTreeState& state)
     addAndMakeVisible (octaveMenu);
     addAndMakeVisible (bassOctaveMenu);
 
-    syncSwitch.setTooltip ("Follow Logic's tempo. Switch off to use the internal tempo control.");
+    syncSwitch.setTooltip ("Follow the host's tempo. Switch off to use the internal tempo control.");
     octaveMenu.setTooltip ("Transpose the complete chord by octaves.");
     bassOctaveMenu.setTooltip ("Position of the bass note relative to the chord root.");
 

@@ -47,6 +47,8 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
       holdSwitch (plugin.parameters, "hold", "HOLD"),
       bassSwitch (plugin.parameters, "bass", "BASS"),
       keyboard (plugin.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard),
+      takeStrip (plugin),
+      chordDrag (takeStrip.files, "chord", [this] { return plugin.clipOfSoundingChord(); }),
       tooltipWindow (&editor, 650)
 {
     if (makesSound())
@@ -61,7 +63,8 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
                                                                   &keyModeMenu, &inversionMenu, &rateMenu, &spreadMenu,
                                                                   &voiceLeadSwitch, &holdSwitch, &bassSwitch, &presetBox,
                                                                   &previousButton, &nextButton, &allOffButton,
-                                                                  &midiButton, &detailsButton, &keyboard })
+                                                                  &midiButton, &detailsButton, &keyboard, &takeStrip,
+                                                                  &chordDrag })
         if (widget != nullptr)
             content.addAndMakeVisible (widget);
 
@@ -76,7 +79,7 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
         if (const auto index = presetBox.getSelectedItemIndex(); index >= 0)
             plugin.loadPreset (index);
     };
-    presetBox.setTooltip (makesSound() ? "Choose a complete sound and chord setup. All parameters are saved with your Logic project."
+    presetBox.setTooltip (makesSound() ? "Choose a complete sound and chord setup. All parameters are saved with your host project."
                                        : "Choose a chord and performance setup. All parameters are saved with your project.");
 
     previousButton.onClick = [this] { stepPreset (-1); };
@@ -84,7 +87,7 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
     nextButton.onClick = [this] { stepPreset (1); };
     nextButton.setTooltip ("Next preset");
     allOffButton.onClick = [this] { allOff(); };
-    allOffButton.setTooltip ("Release all notes and clear held plugin.");
+    allOffButton.setTooltip ("Release all notes and clear held chords.");
     midiButton.onClick = [this] { openControllerSetup(); };
     midiButton.setTooltip ("Controller setup: learn pads, buttons and knobs, or load a saved controller profile.");
     detailsButton.onClick = [this] { openDetails(); };
@@ -94,7 +97,7 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
     keyModeMenu.setTooltip ("Chromatic: every note is a root. Major/minor key: build chords within the selected scale.");
     inversionMenu.setTooltip ("Move chord voices up or down through inversions.");
     spreadMenu.setTooltip ("Space the notes across a close, open or wide register.");
-    rateMenu.setTooltip ("Rhythmic subdivision for arpeggios and pulse. Host sync follows Logic's tempo.");
+    rateMenu.setTooltip ("Rhythmic subdivision for arpeggios and pulse. Host sync follows the host's tempo.");
     chordMenu.setTooltip ("Choose any chord type, including Sus2 and Augmented.");
 
     // In a major or minor key the chord type would not decide the chord, so choosing one
@@ -104,6 +107,9 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
         setAsCompleteGesture (plugin.parameters, "keyMode", keyModeChromatic);
         writeChord();
     };
+
+    chordDrag.setName ("Chord");
+    chordDrag.setTooltip ("Drag the chord into your DAW as a MIDI clip: one bar of it, bass included, at the current tempo.");
 
     voiceLeadSwitch.setTooltip ("Choose nearby chord voicings for smooth movement between roots.");
     holdSwitch.setTooltip ("Keep the last chord playing after you release the key.");
@@ -178,6 +184,11 @@ void NuvelEditor::Impl::layout()
     bassSwitch.setBounds (861, 609, 82, 35);
     detailsButton.setBounds (956, 609, 120, 35);
     keyboard.setBounds (28, 716, keyboardWidth, 76);
+
+    // Nuvel keeps its takes in the keyboard's header, between the two footer lines; Nuvel Chords
+    // under the keys it sends, in its MIDI out card.
+    takeStrip.setBounds (makesSound() ? juce::Rectangle<int> (206, 676, 688, 33) : takesInKeysOutArea());
+    chordDrag.setBounds (headlineArea());
 }
 
 void NuvelEditor::Impl::update()
@@ -201,6 +212,9 @@ void NuvelEditor::Impl::update()
     {
         content.repaint (keysOutArea());
     }
+
+    takeStrip.refresh();
+    chordDrag.setAvailable (plugin.performer.soundingRoot.load() >= 0);
 
     // A preset switched by the host or restored with a saved state.
     if (const auto current = plugin.currentProgram.load(); presetBox.getSelectedItemIndex() != current)

@@ -3,13 +3,14 @@
 // NuvelEditor is the window of both plug-ins. All its widgets sit on one 1120 x 820 design canvas
 // that is scaled uniformly to the window, so resizing never re-lays anything out. Widgets are
 // bound to the parameters; a 24 Hz timer refreshes what parameters cannot carry: the chord
-// display, the level meter, the preset selector and the harmony pads. Nuvel's window has the
-// sound section and the level meter; Nuvel Chords' window, which makes no sound, shows the keys
-// it sends on in their place. The host may open and close the editor any number of times;
-// everything it shows is read back from the processor.
+// display, the level meter, the preset selector, the harmony pads and the takes. Nuvel's window
+// has the sound section and the level meter; Nuvel Chords' window, which makes no sound, shows
+// the keys it sends on in their place. Both keep what was played in a take strip, from which a
+// take (or the chord display's chord) is dragged into the DAW as a MIDI file. The host may open
+// and close the editor any number of times; everything it shows is read back from the processor.
 //
 // The editor runs on the message thread only and reaches the audio thread only through the
-// parameters and the plug-in core's and processor's atomics.
+// parameters, the plug-in core's and processor's atomics and the takes the core collects.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

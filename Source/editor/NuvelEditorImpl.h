@@ -9,6 +9,7 @@
 #include "editor/LookAndFeel.h"
 #include "editor/NuvelEditor.h"
 #include "editor/PopOver.h"
+#include "editor/TakeStrip.h"
 #include "editor/Widgets.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -39,6 +40,12 @@ struct NuvelEditor::Impl
     /** Nuvel Chords' panel of the keys it sends, repainted on every tick. */
     static juce::Rectangle<int> keysOutArea() { return { 725, 121, 367, 416 }; }
 
+    /** Nuvel Chords' takes, in the lower part of that panel. */
+    static juce::Rectangle<int> takesInKeysOutArea() { return { 742, 400, 333, 119 }; }
+
+    /** The chord's name in the chord display, which can be dragged out as a clip. */
+    static juce::Rectangle<int> headlineArea() { return { 426, 185, 261, 111 }; }
+
     bool makesSound() const noexcept { return outputLevel != nullptr; }
 
     NuvelEditor& editor;
@@ -66,6 +73,8 @@ struct NuvelEditor::Impl
     std::array<std::unique_ptr<nuvel::editor::HarmonyPad>, 8> pads;
     std::array<std::unique_ptr<nuvel::editor::Knob>, 8> knobs; // Nuvel only
     juce::MidiKeyboardComponent keyboard;
+    nuvel::editor::TakeStrip takeStrip;
+    nuvel::editor::ClipDragSource chordDrag; // over the chord's name, writing through the strip's files
     juce::TooltipWindow tooltipWindow;
     nuvel::editor::PopOver popOver;
 

@@ -205,14 +205,16 @@ void NuvelEditor::Impl::drawKeysOut (juce::Graphics& g)
     g.setColour (keys.isEmpty() ? mutedColour : inkColour);
     g.setFont (font (keys.isEmpty() ? 17.0f : 31.0f, keys.isEmpty()));
     g.drawFittedText (keys.isEmpty() ? juce::String ("No notes sounding") : keys.joinIntoString ("  "),
-                      742, 185, 333, 160, left, 4, 0.8f);
-
-    g.setColour (lineColour);
-    g.drawHorizontalLine (398, 742.0f, 1075.0f);
+                      742, 168, 333, 112, left, 3, 0.8f);
 
     g.setColour (mutedColour);
     g.setFont (font (12.5f, false));
     g.drawFittedText ("Put Nuvel Chords before any instrument. Each key you play reaches it as a chord, with the "
                       "bass note, at the sample it was played. Pitch bend, controllers and program changes pass on unchanged.",
-                      742, 412, 333, 90, left, 5);
+                      742, 288, 333, 64, left, 4);
+
+    // The takes sit below the rule (see takesInKeysOutArea).
+    g.setColour (lineColour);
+    g.drawHorizontalLine (366, 742.0f, 1075.0f);
+    drawCaption (g, "KEEP WHAT YOU PLAYED", mutedColour, 9.0f, { 742, 376, 333, 18 });
 }

@@ -52,7 +52,7 @@ constexpr HelpSection helpSections[] {
       "Absolute knobs send their position. Pickup prevents jumps after a sound change. For endless encoders, match "
       "their relative format; pickup is then unnecessary." },
     { "Keep a reusable controller profile",
-      "Mappings stay in the Logic project and survive sound-preset changes. Save and Load share named profiles; "
+      "Mappings stay in the host project and survive sound-preset changes. Save and Load share named profiles; "
       "Make Default applies your setup to new instances." },
 };
 

@@ -58,7 +58,7 @@ std::vector<ParameterRow> table()
         real ("bassLevel", "Bass level", 0.0f, 1.0f, 0.001f, 1.0f, 0.45f),
         choice ("mode", "Performance", { "Chord", "Strum", "Arp up", "Arp down", "Arp bounce", "Pulse" }, 0),
         choice ("rate", "Rate", { "1/4", "1/8", "1/8 triplet", "1/16" }, 1),
-        toggle ("sync", "Sync to Logic tempo", true),
+        toggle ("sync", "Sync to host tempo", true),
         real ("tempo", "Tempo", 40.0f, 240.0f, 0.1f, 1.0f, 120.0f),
         real ("strum", "Strum milliseconds", 0.0f, 150.0f, 0.1f, 1.0f, 28.0f),
         real ("gate", "Gate", 0.1f, 1.0f, 0.001f, 1.0f, 0.72f),

@@ -3,6 +3,7 @@
 #include "editor/Knob.h"
 #include "editor/NuvelEditor.h"
 #include "editor/Style.h"
+#include "editor/TakeStrip.h"
 #include "editor/Widgets.h"
 #include "instruments/ControllerPanel.h"
 #include "plugins/NuvelChordsProcessor.h"
@@ -13,6 +14,7 @@
 // no level meter or engine choice, as it makes no sound. The pictures go to build/test-output.
 
 using namespace componentTests;
+using nuvel::editor::deepColour;
 using nuvel::editor::inkColour;
 using nuvel::editor::limeColour;
 using nuvel::editor::mutedColour;
@@ -35,11 +37,21 @@ protected:
         processor.processBlock (noAudio, midi);
     }
 
+    /** Blocks of 512 samples with no MIDI. */
+    void wait (int blocks)
+    {
+        juce::AudioBuffer<float> noAudio (0, 512);
+        juce::MidiBuffer none;
+        for (int block = 0; block < blocks; ++block)
+            processor.processBlock (noAudio, none);
+    }
+
     NuvelChordsProcessor processor;
     std::unique_ptr<NuvelEditor> editor = std::make_unique<NuvelEditor> (processor, processor.keysOut);
 };
 
-const juce::Rectangle<int> keysOutText { 742, 185, 333, 160 };
+const juce::Rectangle<int> keysOutArea { 725, 121, 367, 416 };
+const juce::Rectangle<int> keysOutText { 742, 168, 333, 112 };
 const juce::Rectangle<int> meterRow { 426, 374, 262, 6 };
 } // namespace
 
@@ -88,4 +100,36 @@ TEST_F (ChordsEditorTest, SnapshotsShowTheChordAndTheKeysItSends)
     play (juce::MidiMessage::controllerEvent (1, 123, 0));
     tick();
     EXPECT_EQ (countNear (snapshot (*editor), keysOutText, inkColour, 40), 0) << "the keys go out with the notes";
+}
+
+TEST_F (ChordsEditorTest, SnapshotWithATakeInTheMidiOutCard)
+{
+    processor.prepareToPlay (48000.0, 512);
+    auto* strip = findFirst<nuvel::editor::TakeStrip> (canvas());
+    ASSERT_NE (strip, nullptr);
+    const auto stripArea = editor->getLocalArea (strip, strip->getLocalBounds());
+    EXPECT_TRUE (keysOutArea.contains (stripArea)) << "in the MIDI out card";
+    EXPECT_GE (stripArea.getY(), keysOutText.getBottom());
+
+    // Nearly a bar each of D, B and G at 120 BPM (a bar is 187.5 blocks of 512 samples), the last
+    // one held: three bars.
+    const int roots[] { 62, 59, 67 };
+    for (int chord = 0; chord < 3; ++chord)
+    {
+        play (juce::MidiMessage::noteOn (1, roots[chord], (juce::uint8) 100));
+        wait (170);
+        if (chord < 2)
+            play (juce::MidiMessage::noteOff (1, roots[chord]));
+        wait (15);
+    }
+    tick();
+
+    const auto image = snapshot (*editor, "chords-editor-take.png");
+    auto& rollComponent = *findFirst<nuvel::editor::ClipRoll> (*strip);
+    const auto roll = editor->getLocalArea (&rollComponent, rollComponent.getLocalBounds());
+    EXPECT_GT (countNear (image, roll, deepColour, 10), 300) << "the chord notes";
+    EXPECT_GT (countNear (image, roll.withTrimmedTop (roll.getHeight() - 16), mutedColour, 10), 150) << "the bass apart";
+    EXPECT_EQ (named<juce::ComboBox> (*strip, "Takes").getText(), juce::String (juce::CharPointer_UTF8 ("0:00 \xc2\xb7 3 bars")));
+    EXPECT_GT (countNear (image, keysOutText, inkColour, 40), 300) << "the keys sent, still";
+    EXPECT_TRUE (near (image.getPixelAt (635, 147), limeColour, 2)) << "the last chord still sounds";
 }

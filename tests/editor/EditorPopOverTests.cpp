@@ -30,6 +30,16 @@ juce::String knobText (juce::Component& panel, const juce::String& label)
 {
     return shownText (named<juce::Slider> (panel, label));
 }
+
+void addTooltips (juce::Component& root, juce::StringArray& texts)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* client = dynamic_cast<juce::TooltipClient*> (child))
+            texts.add (client->getTooltip());
+        addTooltips (*child, texts);
+    }
+}
 } // namespace
 
 TEST_F (EditorTest, DetailsPanelPointsAtItsButtonAtAnyScale)
@@ -124,4 +134,22 @@ TEST_F (EditorTest, MidiButtonOpensTheControllerSetup)
     click (named<juce::Button> (canvas(), "DETAILS  +"));
     EXPECT_EQ (findFirst<instruments::ui::ControllerPanel> (*editor), nullptr);
     EXPECT_NE (findFirst<AdvancedPanel> (*editor), nullptr);
+}
+
+// Nuvel runs in any VST3 or LV2 host, so no text it shows the user or the host names one.
+TEST_F (EditorTest, TextsNameNoParticularHost)
+{
+    juce::StringArray texts;
+    for (auto* parameter : processor.getParameters())
+        texts.add (parameter->getName (100));
+
+    for (const auto* button : { "DETAILS  +", "MIDI" })
+    {
+        click (named<juce::Button> (canvas(), button));
+        addTooltips (*editor, texts);
+    }
+
+    ASSERT_GT (texts.size(), 100);
+    for (const auto& text : texts)
+        EXPECT_FALSE (text.contains ("Logic")) << text;
 }

@@ -1,0 +1,143 @@
+#include "editor/ClipRoll.h"
+
+#include "editor/Style.h"
+
+#include <algorithm>
+#include <array>
+
+namespace nuvel::editor
+{
+namespace
+{
+// At least an octave high, so that a single chord does not fill the roll from edge to edge.
+constexpr int fewestRows = 12;
+// A roll this tall puts the length above the notes; a lower one, beside them.
+constexpr int stackedHeight = 60;
+constexpr int captionWidth = 50;
+} // namespace
+
+int ClipRoll::barsOf (const nuvel::Clip& clip)
+{
+    const auto barTicks = (int64_t) nuvel::Clip::ticksPerQuarterNote * clip.numerator * 4 / std::max (1, clip.denominator);
+    return (int) std::max<int64_t> (1, (clip.length + barTicks - 1) / barTicks);
+}
+
+void ClipRoll::show (const nuvel::Clip& clip)
+{
+    notes.clear();
+    std::array<int64_t, 16 * 128> started;
+    started.fill (-1);
+    std::array<bool, 16 * 128> bass {};
+
+    // A note ends at its note-off, or where the same key on the same channel starts again.
+    for (const auto& event : clip.events)
+    {
+        if (event.status == 0)
+            continue;
+
+        const auto slot = (size_t) (event.status & 0x0f) * 128 + event.key;
+        if (started[slot] >= 0)
+            notes.push_back ({ started[slot], event.tick, event.key, bass[slot] });
+
+        const auto isNoteOn = (event.status & 0xf0) == 0x90 && event.velocity > 0;
+        started[slot] = isNoteOn ? event.tick : -1;
+        bass[slot] = event.bass;
+    }
+
+    barTicks = (int64_t) nuvel::Clip::ticksPerQuarterNote * clip.numerator * 4 / std::max (1, clip.denominator);
+    bars = barsOf (clip);
+    repaint();
+}
+
+void ClipRoll::showNothing (const juce::String& empty)
+{
+    notes.clear();
+    bars = 0;
+    emptyText = empty;
+    repaint();
+}
+
+void ClipRoll::setNotice (const juce::String& notice)
+{
+    if (notice != noticeText)
+    {
+        noticeText = notice;
+        repaint();
+    }
+}
+
+void ClipRoll::paint (juce::Graphics& g)
+{
+    const auto face = getLocalBounds().toFloat().reduced (0.5f);
+    g.setColour (surfaceColour);
+    g.fillRoundedRectangle (face, 6.0f);
+    g.setColour (lineColour);
+    g.drawRoundedRectangle (face, 6.0f, 1.0f);
+
+    auto inside = getLocalBounds().reduced (8, 5);
+    const auto message = noticeText.isNotEmpty() ? noticeText : (notes.empty() ? emptyText : juce::String());
+    if (message.isNotEmpty())
+    {
+        g.setColour (noticeText.isNotEmpty() ? inkColour : mutedColour);
+        g.setFont (font (10.5f, noticeText.isNotEmpty()));
+        g.drawFittedText (message, inside, juce::Justification::centredLeft, 2);
+        return;
+    }
+
+    const auto stacked = getHeight() >= stackedHeight;
+    const auto caption = stacked ? inside.removeFromTop (14) : inside.removeFromRight (captionWidth);
+    g.setColour (mutedColour);
+    g.setFont (font (9.0f, true));
+    g.drawText (juce::String (bars) + (bars == 1 ? " BAR" : " BARS"), caption, juce::Justification::centredRight, true);
+
+    if (! stacked)
+        inside.removeFromRight (6);
+    drawNotes (g, inside.toFloat());
+}
+
+void ClipRoll::drawNotes (juce::Graphics& g, juce::Rectangle<float> area) const
+{
+    const auto totalTicks = (double) std::max<int64_t> (1, barTicks * bars);
+    const auto xOf = [&] (int64_t tick) { return area.getX() + (float) ((double) tick / totalTicks) * area.getWidth(); };
+
+    g.setColour (lineColour);
+    for (int bar = 1; bar < bars && (float) bars <= area.getWidth() / 4.0f; ++bar)
+        g.drawVerticalLine (juce::roundToInt (xOf (barTicks * bar)), area.getY(), area.getBottom());
+
+    // The bass keeps a lane of its own below the chord notes.
+    auto chordLane = area;
+    const auto bassLane = chordLane.removeFromBottom (juce::jmax (3.0f, area.getHeight() * 0.18f));
+    chordLane.removeFromBottom (2.0f);
+
+    auto lowest = 127, highest = 0;
+    for (const auto& note : notes)
+    {
+        if (! note.bass)
+        {
+            lowest = std::min (lowest, note.key);
+            highest = std::max (highest, note.key);
+        }
+    }
+
+    const auto rows = std::max (fewestRows, highest - lowest + 1);
+    const auto rowHeight = chordLane.getHeight() / (float) rows;
+    const auto bottomKey = lowest - (rows - (highest - lowest + 1)) / 2;
+
+    for (const auto& note : notes)
+    {
+        const auto x = xOf (note.start);
+        const auto width = juce::jmax (1.5f, xOf (note.end) - x - 0.5f);
+
+        if (note.bass)
+        {
+            g.setColour (mutedColour);
+            g.fillRect (x, bassLane.getY(), width, bassLane.getHeight());
+            continue;
+        }
+
+        const auto height = juce::jmax (1.5f, rowHeight - 0.5f);
+        g.setColour (deepColour);
+        g.fillRect (x, chordLane.getBottom() - (float) (note.key - bottomKey + 1) * rowHeight, width, height);
+    }
+}
+} // namespace nuvel::editor

@@ -1,0 +1,45 @@
+#pragma once
+
+// ClipRoll draws a clip as a small piano roll: each note a bar from its start to its end, the
+// chord notes by pitch above a lane of their own for the bass, a faint line at every bar, and the
+// clip's length in bars. With no clip to show it says why instead, and for a moment it can show
+// a notice in place of the notes (what became of a save).
+
+#include "performer/Takes.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace nuvel::editor
+{
+class ClipRoll : public juce::Component
+{
+public:
+    /** A clip's length in whole bars of its time signature, at least 1. */
+    static int barsOf (const nuvel::Clip& clip);
+
+    void show (const nuvel::Clip& clip);
+    /** Nothing to show; empty tells why. */
+    void showNothing (const juce::String& empty);
+    /** Shown in place of the notes until it is set empty. */
+    void setNotice (const juce::String& notice);
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    struct Note
+    {
+        int64_t start, end;
+        int key;
+        bool bass;
+    };
+
+    void drawNotes (juce::Graphics& g, juce::Rectangle<float> area) const;
+
+    std::vector<Note> notes;
+    int64_t barTicks = 1;
+    int bars = 0;
+    juce::String emptyText, noticeText;
+};
+} // namespace nuvel::editor

@@ -1,0 +1,216 @@
+#include "editor/TakeStrip.h"
+
+#include "chords/PluginCore.h"
+
+namespace nuvel::editor
+{
+namespace
+{
+constexpr int gap = 6;
+constexpr int rowHeight = 33;
+// A strip at least this tall puts the roll above the controls.
+constexpr int stackedHeight = 80;
+// Three seconds of the editor's 24 Hz refresh.
+constexpr int noticeTicksShown = 72;
+
+const char* const nothingPlayed = "Nothing played yet. Play, and your take appears here.";
+const char* const noTakes = "No takes yet";
+
+/** When a take began, counted from when the plug-in began playing, and how many bars it lasts. */
+juce::String labelOf (const nuvel::Take& take, const nuvel::Clip& clip, double sampleRate)
+{
+    const auto seconds = sampleRate > 0.0 ? (int) ((double) take.start / sampleRate) : 0;
+    const auto bars = ClipRoll::barsOf (clip);
+    return juce::String (seconds / 60) + ":" + juce::String (seconds % 60).paddedLeft ('0', 2)
+         + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")) + juce::String (bars) + (bars == 1 ? " bar" : " bars");
+}
+
+bool stillSounding (const nuvel::Take& take)
+{
+    int sounding = 0;
+    for (const auto& event : take.events)
+        sounding += event.isNoteOn() ? 1 : (event.isNoteOff() ? -1 : 0);
+    return sounding > 0;
+}
+
+void enable (juce::Component& control, bool enabled)
+{
+    control.setEnabled (enabled);
+    control.setAlpha (enabled ? 1.0f : 0.45f);
+}
+} // namespace
+
+TakeStrip::TakeStrip (PluginCore& pluginToShow)
+    : plugin (pluginToShow),
+      handle (files, "take", [this] { return chosenClip(); })
+{
+    takeMenu.setName ("Takes");
+    handle.setName ("DRAG MIDI");
+    takeMenu.setTooltip ("The last eight takes, newest first: when each began and how many bars it lasts. A take ends "
+                         "after two bars of silence or when the transport stops.");
+    takeMenu.onChange = [this]
+    {
+        if (const auto id = takeMenu.getSelectedId(); id > 0 && (size_t) id <= shown.size())
+            choose (shown[(size_t) id - 1].start);
+    };
+
+    handle.onWriteFailed = [this] { notify ("Could not write the take into " + files.folder.getFullPathName()); };
+    saveButton.setTooltip ("Save the take as a MIDI file, for hosts that do not take a drop.");
+    saveButton.onClick = [this] { save(); };
+    clearButton.setTooltip ("Forget every take kept so far.");
+    clearButton.onClick = [this] { clear(); };
+
+    for (auto* child : std::initializer_list<juce::Component*> { &takeMenu, &roll, &handle, &saveButton, &clearButton })
+        addAndMakeVisible (child);
+
+    takeMenu.setText (noTakes, juce::dontSendNotification);
+    roll.showNothing (nothingPlayed);
+
+    refresh();
+}
+
+void TakeStrip::refresh()
+{
+    const auto& takes = plugin.collectTakes().takes();
+    updateMenu (takes);
+    updateRoll (takes);
+
+    if (noticeTicks > 0 && --noticeTicks == 0)
+        roll.setNotice ({});
+
+    const auto hasTake = ! takes.empty();
+    handle.setAvailable (hasTake);
+    handle.setTooltip (hasTake ? "Drag the take into your DAW as a MIDI clip. Played while the transport ran, it "
+                                 "starts at the bar where you began: drop it on that bar and it lands on the beats you played."
+                               : "Nothing played yet, so there is nothing to drag. Play, and your take appears here.");
+    enable (takeMenu, hasTake);
+    enable (saveButton, hasTake);
+    enable (clearButton, hasTake);
+}
+
+void TakeStrip::updateMenu (const std::deque<nuvel::Take>& takes)
+{
+    std::vector<ShownTake> now;
+    for (const auto& take : takes)
+        now.push_back ({ take.start, take.end, take.open });
+
+    if (now == shown)
+        return;
+
+    // A take that begins is offered at once; otherwise the choice holds while its take is kept.
+    const auto newTakeBegan = ! now.empty() && (shown.empty() || shown.back().start != now.back().start);
+    shown = std::move (now);
+
+    takeMenu.clear (juce::dontSendNotification);
+    for (auto i = takes.size(); i-- > 0;)
+        takeMenu.addItem (labelOf (takes[i], plugin.clipOfTake (i), plugin.capture.sampleRate()), (int) i + 1);
+
+    if (newTakeBegan || chosenIndex() < 0)
+        chosenStart = shown.empty() ? -1 : shown.back().start;
+
+    if (shown.empty())
+        takeMenu.setText (noTakes, juce::dontSendNotification);
+    else
+        takeMenu.setSelectedId (chosenIndex() + 1, juce::dontSendNotification);
+}
+
+void TakeStrip::updateRoll (const std::deque<nuvel::Take>& takes)
+{
+    const auto index = chosenIndex();
+    if (index < 0)
+    {
+        if (rolled.start >= 0)
+            roll.showNothing (nothingPlayed);
+        rolled = {};
+        return;
+    }
+
+    // A note still sounding lengthens the take until it ends, so the roll follows it on every tick.
+    const auto& take = takes[(size_t) index];
+    const ShownTake current { take.start, take.end, take.open };
+    if (current == rolled && ! rolledStillSounding)
+        return;
+
+    const auto clip = plugin.clipOfTake ((size_t) index);
+    roll.show (clip);
+    takeMenu.changeItemText (index + 1, labelOf (take, clip, plugin.capture.sampleRate()));
+    takeMenu.setSelectedId (index + 1, juce::dontSendNotification); // shows the new text
+    rolled = current;
+    rolledStillSounding = stillSounding (take);
+}
+
+void TakeStrip::choose (int64_t start)
+{
+    chosenStart = start;
+    rolled = {};
+    refresh();
+}
+
+int TakeStrip::chosenIndex() const
+{
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (shown[i].start == chosenStart)
+            return (int) i;
+
+    return -1;
+}
+
+nuvel::Clip TakeStrip::chosenClip() const
+{
+    const auto index = chosenIndex();
+    return index < 0 ? nuvel::Clip {} : plugin.clipOfTake ((size_t) index);
+}
+
+void TakeStrip::save()
+{
+    files.save (chosenClip(), [strip = juce::Component::SafePointer<TakeStrip> (this)] (const juce::String& outcome)
+    {
+        if (strip != nullptr)
+            strip->notify (outcome);
+    });
+}
+
+void TakeStrip::clear()
+{
+    plugin.clearTakes();
+    refresh();
+}
+
+void TakeStrip::notify (const juce::String& notice)
+{
+    roll.setNotice (notice);
+    noticeTicks = noticeTicksShown;
+}
+
+void TakeStrip::resized()
+{
+    struct Placed
+    {
+        juce::Component* control;
+        int widthInRow, widthStacked;
+    };
+
+    const auto stacked = getHeight() >= stackedHeight;
+    auto area = getLocalBounds();
+    auto row = stacked ? area.removeFromBottom (rowHeight) : area;
+
+    // Stacked, the roll sits above a row of the menu and the buttons; in a single row, the menu
+    // comes first and the roll takes the room the buttons leave.
+    if (stacked)
+        roll.setBounds (area.withTrimmedBottom (gap + 2));
+    else
+        takeMenu.setBounds (row.removeFromLeft (150 + gap).withTrimmedRight (gap));
+
+    const Placed rightToLeft[] { { &clearButton, 62, 50 }, { &saveButton, 88, 68 }, { &handle, 108, 88 } };
+    for (const auto& placed : rightToLeft)
+    {
+        placed.control->setBounds (row.removeFromRight (stacked ? placed.widthStacked : placed.widthInRow));
+        row.removeFromRight (gap);
+    }
+
+    if (stacked)
+        takeMenu.setBounds (row);
+    else
+        roll.setBounds (row);
+}
+} // namespace nuvel::editor
