@@ -43,6 +43,7 @@ TEST (RealtimeSafety, TheAudioThreadNeverAllocates)
 
     EXPECT_GT (blocks, 1000);
     EXPECT_GT (loudest, 0.01f) << "the scenario must actually play";
+    EXPECT_FALSE (processor.collectTakes().takes().empty()) << "the capture must have kept what was played";
     EXPECT_EQ (counts.allocations, 0u);
     EXPECT_EQ (counts.deallocations, 0u);
 }
@@ -60,6 +61,7 @@ TEST (RealtimeSafety, NuvelChordsNeverAllocatesNotEvenForItsOutput)
 
     EXPECT_GT (blocks, 1000);
     EXPECT_GT (busiest, 20) << "the scenario must actually send notes";
+    EXPECT_FALSE (processor.collectTakes().takes().empty()) << "the capture must have kept what was sent";
     EXPECT_EQ (counts.allocations, 0u);
     EXPECT_EQ (counts.deallocations, 0u);
 }
