@@ -14,11 +14,16 @@ constexpr int fewestRows = 12;
 // A roll this tall puts the length above the notes; a lower one, beside them.
 constexpr int stackedHeight = 60;
 constexpr int captionWidth = 50;
+
+int64_t ticksPerBarOf (const nuvel::Clip& clip)
+{
+    return (int64_t) nuvel::Clip::ticksPerQuarterNote * clip.numerator * 4 / std::max (1, clip.denominator);
+}
 } // namespace
 
 int ClipRoll::barsOf (const nuvel::Clip& clip)
 {
-    const auto barTicks = (int64_t) nuvel::Clip::ticksPerQuarterNote * clip.numerator * 4 / std::max (1, clip.denominator);
+    const auto barTicks = ticksPerBarOf (clip);
     return (int) std::max<int64_t> (1, (clip.length + barTicks - 1) / barTicks);
 }
 
@@ -44,7 +49,7 @@ void ClipRoll::show (const nuvel::Clip& clip)
         bass[slot] = event.bass;
     }
 
-    barTicks = (int64_t) nuvel::Clip::ticksPerQuarterNote * clip.numerator * 4 / std::max (1, clip.denominator);
+    barTicks = ticksPerBarOf (clip);
     bars = barsOf (clip);
     repaint();
 }
