@@ -111,6 +111,16 @@ juce::File writeChordFile (const TemporaryFolder& folder)
     return file;
 }
 
+/** At 60 bpm, C from 0.5 s to 2 s and E from 1 s to 3 s on channel 2, rendered by the instrument
+    at its own 96 bpm into a MIDI file, with a second of tail. */
+ToolRun renderMelodyAsMidi (const TemporaryFolder& folder, const juce::File& midiOutput)
+{
+    const auto melody = folder.file ("melody.mid");
+    writeMidiFile (melody, { { 1, 60, 0.5, 2.0, 2 }, { 1, 64, 1.0, 3.0, 2 } }, 60.0);
+    return runTool ({ melody.getFullPathName(), "--midi-output", midiOutput.getFullPathName(), "--set", "sync=0",
+                      "--set", "tempo=96", "--tail", "1", "--quiet" });
+}
+
 struct Wav
 {
     double sampleRate = 0.0;
@@ -246,15 +256,10 @@ TEST (RenderTool, ALongTempoMapIsReadInOnePass)
 TEST (RenderTool, WritesWhatNuvelPlayedAsAMidiFileToTheTick)
 {
     TemporaryFolder folder;
-    const auto melody = folder.file ("melody.mid");
     const auto chords = folder.file ("chords.mid");
 
-    // At 60 bpm: C from 0.5 s to 2 s, E from 1 s to 3 s, both on channel 2.
-    writeMidiFile (melody, { { 1, 60, 0.5, 2.0, 2 }, { 1, 64, 1.0, 3.0, 2 } }, 60.0);
-
     // The instrument at its own 96 bpm: the file runs at that tempo, 1536 ticks a second.
-    const auto run = runTool ({ melody.getFullPathName(), "--midi-output", chords.getFullPathName(), "--set", "sync=0",
-                                "--set", "tempo=96", "--tail", "1", "--quiet" });
+    const auto run = renderMelodyAsMidi (folder, chords);
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("(10 notes)")) << run.output;
 
@@ -272,12 +277,9 @@ TEST (RenderTool, WritesWhatNuvelPlayedAsAMidiFileToTheTick)
 TEST (RenderTool, ATakeIsWhatTheRendererWritesFromTheTakesFirstNote)
 {
     TemporaryFolder folder;
-    const auto melody = folder.file ("melody.mid");
     const auto rendered = folder.file ("rendered.mid");
     const auto kept = folder.file ("kept.mid");
-    writeMidiFile (melody, { { 1, 60, 0.5, 2.0, 2 }, { 1, 64, 1.0, 3.0, 2 } }, 60.0);
-    const auto run = runTool ({ melody.getFullPathName(), "--midi-output", rendered.getFullPathName(), "--set", "sync=0",
-                                "--set", "tempo=96", "--tail", "1", "--quiet" });
+    const auto run = renderMelodyAsMidi (folder, rendered);
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     // The same notes played in the instrument as the renderer plays them: blocks of 512 at 48 kHz,
@@ -293,7 +295,8 @@ TEST (RenderTool, ATakeIsWhatTheRendererWritesFromTheTakesFirstNote)
     driver.render (192000);
 
     ASSERT_EQ (processor.collectTakes().takes().size(), 1u);
-    ASSERT_TRUE (kept.replaceWithData (midiFileOf (processor.clipOfTake (0)).getData(), midiFileOf (processor.clipOfTake (0)).getSize()));
+    const auto take = midiFileOf (processor.clipOfTake (0));
+    ASSERT_TRUE (kept.replaceWithData (take.getData(), take.getSize()));
 
     // The take starts at its first note, 768 ticks into the render.
     EXPECT_EQ (tempoAndNotesOf (kept), tempoAndNotesOf (rendered, 768));
