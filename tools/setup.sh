@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     g++ cmake pkg-config ninja-build ccache
     juce-modules-source
-    libgtest-dev libbenchmark-dev
+    libgtest-dev libbenchmark-dev liblilv-dev
     fonts-dejavu-core
     xvfb xauth
 )

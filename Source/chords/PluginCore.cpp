@@ -41,7 +41,10 @@ PluginCore::PluginCore (const Identity& identityToShow, nuvel::NoteSink& sink, c
       controllerMap ("Nuvel", false, controllerDefaultOverride),
       capture (sink),
       performer (capture),
-      identity (identityToShow)
+      identity (identityToShow),
+      // The framework's LV2 wrapper offers a position only in the blocks where the host sent one,
+      // which many LV2 hosts do only when the transport changes.
+      transportFollower (wrapperType == wrapperType_LV2)
 {
     blockEvents.ensureSize (blockEventBytes);
 
@@ -104,6 +107,7 @@ void PluginCore::preparePerformance (double sampleRate)
 {
     performer.prepare (sampleRate);
     capture.prepare (sampleRate);
+    transportFollower.prepare (sampleRate);
     controllerMap.clearHeldFlags();
     controllerMap.clearRouting();
 }
@@ -115,41 +119,45 @@ void PluginCore::resetPerformance()
     controllerMap.clearHeldFlags();
 }
 
-nuvel::HostTransport PluginCore::hostTransport() const
+std::optional<nuvel::HostTransport> PluginCore::hostPosition() const
 {
+    auto* head = getPlayHead();
+    if (head == nullptr)
+        return {};
+
+    const auto position = head->getPosition();
+    if (! position)
+        return {};
+
     nuvel::HostTransport transport;
+    transport.playing = position->getIsPlaying();
 
-    if (auto* head = getPlayHead())
+    if (const auto bpm = position->getBpm())
     {
-        if (const auto position = head->getPosition())
-        {
-            transport.playing = position->getIsPlaying();
+        transport.hasTempo = true;
+        transport.tempo = *bpm;
+    }
 
-            if (const auto bpm = position->getBpm())
-            {
-                transport.hasTempo = true;
-                transport.tempo = *bpm;
-            }
+    if (const auto quarterNotes = position->getPpqPosition())
+    {
+        transport.hasPosition = true;
+        transport.quarterNotes = *quarterNotes;
+    }
 
-            if (const auto quarterNotes = position->getPpqPosition())
-                transport.quarterNotes = *quarterNotes;
+    if (const auto barStart = position->getPpqPositionOfLastBarStart())
+    {
+        transport.hasBarStart = true;
+        transport.barStart = *barStart;
+    }
 
-            if (const auto barStart = position->getPpqPositionOfLastBarStart())
-            {
-                transport.hasBarStart = true;
-                transport.barStart = *barStart;
-            }
-
-            // A signature a MIDI file could not hold is taken as none.
-            if (const auto signature = position->getTimeSignature();
-                signature && signature->numerator >= 1 && signature->numerator <= 255
-                && signature->denominator >= 1 && signature->denominator <= 128
-                && (signature->denominator & (signature->denominator - 1)) == 0)
-            {
-                transport.numerator = signature->numerator;
-                transport.denominator = signature->denominator;
-            }
-        }
+    // A signature a MIDI file could not hold is taken as none.
+    if (const auto signature = position->getTimeSignature();
+        signature && signature->numerator >= 1 && signature->numerator <= 255
+        && signature->denominator >= 1 && signature->denominator <= 128
+        && (signature->denominator & (signature->denominator - 1)) == 0)
+    {
+        transport.numerator = signature->numerator;
+        transport.denominator = signature->denominator;
     }
 
     return transport;
@@ -158,6 +166,10 @@ nuvel::HostTransport PluginCore::hostTransport() const
 void PluginCore::playBlock (const juce::MidiBuffer& hostEvents, int numSamples, juce::MidiBuffer* passThrough)
 {
     const BlockMark mark (blockCount);
+
+    // Followed in every block, so that one that plays nothing still moves the position on.
+    const auto given = hostPosition();
+    const auto transport = transportFollower.follow (given ? &*given : nullptr, numSamples);
 
     // The host's short messages are copied into storage reserved in advance, where the on-screen
     // keyboard sees them and adds its own notes: the host's buffer is never grown, and no long
@@ -200,7 +212,6 @@ void PluginCore::playBlock (const juce::MidiBuffer& hostEvents, int numSamples, 
 
     // A transport stop ends the performance (the pads held on the controller included) and the take.
     const auto settings = performanceSettings();
-    const auto transport = hostTransport();
     capture.beginBlock (nuvel::ChordPerformer::tempoOf (settings, transport), transport);
     if (performer.beginBlock (settings, transport))
     {

@@ -19,12 +19,14 @@
 #include "performer/ChordPerformer.h"
 #include "performer/TakeCapture.h"
 #include "performer/Takes.h"
+#include "performer/TransportFollower.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 class PluginCore : public juce::AudioProcessor,
                    private juce::AsyncUpdater
@@ -171,7 +173,8 @@ private:
     void handleAsyncUpdate() override;
     void applyLegacyControllers (bool replacePads, bool replaceKnobs);
 
-    nuvel::HostTransport hostTransport() const;
+    /** The host's transport as its play head gives it for this block, if it gives one. */
+    std::optional<nuvel::HostTransport> hostPosition() const;
     /** A message of the block at its sample: the controller setup's, the performer's, or neither
         (false: it goes on to whatever plays the notes). */
     bool handleMidi (const uint8_t* data, int size, int position);
@@ -179,6 +182,7 @@ private:
     bool handleController (const juce::MidiMessage& message);
 
     const Identity identity;
+    nuvel::TransportFollower transportFollower;
 
     nuvel::TakeLibrary takes;
     std::vector<nuvel::CapturedEvent> collected;

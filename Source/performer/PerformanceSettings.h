@@ -38,7 +38,8 @@ struct HostTransport
     bool playing = false;
     bool hasTempo = false;
     double tempo = 120.0;        // beats per minute, when hasTempo
-    double quarterNotes = 0.0;   // the position, while playing
+    bool hasPosition = false;    // it said where it is
+    double quarterNotes = 0.0;   // the position, when hasPosition
     bool hasBarStart = false;
     double barStart = 0.0;       // where the current bar began, in quarter notes, when hasBarStart
     int numerator = 4;           // the time signature, 4/4 when the host gives none

@@ -112,7 +112,8 @@ CapturedEvent TakeCapture::at (int position, CapturedEvent::Kind kind) const noe
     event.sample = blockStart + position;
     event.elapsed = elapsedAt (event.sample);
     event.tempo = blockTempo;
-    event.playing = blockTransport.playing;
+    // Only a host that says where it is gives a time line to place the notes on.
+    event.playing = blockTransport.playing && blockTransport.hasPosition;
 
     if (event.playing)
     {

@@ -42,7 +42,7 @@ struct CapturedEvent
     uint8_t status = 0;
     uint8_t key = 0;
     uint8_t velocity = 0;
-    bool playing = false;      // the host's transport ran
+    bool playing = false;      // the host's transport ran and said where it was
     bool hasBarStart = false;
     bool bass = false;         // the note was the bass, not a chord note
     uint8_t numerator = 4;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 #include <random>
 
 // Both plug-ins keep what they played: every note they sent, in takes, as clips whose ticks follow
@@ -263,4 +265,104 @@ TEST (TakeRecording, EachPlugInKeepsEveryNoteItSentAtItsTick)
         const auto chordsPlayed = play (chords, stretches, chordsTimings, nullptr);
         expectEveryTakeHoldsWhatWasSent (chords, chordsPlayed, chordsTimings, seed);
     }
+}
+
+namespace
+{
+/** The framework's LV2 wrapper under a host that sends its position only when the transport
+    changes: a block that carried a position offers it, every other block none. */
+class ChangesOnlyHead : public juce::AudioPlayHead
+{
+public:
+    std::optional<PositionInfo> sent; // in the next block only
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (sent)
+            return *sent;
+        return {};
+    }
+};
+
+juce::AudioPlayHead::PositionInfo hostAt (bool playing, double quarterNotes, double barStart)
+{
+    juce::AudioPlayHead::PositionInfo info;
+    info.setIsPlaying (playing);
+    info.setBpm (90.0);
+    info.setPpqPosition (quarterNotes);
+    info.setPpqPositionOfLastBarStart (barStart);
+    info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 3, 4 });
+    return info;
+}
+
+template <typename Processor>
+void expectOneTakeOnTheHostsBars()
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
+    Processor processor { noStartupDefault() };
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    ASSERT_EQ (processor.wrapperType, juce::AudioProcessor::wrapperType_LV2);
+
+    ChangesOnlyHead head;
+    processor.setPlayHead (&head);
+    const auto channels = processor.getTotalNumOutputChannels();
+    processor.setPlayConfigDetails (0, channels, sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    setParameter (processor, "tempo", 140.0f);
+
+    // The host stands in 3/4 at 90 BPM, half a beat into its third bar (quarter note 6.5); it
+    // starts at block 2 and says nothing more. A block of 512 samples is 0.016 quarter notes.
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    const auto quarterNotesPerBlock = blockSize / sampleRate * 90.0 / 60.0;
+    const std::map<int, int> keysAtBlock { { 40, 60 }, { 140, 65 }, { 240, 67 }, { 340, 60 } };
+    std::vector<double> startedAt; // in the host's quarter notes
+
+    for (int block = 0; block < 500; ++block)
+    {
+        head.sent.reset();
+        if (block <= 2)
+            head.sent = hostAt (block == 2, 6.5, 6.0);
+
+        midi.clear();
+        if (const auto key = keysAtBlock.find (block); key != keysAtBlock.end())
+        {
+            midi.addEvent (juce::MidiMessage::noteOn (1, key->second, (juce::uint8) 100), 100);
+            midi.addEvent (juce::MidiMessage::noteOff (1, key->second), 400);
+            startedAt.push_back (6.5 + (block - 2) * quarterNotesPerBlock + 100 / sampleRate * 1.5);
+        }
+        processor.processBlock (buffer, midi);
+    }
+
+    const auto& takes = processor.collectTakes().takes();
+    ASSERT_EQ (takes.size(), 1u) << "one phrase, one take";
+
+    // The clip starts at the bar line before the first note (quarter note 6), in the host's tempo.
+    const auto clip = processor.clipOfTake (0);
+    EXPECT_EQ (clip.numerator, 3);
+    std::vector<double> tempos;
+    std::vector<int64_t> chordStarts;
+    int64_t lastStart = -1;
+    for (const auto& event : clip.events)
+    {
+        if (event.status == 0)
+            tempos.push_back (event.tempo);
+        else if ((event.status & 0xf0) == 0x90 && ! event.bass && event.tick != lastStart)
+            chordStarts.push_back (lastStart = event.tick);
+    }
+    EXPECT_EQ (tempos, std::vector<double> { 90.0 });
+
+    std::vector<int64_t> expected;
+    for (const auto quarterNotes : startedAt)
+        expected.push_back (std::llround ((quarterNotes - 6.0) * 960.0));
+    EXPECT_EQ (chordStarts, expected);
+
+    processor.setPlayHead (nullptr);
+}
+} // namespace
+
+TEST (TakeRecording, UnderAnLv2HostThatSendsOnlyChangesAPhraseIsOneTakeOnTheHostsBarsAndTempo)
+{
+    expectOneTakeOnTheHostsBars<NuvelProcessor>();
+    expectOneTakeOnTheHostsBars<NuvelChordsProcessor>();
 }

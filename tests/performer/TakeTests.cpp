@@ -127,6 +127,7 @@ TEST (TakeCapture, AReaderOnAnotherThreadNeverSeesATornEvent)
             // A tempo that tells the block apart, and a key and channel the reader can check it by.
             nuvel::HostTransport transport;
             transport.playing = block % 3 != 0;
+            transport.hasPosition = true;
             transport.quarterNotes = block;
             capture.beginBlock (60.0 + block % 100, transport);
             capture.startNote (block % 128, 1.0f, block % 2 == 0, 1 + block % 16, 0);

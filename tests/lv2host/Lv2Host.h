@@ -1,0 +1,103 @@
+#pragma once
+
+// A small LV2 host on lilv, as Linux hosts load plug-ins: it loads a built bundle, instantiates
+// its plug-in with the features the plug-in requires, and runs it block by block, sending MIDI,
+// parameter changes (patch:Set) and the transport's position (time:Position) in the input
+// sequence, and keeping the MIDI and audio it gives back. Like many LV2 hosts, it sends a position
+// only when the test says the transport changed.
+
+#include <lilv/lilv.h>
+#include <lv2/atom/forge.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace lv2host
+{
+/** What the host's transport says when it changes, in the terms of LV2's time extension. */
+struct Position
+{
+    bool rolling = false;
+    int64_t frame = 0;
+    int64_t bar = 0;       // from 0
+    float barBeat = 0.0f;  // beats into the bar
+    int beatUnit = 4;
+    float beatsPerBar = 4.0f;
+    float beatsPerMinute = 120.0f;
+};
+
+struct MidiEvent
+{
+    int64_t frame; // from the first block
+    std::vector<uint8_t> bytes;
+};
+
+class Host
+{
+public:
+    Host (const std::string& bundlePath, const std::string& pluginUri, double sampleRate, int blockSize);
+    ~Host();
+
+    bool isLoaded() const noexcept { return instance != nullptr; }
+
+    // What the next block brings, at frames inside it.
+    void midi (int frame, std::vector<uint8_t> bytes);
+    void setParameter (const std::string& symbol, float realValue);
+    void position (const Position& changed);
+
+    /** Runs one block with what was queued for it. */
+    void run();
+
+    /** Every MIDI event the plug-in sent so far. */
+    const std::vector<MidiEvent>& sent() const noexcept { return output; }
+    /** The largest absolute sample of the last block's audio, over every output channel. */
+    float lastPeak() const noexcept { return peak; }
+    int64_t frames() const noexcept { return framesRun; }
+
+private:
+    struct Queued
+    {
+        int frame;
+        enum { midiEvent, parameter, transport } kind;
+        std::vector<uint8_t> bytes;
+        std::string symbol;
+        float value;
+        Position where;
+    };
+
+    LV2_URID map (const char* uri);
+    static LV2_URID mapUri (LV2_URID_Map_Handle handle, const char* uri);
+    static const char* unmapUrid (LV2_URID_Unmap_Handle handle, LV2_URID urid);
+    void writeInput();
+    void readOutput();
+
+    const std::string uri;
+    const int blockSize;
+    int32_t maxBlock, sequenceSize;
+
+    std::vector<std::string> uris;
+    std::unordered_map<std::string, LV2_URID> urids;
+    LV2_URID_Map mapFeatureData { this, mapUri };
+    LV2_URID_Unmap unmapFeatureData { this, unmapUrid };
+    std::vector<LV2_Options_Option> options;
+    LV2_Feature mapFeature, unmapFeature, optionsFeature, boundedFeature;
+
+    LilvWorld* world = nullptr;
+    LilvInstance* instance = nullptr;
+    LV2_Atom_Forge forge {};
+
+    std::vector<uint64_t> input, outputSequence; // 64-bit words keep the atoms aligned
+    std::vector<std::vector<float>> audio;
+    std::vector<float> controls;
+
+    std::vector<Queued> queued;
+    std::vector<MidiEvent> output;
+    float peak = 0.0f;
+    int64_t framesRun = 0;
+};
+} // namespace lv2host
