@@ -8,6 +8,6 @@
 #include <juce_core/juce_core.h>
 
 /** Type 1, 960 ticks per quarter note, one track: the time signature and the first tempo at its
-    start, each tempo change at its tick, the notes on the channels they were played on. The same
-    clip always gives the same bytes. */
+    start, each tempo change at its tick, each chord's name as a marker where the chord begins, the
+    notes on the channels they were played on. The same clip always gives the same bytes. */
 juce::MemoryBlock midiFileOf (const nuvel::Clip& clip);

@@ -94,12 +94,16 @@ public:
     // What was played, kept as takes (message thread).
     /** The kept takes, with what was played since the last call added. */
     const nuvel::TakeLibrary& collectTakes();
+    /** The kept takes as the last collectTakes left them. */
+    const nuvel::TakeLibrary& keptTakes() const noexcept { return takes; }
     /** A kept take (0 the oldest) as a clip; a note still sounding ends where the performance is now. */
     nuvel::Clip clipOfTake (size_t index) const;
+    /** Forgets every take; undoClearTakes brings them back until the next take begins. */
     void clearTakes();
-    /** The chord being played as a clip of one bar at the tempo of the last block; empty when no
-        chord sounds. */
-    nuvel::Clip clipOfSoundingChord() const;
+    void undoClearTakes();
+    /** The chord played last, sounding or not, as a clip of one bar at the tempo of the last
+        block; empty before the first chord. */
+    nuvel::Clip clipOfLastChord() const;
 
     juce::AudioProcessorValueTreeState parameters;
     instruments::ControllerMap controllerMap;

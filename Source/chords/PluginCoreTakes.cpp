@@ -2,9 +2,10 @@
 
 const nuvel::TakeLibrary& PluginCore::collectTakes()
 {
+    const nuvel::WallClock now { capture.reachedSample(), juce::Time::currentTimeMillis() };
     collected.clear();
     capture.collect (collected);
-    takes.add (collected, capture.sampleRate());
+    takes.add (collected, capture.sampleRate(), now);
     return takes;
 }
 
@@ -21,7 +22,12 @@ void PluginCore::clearTakes()
     takes.clear();
 }
 
-nuvel::Clip PluginCore::clipOfSoundingChord() const
+void PluginCore::undoClearTakes()
 {
-    return nuvel::clipOfChord (performer.soundingChord(), performer.tempo());
+    takes.undoClear();
+}
+
+nuvel::Clip PluginCore::clipOfLastChord() const
+{
+    return nuvel::clipOfChord (performer.lastChord(), performer.tempo());
 }

@@ -8,11 +8,29 @@ namespace
 {
 // A press that moves less than this is a click, not a drag.
 constexpr int dragThreshold = 4;
+
+/** Two columns of three dots, the sign of something to drag, centred on a point. */
+void drawGrip (juce::Graphics& g, juce::Point<float> centre)
+{
+    for (int column = 0; column < 2; ++column)
+        for (int row = -1; row <= 1; ++row)
+            g.fillEllipse (centre.x - 3.0f + 4.0f * (float) column, centre.y + 4.0f * (float) row - 1.0f, 2.0f, 2.0f);
+}
 } // namespace
 
-ClipDragSource::ClipDragSource (ClipFiles& filesToWrite, const char* fileKind, std::function<nuvel::Clip()> clip)
-    : files (filesToWrite), kind (fileKind), clipToDrag (std::move (clip))
+ClipDragSource::ClipDragSource (ClipFiles& filesToWrite, std::function<TitledClip()> clip)
+    : files (filesToWrite), clipToDrag (std::move (clip))
 {
+}
+
+void ClipDragSource::paint (juce::Graphics& g)
+{
+    // Laid over a chord's name: a grip at its right end says it can be dragged.
+    if (! isAvailable())
+        return;
+
+    g.setColour (limeColour.withAlpha (0.7f));
+    drawGrip (g, { (float) getWidth() - 8.0f, (float) getHeight() * 0.5f });
 }
 
 void ClipDragSource::setAvailable (bool isNowAvailable)
@@ -37,8 +55,8 @@ void ClipDragSource::mouseDrag (const juce::MouseEvent& event)
         return;
 
     dragStarted = true;
-    const auto clip = clipToDrag();
-    if (! files.drag (clip, kind, *this) && hasNotes (clip) && onWriteFailed)
+    const auto titled = clipToDrag();
+    if (! files.drag (titled, *this) && hasNotes (titled.clip) && onWriteFailed)
         onWriteFailed();
 }
 
@@ -51,12 +69,8 @@ void DragHandle::paint (juce::Graphics& g)
     g.setColour (isAvailable() ? deepColour : lineColour);
     g.drawRoundedRectangle (area, 5.0f, 1.0f);
 
-    // The grip: two columns of three dots.
     g.setColour (isAvailable() ? limeColour : lineColour);
-    const auto middle = area.getCentreY();
-    for (int column = 0; column < 2; ++column)
-        for (int row = -1; row <= 1; ++row)
-            g.fillEllipse (10.0f + 4.0f * (float) column, middle + 4.0f * (float) row - 1.0f, 2.0f, 2.0f);
+    drawGrip (g, { 13.0f, area.getCentreY() });
 
     g.setColour (isAvailable() ? paperColour : mutedColour);
     g.setFont (font (11.5f, true));

@@ -2,7 +2,8 @@
 
 // Places the user drags a MIDI clip out of, into a DAW or a file manager. When a drag begins, the
 // clip of that moment is written into the clip folder and the file goes with the drag:
-// - ClipDragSource is invisible, laid over something drawn elsewhere (the chord display's chord);
+// - ClipDragSource is laid over something drawn elsewhere (the chord display's chord) and draws
+//   only a small grip, while there is something to drag;
 // - DragHandle draws itself as the take strip's "DRAG MIDI" grip, dimmed while there is nothing
 //   to drag.
 
@@ -18,13 +19,14 @@ class ClipDragSource : public juce::Component,
                        public juce::SettableTooltipClient
 {
 public:
-    /** kind names the files ("take", "chord"); clipToDrag gives the clip when a drag begins. */
-    ClipDragSource (ClipFiles& files, const char* kind, std::function<nuvel::Clip()> clipToDrag);
+    /** clipToDrag gives the clip, and the title of its file, when a drag begins. */
+    ClipDragSource (ClipFiles& files, std::function<TitledClip()> clipToDrag);
 
     /** Whether there is something to drag; the cursor (and a handle's look) follow it. */
     void setAvailable (bool available);
     bool isAvailable() const noexcept { return available; }
 
+    void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;
 
@@ -33,8 +35,7 @@ public:
 
 private:
     ClipFiles& files;
-    const char* const kind;
-    const std::function<nuvel::Clip()> clipToDrag;
+    const std::function<TitledClip()> clipToDrag;
     bool available = false;
     bool dragStarted = false;
 

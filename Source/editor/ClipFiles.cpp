@@ -8,17 +8,14 @@ namespace nuvel::editor
 {
 namespace
 {
-constexpr auto filePattern = "nuvel-*.mid";
+// Its own files, now and as earlier versions named them; nothing else in the folder is touched.
+constexpr auto ownFiles = "Nuvel *.mid;nuvel-*.mid";
 
-/** FNV-1a over the file's bytes: a name that only the same clip gets. */
-juce::String digestOf (const juce::MemoryBlock& data)
-{
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (size_t i = 0; i < data.getSize(); ++i)
-        hash = (hash ^ (uint8_t) data[i]) * 0x100000001b3ull;
+// A name this long says enough; the chords after it are left out.
+constexpr int longestName = 80;
 
-    return juce::String::toHexString ((juce::int64) hash).paddedLeft ('0', 16);
-}
+// How many clips may share a name before the folder is taken as full of them.
+constexpr int mostNumbered = 99;
 
 juce::File userCacheRoot()
 {
@@ -35,6 +32,20 @@ juce::File userCacheRoot()
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache");
 #endif
 }
+
+/** A chord's name as a part of a file name: a slash chord reads "over", and no character that a
+    file system would refuse or take for a folder is left. */
+juce::String fileWordOf (const juce::String& chordName)
+{
+    return chordName.replace ("/", " over ").removeCharacters ("\\:*?\"<>|").trim();
+}
+
+// The last folder a save went to, for every window of the process.
+juce::File& lastSaveFolder()
+{
+    static juce::File folder;
+    return folder;
+}
 } // namespace
 
 bool hasNotes (const nuvel::Clip& clip)
@@ -42,9 +53,54 @@ bool hasNotes (const nuvel::Clip& clip)
     return std::any_of (clip.events.begin(), clip.events.end(), [] (const nuvel::ClipEvent& event) { return event.status != 0; });
 }
 
+juce::Result writeFile (const juce::File& file, const juce::MemoryBlock& data)
+{
+    juce::FileOutputStream stream (file);
+    if (stream.failedToOpen())
+        return stream.getStatus();
+
+    stream.setPosition (0);
+    stream.truncate();
+    stream.write (data.getData(), data.getSize());
+    stream.flush();
+    return stream.getStatus();
+}
+
 juce::File ClipFiles::userCacheFolder()
 {
     return userCacheRoot().getChildFile ("nuvel").getChildFile ("takes");
+}
+
+juce::String ClipFiles::fileNameOf (const TitledClip& titled)
+{
+    auto name = titled.title;
+    juce::String previous;
+
+    for (const auto& marker : titled.clip.markers)
+    {
+        const auto word = fileWordOf (juce::String::fromUTF8 (marker.name.c_str()));
+        if (word.isEmpty() || word == previous)
+            continue;
+
+        if (name.length() + 1 + word.length() > longestName)
+            break;
+
+        name << " " << word;
+        previous = word;
+    }
+
+    return name;
+}
+
+juce::File ClipFiles::saveFolder()
+{
+    if (lastSaveFolder().isDirectory())
+        return lastSaveFolder();
+
+    if (const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory); music.isDirectory())
+        return music;
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
 ClipFiles::ClipFiles()
@@ -65,23 +121,38 @@ ClipFiles::ClipFiles()
 
 ClipFiles::~ClipFiles() = default;
 
-juce::File ClipFiles::writeToFolder (const nuvel::Clip& clip, const char* kind)
+juce::File ClipFiles::writeToFolder (const TitledClip& titled)
 {
-    if (! hasNotes (clip) || ! folder.createDirectory().wasOk())
+    if (! hasNotes (titled.clip) || ! folder.createDirectory().wasOk())
         return {};
 
-    const auto data = midiFileOf (clip);
-    const auto file = folder.getChildFile (juce::String ("nuvel-") + kind + "-" + digestOf (data) + ".mid");
-    if (! file.replaceWithData (data.getData(), data.getSize()))
-        return {};
+    // The same clip finds its own file; another clip under the same name takes the next number.
+    const auto data = midiFileOf (titled.clip);
+    const auto name = fileNameOf (titled);
 
-    keepNewestFiles();
-    return file;
+    for (int number = 1; number <= mostNumbered; ++number)
+    {
+        const auto file = folder.getChildFile ((number == 1 ? name : name + " " + juce::String (number)) + ".mid");
+        juce::MemoryBlock existing;
+
+        if (file.existsAsFile() && (! file.loadFileAsData (existing) || existing != data))
+            continue;
+
+        if (! file.existsAsFile() && writeFile (file, data).failed())
+            return {};
+
+        // A file found again is the newest again.
+        file.setLastModificationTime (juce::Time::getCurrentTime());
+        keepNewestFiles();
+        return file;
+    }
+
+    return {};
 }
 
 void ClipFiles::keepNewestFiles() const
 {
-    auto files = folder.findChildFiles (juce::File::findFiles, false, filePattern);
+    auto files = folder.findChildFiles (juce::File::findFiles, false, ownFiles);
     std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
     {
         return a.getLastModificationTime() > b.getLastModificationTime();
@@ -91,9 +162,9 @@ void ClipFiles::keepNewestFiles() const
         files.getReference (i).deleteFile();
 }
 
-bool ClipFiles::drag (const nuvel::Clip& clip, const char* kind, juce::Component& source)
+bool ClipFiles::drag (const TitledClip& titled, juce::Component& source)
 {
-    const auto file = writeToFolder (clip, kind);
+    const auto file = writeToFolder (titled);
     if (file == juce::File())
         return false;
 
@@ -101,22 +172,28 @@ bool ClipFiles::drag (const nuvel::Clip& clip, const char* kind, juce::Component
     return true;
 }
 
-void ClipFiles::save (const nuvel::Clip& clip, std::function<void (const juce::String& outcome)> done)
+void ClipFiles::save (const TitledClip& titled, std::function<void (const juce::String& outcome, bool failed)> done)
 {
-    if (! hasNotes (clip))
+    if (! hasNotes (titled.clip))
         return;
 
-    const auto suggestion = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Nuvel take.mid");
+    const auto suggestion = saveFolder().getChildFile (fileNameOf (titled) + ".mid");
 
     // The take as it is now: what is played while the dialog is open is not in it.
-    chooseFileToSave (suggestion, [data = midiFileOf (clip), done] (const juce::File& chosen)
+    chooseFileToSave (suggestion, [data = midiFileOf (titled.clip), done] (const juce::File& chosen)
     {
         if (chosen == juce::File())
             return;
 
         const auto file = chosen.hasFileExtension (".mid;.midi") ? chosen : chosen.withFileExtension (".mid");
-        done (file.replaceWithData (data.getData(), data.getSize()) ? "Saved " + file.getFileName()
-                                                                     : "Could not write " + file.getFullPathName());
+        const auto written = writeFile (file, data);
+
+        if (written.wasOk())
+            lastSaveFolder() = file.getParentDirectory();
+
+        done (written.wasOk() ? "Saved " + file.getFileName()
+                              : "Could not save " + file.getFileName() + ": " + written.getErrorMessage(),
+              written.failed());
     });
 }
 } // namespace nuvel::editor

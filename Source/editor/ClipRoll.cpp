@@ -14,6 +14,10 @@ constexpr int fewestRows = 12;
 // A roll this tall puts the length above the notes; a lower one, beside them.
 constexpr int stackedHeight = 60;
 constexpr int captionWidth = 50;
+constexpr float labelHeight = 10.0f;
+// A note is drawn at least this thick, so that a chord reads in a low roll too; neighbours a
+// semitone apart may touch.
+constexpr float thinnestNote = 2.5f;
 
 int64_t ticksPerBarOf (const nuvel::Clip& clip)
 {
@@ -49,6 +53,10 @@ void ClipRoll::show (const nuvel::Clip& clip)
         bass[slot] = event.bass;
     }
 
+    labels.clear();
+    for (const auto& marker : clip.markers)
+        labels.push_back ({ marker.tick, juce::String::fromUTF8 (marker.name.c_str()) });
+
     barTicks = ticksPerBarOf (clip);
     bars = barsOf (clip);
     repaint();
@@ -57,6 +65,7 @@ void ClipRoll::show (const nuvel::Clip& clip)
 void ClipRoll::showNothing (const juce::String& empty)
 {
     notes.clear();
+    labels.clear();
     bars = 0;
     emptyText = empty;
     repaint();
@@ -69,6 +78,12 @@ void ClipRoll::setNotice (const juce::String& notice)
         noticeText = notice;
         repaint();
     }
+}
+
+void ClipRoll::mouseUp (const juce::MouseEvent&)
+{
+    if (noticeText.isNotEmpty() && onNoticeClicked)
+        onNoticeClicked();
 }
 
 void ClipRoll::paint (juce::Graphics& g)
@@ -97,7 +112,32 @@ void ClipRoll::paint (juce::Graphics& g)
 
     if (! stacked)
         inside.removeFromRight (6);
-    drawNotes (g, inside.toFloat());
+
+    auto noteArea = inside.toFloat();
+    if (! labels.empty())
+        drawLabels (g, noteArea.removeFromTop (labelHeight));
+    drawNotes (g, noteArea);
+}
+
+void ClipRoll::drawLabels (juce::Graphics& g, juce::Rectangle<float> area) const
+{
+    // Each name from where its chord begins; one that would run into the next is cut short, and
+    // one that has no room at all is left out.
+    const auto totalTicks = (double) std::max<int64_t> (1, barTicks * bars);
+    const auto labelFont = font (8.5f, true);
+    g.setColour (inkColour);
+    g.setFont (labelFont);
+
+    for (size_t i = 0; i < labels.size(); ++i)
+    {
+        const auto x = area.getX() + (float) ((double) labels[i].tick / totalTicks) * area.getWidth();
+        const auto nextX = i + 1 < labels.size() ? area.getX() + (float) ((double) labels[i + 1].tick / totalTicks) * area.getWidth()
+                                                 : area.getRight();
+        const auto width = nextX - x - 2.0f;
+        if (width >= 8.0f)
+            g.drawText (labels[i].name, juce::Rectangle<float> (x, area.getY(), width, area.getHeight()),
+                        juce::Justification::centredLeft, true);
+    }
 }
 
 void ClipRoll::drawNotes (juce::Graphics& g, juce::Rectangle<float> area) const
@@ -105,7 +145,8 @@ void ClipRoll::drawNotes (juce::Graphics& g, juce::Rectangle<float> area) const
     const auto totalTicks = (double) std::max<int64_t> (1, barTicks * bars);
     const auto xOf = [&] (int64_t tick) { return area.getX() + (float) ((double) tick / totalTicks) * area.getWidth(); };
 
-    g.setColour (lineColour);
+    // Behind the notes, so that a bar line never crosses one.
+    g.setColour (lineColour.withAlpha (0.7f));
     for (int bar = 1; bar < bars && (float) bars <= area.getWidth() / 4.0f; ++bar)
         g.drawVerticalLine (juce::roundToInt (xOf (barTicks * bar)), area.getY(), area.getBottom());
 
@@ -140,9 +181,10 @@ void ClipRoll::drawNotes (juce::Graphics& g, juce::Rectangle<float> area) const
             continue;
         }
 
-        const auto height = juce::jmax (1.5f, rowHeight - 0.5f);
+        const auto height = juce::jmax (thinnestNote, rowHeight - 0.5f);
+        const auto middle = chordLane.getBottom() - ((float) (note.key - bottomKey) + 0.5f) * rowHeight;
         g.setColour (deepColour);
-        g.fillRect (x, chordLane.getBottom() - (float) (note.key - bottomKey + 1) * rowHeight, width, height);
+        g.fillRect (x, juce::jlimit (chordLane.getY(), chordLane.getBottom() - height, middle - height * 0.5f), width, height);
     }
 }
 } // namespace nuvel::editor

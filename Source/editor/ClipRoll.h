@@ -1,14 +1,16 @@
 #pragma once
 
 // ClipRoll draws a clip as a small piano roll: each note a bar from its start to its end, the
-// chord notes by pitch above a lane of their own for the bass, a faint line at every bar, and the
-// clip's length in bars. With no clip to show it says why instead, and for a moment it can show
-// a notice in place of the notes (what became of a save).
+// chord notes by pitch above a lane of their own for the bass, each new chord's name where it
+// begins, a faint line behind the notes at every bar, and the clip's length in bars. With no clip
+// to show it says why instead, and it can show a notice in place of the notes (what became of a
+// save), which a click puts away.
 
 #include "performer/Takes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 namespace nuvel::editor
@@ -26,6 +28,10 @@ public:
     void setNotice (const juce::String& notice);
 
     void paint (juce::Graphics& g) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+
+    /** The notice shown was clicked. */
+    std::function<void()> onNoticeClicked;
 
 private:
     struct Note
@@ -35,9 +41,17 @@ private:
         bool bass;
     };
 
+    struct Label
+    {
+        int64_t tick;
+        juce::String name;
+    };
+
     void drawNotes (juce::Graphics& g, juce::Rectangle<float> area) const;
+    void drawLabels (juce::Graphics& g, juce::Rectangle<float> area) const;
 
     std::vector<Note> notes;
+    std::vector<Label> labels;
     int64_t barTicks = 1;
     int bars = 0;
     juce::String emptyText, noticeText;

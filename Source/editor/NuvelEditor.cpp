@@ -48,7 +48,7 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
       bassSwitch (plugin.parameters, "bass", "BASS"),
       keyboard (plugin.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard),
       takeStrip (plugin),
-      chordDrag (takeStrip.files, "chord", [this] { return plugin.clipOfSoundingChord(); }),
+      chordDrag (takeStrip.files, [this] { return TitledClip { plugin.clipOfLastChord(), "Nuvel chord" }; }),
       tooltipWindow (&editor, 650)
 {
     if (makesSound())
@@ -109,7 +109,6 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
     };
 
     chordDrag.setName ("Chord");
-    chordDrag.setTooltip ("Drag the chord into your DAW as a MIDI clip: one bar of it, bass included, at the current tempo.");
 
     voiceLeadSwitch.setTooltip ("Choose nearby chord voicings for smooth movement between roots.");
     holdSwitch.setTooltip ("Keep the last chord playing after you release the key.");
@@ -187,7 +186,7 @@ void NuvelEditor::Impl::layout()
 
     // Nuvel keeps its takes in the keyboard's header, between the two footer lines; Nuvel Chords
     // under the keys it sends, in its MIDI out card.
-    takeStrip.setBounds (makesSound() ? juce::Rectangle<int> (206, 676, 688, 33) : takesInKeysOutArea());
+    takeStrip.setBounds (makesSound() ? juce::Rectangle<int> (206, 668, 688, 46) : takesInKeysOutArea());
     chordDrag.setBounds (headlineArea());
 }
 
@@ -214,7 +213,14 @@ void NuvelEditor::Impl::update()
     }
 
     takeStrip.refresh();
-    chordDrag.setAvailable (plugin.performer.soundingRoot.load() >= 0);
+
+    // The chord played last can be dragged until another is played, sounding or not.
+    const auto lastChord = plugin.performer.lastChord();
+    chordDrag.setAvailable (lastChord.count > 0);
+    chordDrag.setTooltip (lastChord.count == 0 ? juce::String()
+                          : lastChord.sounding ? "Drag the chord into your DAW as a MIDI clip: one bar of it, bass included, at the current tempo."
+                                               : "Drag the last chord you played into your DAW as a MIDI clip: one bar of it, bass included, "
+                                                 "at the current tempo.");
 
     // A preset switched by the host or restored with a saved state.
     if (const auto current = plugin.currentProgram.load(); presetBox.getSelectedItemIndex() != current)

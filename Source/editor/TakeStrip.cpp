@@ -16,13 +16,22 @@ constexpr int noticeTicksShown = 72;
 const char* const nothingPlayed = "Nothing played yet. Play, and your take appears here.";
 const char* const noTakes = "No takes yet";
 
-/** When a take began, counted from when the plug-in began playing, and how many bars it lasts. */
-juce::String labelOf (const nuvel::Take& take, const nuvel::Clip& clip, double sampleRate)
+/** When a take began by the clock on the wall: the time of day, and the date too when that was
+    not today. */
+juce::String timeOfDay (const nuvel::Take& take, const char* separator)
 {
-    const auto seconds = sampleRate > 0.0 ? (int) ((double) take.start / sampleRate) : 0;
+    const juce::Time began (take.beganAt);
+    const auto now = juce::Time::getCurrentTime();
+    const auto today = began.getYear() == now.getYear() && began.getDayOfYear() == now.getDayOfYear();
+    return began.formatted (today ? juce::String ("%H") + separator + "%M" : juce::String ("%d %b %H") + separator + "%M");
+}
+
+/** When a take began and how many bars it lasts. */
+juce::String labelOf (const nuvel::Take& take, const nuvel::Clip& clip)
+{
     const auto bars = ClipRoll::barsOf (clip);
-    return juce::String (seconds / 60) + ":" + juce::String (seconds % 60).paddedLeft ('0', 2)
-         + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")) + juce::String (bars) + (bars == 1 ? " bar" : " bars");
+    return timeOfDay (take, ":") + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")) + juce::String (bars)
+         + (bars == 1 ? " bar" : " bars");
 }
 
 bool stillSounding (const nuvel::Take& take)
@@ -33,16 +42,17 @@ bool stillSounding (const nuvel::Take& take)
     return sounding > 0;
 }
 
+// Dimmed, a control still reads at the contrast of the editor's muted texts.
 void enable (juce::Component& control, bool enabled)
 {
     control.setEnabled (enabled);
-    control.setAlpha (enabled ? 1.0f : 0.45f);
+    control.setAlpha (enabled ? 1.0f : 0.7f);
 }
 } // namespace
 
 TakeStrip::TakeStrip (PluginCore& pluginToShow)
     : plugin (pluginToShow),
-      handle (files, "take", [this] { return chosenClip(); })
+      handle (files, [this] { return chosenClip(); })
 {
     takeMenu.setName ("Takes");
     handle.setName ("DRAG MIDI");
@@ -54,11 +64,15 @@ TakeStrip::TakeStrip (PluginCore& pluginToShow)
             choose (shown[(size_t) id - 1].start);
     };
 
-    handle.onWriteFailed = [this] { notify ("Could not write the take into " + files.folder.getFullPathName()); };
+    handle.onWriteFailed = [this] { notify ("Could not write the take into " + files.folder.getFullPathName(), true); };
     saveButton.setTooltip ("Save the take as a MIDI file, for hosts that do not take a drop.");
     saveButton.onClick = [this] { save(); };
-    clearButton.setTooltip ("Forget every take kept so far.");
-    clearButton.onClick = [this] { clear(); };
+    clearButton.onClick = [this] { clearOrUndo(); };
+    roll.onNoticeClicked = [this]
+    {
+        roll.setNotice ({});
+        noticeTicks = 0;
+    };
 
     for (auto* child : std::initializer_list<juce::Component*> { &takeMenu, &roll, &handle, &saveButton, &clearButton })
         addAndMakeVisible (child);
@@ -71,9 +85,11 @@ TakeStrip::TakeStrip (PluginCore& pluginToShow)
 
 void TakeStrip::refresh()
 {
-    const auto& takes = plugin.collectTakes().takes();
+    const auto& library = plugin.collectTakes();
+    const auto& takes = library.takes();
     updateMenu (takes);
     updateRoll (takes);
+    updateClearButton (library.canUndoClear());
 
     if (noticeTicks > 0 && --noticeTicks == 0)
         roll.setNotice ({});
@@ -85,7 +101,14 @@ void TakeStrip::refresh()
                                : "Nothing played yet, so there is nothing to drag. Play, and your take appears here.");
     enable (takeMenu, hasTake);
     enable (saveButton, hasTake);
-    enable (clearButton, hasTake);
+    enable (clearButton, hasTake || library.canUndoClear());
+}
+
+void TakeStrip::updateClearButton (bool canUndo)
+{
+    clearButton.setButtonText (canUndo ? "UNDO" : "CLEAR");
+    clearButton.setTooltip (canUndo ? "Bring back the takes just cleared. Once you play again, they are gone."
+                                    : "Forget every take kept so far. UNDO brings them back until you play again.");
 }
 
 void TakeStrip::updateMenu (const std::deque<nuvel::Take>& takes)
@@ -103,7 +126,7 @@ void TakeStrip::updateMenu (const std::deque<nuvel::Take>& takes)
 
     takeMenu.clear (juce::dontSendNotification);
     for (auto i = takes.size(); i-- > 0;)
-        takeMenu.addItem (labelOf (takes[i], plugin.clipOfTake (i), plugin.capture.sampleRate()), (int) i + 1);
+        takeMenu.addItem (labelOf (takes[i], plugin.clipOfTake (i)), (int) i + 1);
 
     if (newTakeBegan || chosenIndex() < 0)
         chosenStart = shown.empty() ? -1 : shown.back().start;
@@ -133,7 +156,7 @@ void TakeStrip::updateRoll (const std::deque<nuvel::Take>& takes)
 
     const auto clip = plugin.clipOfTake ((size_t) index);
     roll.show (clip);
-    takeMenu.changeItemText (index + 1, labelOf (take, clip, plugin.capture.sampleRate()));
+    takeMenu.changeItemText (index + 1, labelOf (take, clip));
     takeMenu.setSelectedId (index + 1, juce::dontSendNotification); // shows the new text
     rolled = current;
     rolledStillSounding = stillSounding (take);
@@ -155,31 +178,39 @@ int TakeStrip::chosenIndex() const
     return -1;
 }
 
-nuvel::Clip TakeStrip::chosenClip() const
+TitledClip TakeStrip::chosenClip() const
 {
     const auto index = chosenIndex();
-    return index < 0 ? nuvel::Clip {} : plugin.clipOfTake ((size_t) index);
+    if (index < 0)
+        return {};
+
+    const auto& take = plugin.keptTakes().takes()[(size_t) index];
+    return { plugin.clipOfTake ((size_t) index), "Nuvel take " + timeOfDay (take, "-") };
 }
 
 void TakeStrip::save()
 {
-    files.save (chosenClip(), [strip = juce::Component::SafePointer<TakeStrip> (this)] (const juce::String& outcome)
+    files.save (chosenClip(), [strip = juce::Component::SafePointer<TakeStrip> (this)] (const juce::String& outcome, bool failed)
     {
         if (strip != nullptr)
-            strip->notify (outcome);
+            strip->notify (outcome, failed);
     });
 }
 
-void TakeStrip::clear()
+void TakeStrip::clearOrUndo()
 {
-    plugin.clearTakes();
+    if (plugin.keptTakes().canUndoClear())
+        plugin.undoClearTakes();
+    else
+        plugin.clearTakes();
+
     refresh();
 }
 
-void TakeStrip::notify (const juce::String& notice)
+void TakeStrip::notify (const juce::String& notice, bool lasting)
 {
     roll.setNotice (notice);
-    noticeTicks = noticeTicksShown;
+    noticeTicks = lasting ? 0 : noticeTicksShown;
 }
 
 void TakeStrip::resized()
@@ -195,21 +226,28 @@ void TakeStrip::resized()
     auto row = stacked ? area.removeFromBottom (rowHeight) : area;
 
     // Stacked, the roll sits above a row of the menu and the buttons; in a single row, the menu
-    // comes first and the roll takes the room the buttons leave.
+    // comes first and the roll takes the room the buttons leave, as tall as the strip, the
+    // controls at a row's height in the middle.
+    const auto controlHeight = juce::jmin (rowHeight, row.getHeight());
+    const auto place = [controlHeight] (juce::Component& control, juce::Rectangle<int> slot)
+    {
+        control.setBounds (slot.withSizeKeepingCentre (slot.getWidth(), controlHeight));
+    };
+
     if (stacked)
         roll.setBounds (area.withTrimmedBottom (gap + 2));
     else
-        takeMenu.setBounds (row.removeFromLeft (150 + gap).withTrimmedRight (gap));
+        place (takeMenu, row.removeFromLeft (150 + gap).withTrimmedRight (gap));
 
     const Placed rightToLeft[] { { &clearButton, 62, 50 }, { &saveButton, 88, 68 }, { &handle, 108, 88 } };
     for (const auto& placed : rightToLeft)
     {
-        placed.control->setBounds (row.removeFromRight (stacked ? placed.widthStacked : placed.widthInRow));
+        place (*placed.control, row.removeFromRight (stacked ? placed.widthStacked : placed.widthInRow));
         row.removeFromRight (gap);
     }
 
     if (stacked)
-        takeMenu.setBounds (row);
+        place (takeMenu, row);
     else
         roll.setBounds (row);
 }

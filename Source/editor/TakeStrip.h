@@ -2,9 +2,11 @@
 
 // TakeStrip keeps what was played within reach: a small piano roll of the chosen take, the
 // "DRAG MIDI" handle that drags it into a DAW as a MIDI file, "SAVE MIDI" for hosts that take no
-// drops, a menu of the last takes (newest first, by when each began and how many bars it lasts)
-// and "CLEAR". The newest take is offered as soon as it begins; choosing an older one holds until
-// the next take begins. With nothing played the handle is dimmed and the roll says why.
+// drops, a menu of the last takes (newest first, by the time of day each began and how many bars
+// it lasts) and "CLEAR", which becomes "UNDO" until the next take begins. The newest take is
+// offered as soon as it begins; choosing an older one holds until the next take begins. With
+// nothing played the handle is dimmed and the roll says why. What became of a save shows in the
+// roll: a success for a moment, a failure until it is clicked away or replaced.
 //
 // Laid out in one row when low (Nuvel's keyboard header), or with the roll above the controls
 // when tall (Nuvel Chords' MIDI out card). The editor's timer calls refresh, which is also where
@@ -50,20 +52,22 @@ private:
 
     void updateMenu (const std::deque<nuvel::Take>& takes);
     void updateRoll (const std::deque<nuvel::Take>& takes);
+    void updateClearButton (bool canUndo);
     void choose (int64_t start);
     /** The chosen take's index in the plug-in's takes, or -1. */
     int chosenIndex() const;
-    nuvel::Clip chosenClip() const;
+    TitledClip chosenClip() const;
     void save();
-    void clear();
-    void notify (const juce::String& notice);
+    void clearOrUndo();
+    /** Shows what became of a save: for a moment, or until clicked away or replaced (lasting). */
+    void notify (const juce::String& notice, bool lasting);
 
     PluginCore& plugin;
     juce::ComboBox takeMenu;
     ClipRoll roll;
     DragHandle handle;
     juce::TextButton saveButton { "SAVE MIDI" };
-    juce::TextButton clearButton { "CLEAR" };
+    juce::TextButton clearButton { "CLEAR" }; // "UNDO" while a clear can be undone
 
     std::vector<ShownTake> shown; // the plug-in's takes as the menu shows them, oldest first
     int64_t chosenStart = -1;     // the chosen take, by its first sample

@@ -53,7 +53,7 @@ void ChordPerformer::reset()
     nextStepSample = -1;
     gateOffSample = -1;
     soundingRoot.store (-1);
-    publishChord();
+    publishChord (false);
 }
 
 double ChordPerformer::tempoOf (const PerformanceSettings& settings, const HostTransport& transport) noexcept
@@ -132,26 +132,33 @@ void ChordPerformer::endBlock (int numSamples)
     blockPosition = 0;
 }
 
-void ChordPerformer::publishChord() noexcept
+void ChordPerformer::publishChord (bool sounding) noexcept
 {
-    std::array<uint64_t, 3> words {};
-    for (int i = 0; i < chordSize; ++i)
-        words[(size_t) i / 8] |= (uint64_t) (uint8_t) chordNotes[(size_t) i] << (8 * (i % 8));
+    constexpr uint64_t soundingBit = (uint64_t) 1 << 24;
 
-    uint32_t velocityBits = 0;
-    std::memcpy (&velocityBits, &chordVelocity, sizeof velocityBits);
-    words[2] = (uint64_t) (uint8_t) chordSize | (uint64_t) (uint8_t) (bassNote + 1) << 8 | (uint64_t) (uint8_t) chordChannel << 16
-             | (uint64_t) velocityBits << 32;
+    if (sounding)
+    {
+        lastChordWords = {};
+        for (int i = 0; i < chordSize; ++i)
+            lastChordWords[(size_t) i / 8] |= (uint64_t) (uint8_t) chordNotes[(size_t) i] << (8 * (i % 8));
+
+        uint32_t velocityBits = 0;
+        std::memcpy (&velocityBits, &chordVelocity, sizeof velocityBits);
+        lastChordWords[2] = (uint64_t) (uint8_t) chordSize | (uint64_t) (uint8_t) (bassNote + 1) << 8
+                          | (uint64_t) (uint8_t) chordChannel << 16 | (uint64_t) velocityBits << 32;
+    }
+
+    lastChordWords[2] = (lastChordWords[2] & ~soundingBit) | (sounding ? soundingBit : 0);
 
     const auto version = publishedVersion.load (std::memory_order_relaxed);
     publishedVersion.store (version + 1, std::memory_order_relaxed);
     std::atomic_thread_fence (std::memory_order_release);
-    for (size_t i = 0; i < words.size(); ++i)
-        publishedChord[i].store (words[i], std::memory_order_relaxed);
+    for (size_t i = 0; i < lastChordWords.size(); ++i)
+        publishedChord[i].store (lastChordWords[i], std::memory_order_relaxed);
     publishedVersion.store (version + 2, std::memory_order_release);
 }
 
-SoundingChord ChordPerformer::soundingChord() const noexcept
+PlayedChord ChordPerformer::lastChord() const noexcept
 {
     std::array<uint64_t, 3> words {};
 
@@ -166,10 +173,11 @@ SoundingChord ChordPerformer::soundingChord() const noexcept
             break;
     }
 
-    SoundingChord chord;
+    PlayedChord chord;
     chord.count = std::min ((int) (uint8_t) words[2], Chord::maxNotes);
     chord.bass = (int) (uint8_t) (words[2] >> 8) - 1;
     chord.channel = std::max (1, (int) (uint8_t) (words[2] >> 16));
+    chord.sounding = ((words[2] >> 24) & 1) != 0;
     const auto velocityBits = (uint32_t) (words[2] >> 32);
     std::memcpy (&chord.velocity, &velocityBits, sizeof velocityBits);
 

@@ -22,14 +22,15 @@
 
 namespace nuvel
 {
-/** The chord the performer plays now, whole, whatever its mode sounds of it at this moment. */
-struct SoundingChord
+/** The chord the performer played last, whole, whatever its mode sounds of it at this moment. */
+struct PlayedChord
 {
     std::array<int, Chord::maxNotes> notes {};
-    int count = 0;     // 0: no chord
+    int count = 0;     // 0: none played yet
     int bass = -1;     // its bass note, -1 for none
     float velocity = 0.0f;
     int channel = 1;
+    bool sounding = false; // it still plays
 };
 
 class ChordPerformer
@@ -87,8 +88,8 @@ public:
     /** The chord note an arpeggio plays at a step: up, down, or bounce (up and back down). */
     static int arpeggioIndex (int mode, int step, int chordSize) noexcept;
 
-    /** The chord being played, read whole from any thread. */
-    SoundingChord soundingChord() const noexcept;
+    /** The chord played last, sounding or not, read whole from any thread. */
+    PlayedChord lastChord() const noexcept;
 
     /** The root of the sounding chord, -1 for none. */
     std::atomic<int> soundingRoot { -1 };
@@ -104,7 +105,8 @@ private:
     void releaseBassNote();
     void startStepNote (int note);
     bool handleController (int channel, int number, int value);
-    void publishChord() noexcept;
+    /** Publishes the chord just built (sounding), or that the last one no longer sounds. */
+    void publishChord (bool sounding) noexcept;
 
     NoteSink& sink;
     PerformanceSettings settings;
@@ -139,8 +141,9 @@ private:
     bool wasHolding = false;
     int64_t lastHarmonyFingerprint = 0;
 
-    // The sounding chord for other threads: notes a byte each, then count, bass (+1), channel and
-    // velocity; the version is odd while the audio thread writes.
+    // The last chord for other threads: notes a byte each, then count, bass (+1), channel, whether
+    // it sounds, and velocity; the version is odd while the audio thread writes.
+    std::array<uint64_t, 3> lastChordWords {};
     std::array<std::atomic<uint64_t>, 3> publishedChord {};
     std::atomic<uint32_t> publishedVersion { 0 };
 };

@@ -178,7 +178,7 @@ void ChordPerformer::triggerChord (int note, float velocity)
         sink.startNote (bass, velocity, true, chordChannel, blockPosition);
     }
 
-    publishChord();
+    publishChord (true);
 
     if (chordMode == 0)
     {
@@ -201,7 +201,7 @@ void ChordPerformer::releaseChord()
     gateOffSample = -1;
     chordSize = 0;
     soundingRoot.store (-1);
-    publishChord();
+    publishChord (false);
 }
 
 void ChordPerformer::resumeHeldChord()

@@ -105,7 +105,7 @@ Clip clipOf (const std::vector<CapturedEvent>& events, const TimeLine& timeLine,
 }
 } // namespace
 
-void TakeLibrary::add (const std::vector<CapturedEvent>& events, double sampleRate)
+void TakeLibrary::add (const std::vector<CapturedEvent>& events, double sampleRate, const WallClock& now)
 {
     if (keysOn.empty())
         keysOn.assign (keySlots, 0);
@@ -136,7 +136,7 @@ void TakeLibrary::add (const std::vector<CapturedEvent>& events, double sampleRa
                 close();
 
             if (kept.empty() || ! kept.back().open)
-                begin (event);
+                begin (event, now.milliseconds - (int64_t) std::llround ((double) (now.sample - event.sample) * 1000.0 / sampleRate));
         }
 
         if (kept.empty() || ! kept.back().open)
@@ -162,11 +162,14 @@ void TakeLibrary::add (const std::vector<CapturedEvent>& events, double sampleRa
     }
 }
 
-void TakeLibrary::begin (const CapturedEvent& noteOn)
+void TakeLibrary::begin (const CapturedEvent& noteOn, int64_t beganAt)
 {
+    cleared.clear();
+
     Take take;
     take.start = noteOn.sample;
     take.end = noteOn.sample;
+    take.beganAt = beganAt;
 
     // The take begins in the tempo, transport and place of its first note.
     auto state = noteOn;
@@ -193,8 +196,19 @@ void TakeLibrary::close()
 
 void TakeLibrary::clear()
 {
-    kept.clear();
     close();
+    if (! kept.empty())
+        cleared = std::move (kept);
+    kept.clear();
+}
+
+void TakeLibrary::undoClear()
+{
+    if (cleared.empty())
+        return;
+
+    kept = std::move (cleared);
+    cleared.clear();
 }
 
 Clip clipOf (const Take& take, int64_t now, double sampleRate)
@@ -219,7 +233,7 @@ Clip clipOf (const Take& take, int64_t now, double sampleRate)
     return clipOf (take.events, timeLine, start, now, first);
 }
 
-Clip clipOfChord (const SoundingChord& chord, double tempo)
+Clip clipOfChord (const PlayedChord& chord, double tempo)
 {
     Clip clip;
     clip.events.push_back ({ 0, 0, 0, 0, tempo, false });

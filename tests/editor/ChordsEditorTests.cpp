@@ -129,7 +129,8 @@ TEST_F (ChordsEditorTest, SnapshotWithATakeInTheMidiOutCard)
     const auto roll = editor->getLocalArea (&rollComponent, rollComponent.getLocalBounds());
     EXPECT_GT (countNear (image, roll, deepColour, 10), 300) << "the chord notes";
     EXPECT_GT (countNear (image, roll.withTrimmedTop (roll.getHeight() - 16), mutedColour, 10), 150) << "the bass apart";
-    EXPECT_EQ (named<juce::ComboBox> (*strip, "Takes").getText(), juce::String (juce::CharPointer_UTF8 ("0:00 \xc2\xb7 3 bars")));
+    EXPECT_EQ (named<juce::ComboBox> (*strip, "Takes").getText(),
+               juce::Time (processor.keptTakes().takes()[0].beganAt).formatted ("%H:%M") + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 3 bars")));
     EXPECT_GT (countNear (image, keysOutText, inkColour, 40), 300) << "the keys sent, still";
     EXPECT_TRUE (near (image.getPixelAt (635, 147), limeColour, 2)) << "the last chord still sounds";
 }

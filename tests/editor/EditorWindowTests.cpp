@@ -120,8 +120,8 @@ TEST_F (EditorTest, PlacesWidgetsOnTheDesignCanvas)
     EXPECT_EQ (named (canvas(), "VOLUME").getParentComponent()->getBounds(), juce::Rectangle<int> (995, 346, 83, 174));
     EXPECT_EQ (named (canvas(), "DETAILS  +").getBounds(), juce::Rectangle<int> (956, 609, 120, 35));
     EXPECT_EQ (findFirst<juce::MidiKeyboardComponent> (canvas())->getBounds(), juce::Rectangle<int> (28, 716, 1064, 76));
-    // Between the motion panel and the keyboard, and between the two lines of the footer.
-    EXPECT_EQ (findFirst<nuvel::editor::TakeStrip> (canvas())->getBounds(), juce::Rectangle<int> (206, 676, 688, 33));
+    // Between the motion panel and the keyboard, the keyboard header's full height.
+    EXPECT_EQ (findFirst<nuvel::editor::TakeStrip> (canvas())->getBounds(), juce::Rectangle<int> (206, 668, 688, 46));
     EXPECT_EQ (named (canvas(), "Chord").getBounds(), juce::Rectangle<int> (426, 185, 261, 111)) << "over the chord's name";
 }
 

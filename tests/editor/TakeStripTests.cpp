@@ -5,6 +5,7 @@
 #include "editor/ClipFiles.h"
 #include "editor/TakeStrip.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -43,6 +44,27 @@ std::vector<std::pair<int, int>> noteOnsIn (const juce::File& file, int& ticksPe
         if (event->message.isNoteOn())
             ons.emplace_back ((int) event->message.getTimeStamp(), event->message.getNoteNumber());
     return ons;
+}
+
+/** How the take menu shows when a take began: the time of day of its first note. */
+juce::String timeOf (const nuvel::Take& take, const char* separator = ":")
+{
+    return juce::Time (take.beganAt).formatted (juce::String ("%H") + separator + "%M");
+}
+
+const juce::String dot (juce::CharPointer_UTF8 (" \xc2\xb7 "));
+
+bool imagesEqual (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
 }
 
 int noteOnsOf (const nuvel::Clip& clip)
@@ -98,6 +120,15 @@ protected:
         }
     }
 
+    /** A take of one chord held for half a bar, the editor refreshed after it. */
+    void playOneTake (OfflineDriver& driver)
+    {
+        driver.noteOn (driver.renderedSamples(), 60);
+        driver.noteOff (driver.renderedSamples() + bar / 2, 60);
+        driver.render (bar);
+        tick();
+    }
+
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nuvel-takes", {}, false);
     const juce::File saveTo = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("saved-take", ".mid", false);
     std::vector<juce::File> dragged;
@@ -120,7 +151,7 @@ TEST_F (TakeStripTest, SnapshotWithATakeOnScreen)
     EXPECT_GT (countNear (image, roll.withTrimmedBottom (roll.getHeight() / 2), nuvel::editor::deepColour, 10), 60) << "chord notes";
     EXPECT_GT (countNear (image, roll.withTrimmedTop (roll.getHeight() - 9), nuvel::editor::mutedColour, 10), 60) << "bass notes";
     EXPECT_TRUE (near (image.getPixelAt (handleArea.getRight() - 4, handleArea.getY() + 4), nuvel::editor::deepColour, 2)) << "lit handle";
-    EXPECT_EQ (named<juce::ComboBox> (strip(), "Takes").getText(), juce::String (juce::CharPointer_UTF8 ("0:00 \xc2\xb7 4 bars")));
+    EXPECT_EQ (named<juce::ComboBox> (strip(), "Takes").getText(), timeOf (processor.keptTakes().takes()[0]) + dot + "4 bars");
     EXPECT_TRUE (near (image.getPixelAt (635, 147), nuvel::editor::limeColour, 2)) << "the last chord still sounds";
 }
 
@@ -130,7 +161,7 @@ TEST_F (TakeStripTest, DragAndSaveWriteTheSameReadableMidiFile)
     playFourBars (driver);
     driver.render (bar);
     tick();
-    EXPECT_EQ (named<juce::ComboBox> (strip(), "Takes").getText(), juce::String (juce::CharPointer_UTF8 ("0:00 \xc2\xb7 5 bars")))
+    EXPECT_EQ (named<juce::ComboBox> (strip(), "Takes").getText(), timeOf (processor.keptTakes().takes()[0]) + dot + "5 bars")
         << "a held chord lengthens the take shown";
     driver.noteOff (driver.renderedSamples(), 67);
     driver.render (bar / 4);
@@ -140,7 +171,7 @@ TEST_F (TakeStripTest, DragAndSaveWriteTheSameReadableMidiFile)
     ASSERT_EQ (dragged.size(), 1u) << "one file per drag, however far it moves";
     const auto file = dragged.front();
     EXPECT_EQ (file.getParentDirectory(), folder);
-    EXPECT_TRUE (file.getFileName().startsWith ("nuvel-take-")) << file.getFileName();
+    EXPECT_TRUE (file.getFileName().startsWith ("Nuvel take " + timeOf (processor.keptTakes().takes()[0], "-"))) << file.getFileName();
 
     const auto clip = processor.clipOfTake (0);
     EXPECT_EQ (bytesOf (file), midiFileOf (clip)) << "the take as it is";
@@ -188,15 +219,76 @@ TEST_F (TakeStripTest, NothingPlayedDimsTheHandleAndWritesNothing)
     expectNothingToTake ("before playing");
 
     OfflineDriver driver (processor);
-    driver.noteOn (0, 60);
-    driver.noteOff (bar / 2, 60);
-    driver.render (bar);
-    tick();
+    playOneTake (driver);
     ASSERT_TRUE (handle().isAvailable());
 
     click (named<juce::Button> (strip(), "CLEAR"));
     EXPECT_TRUE (processor.collectTakes().takes().empty());
     expectNothingToTake ("after CLEAR");
+}
+
+TEST_F (TakeStripTest, ClearCanBeUndoneUntilTheNextTakeBegins)
+{
+    OfflineDriver driver (processor);
+    playOneTake (driver);
+
+    auto& clear = named<juce::TextButton> (strip(), "CLEAR");
+    click (clear);
+    tick();
+    EXPECT_TRUE (processor.keptTakes().takes().empty());
+    EXPECT_EQ (clear.getButtonText(), "UNDO");
+    EXPECT_TRUE (clear.isEnabled()) << "with no take left, there is still the clear to undo";
+
+    click (clear);
+    tick();
+    ASSERT_EQ (processor.keptTakes().takes().size(), 1u);
+    EXPECT_EQ (clear.getButtonText(), "CLEAR");
+    EXPECT_TRUE (handle().isAvailable());
+
+    // Cleared again, then a new take begins: what was cleared is gone, and the button clears again.
+    click (clear);
+    driver.noteOn (driver.renderedSamples(), 62);
+    driver.render (bar);
+    tick();
+    EXPECT_EQ (clear.getButtonText(), "CLEAR");
+    ASSERT_EQ (processor.keptTakes().takes().size(), 1u);
+    EXPECT_EQ (processor.keptTakes().takes()[0].start, bar);
+}
+
+TEST_F (TakeStripTest, AFailedSaveSaysWhyAndStaysUntilClickedAway)
+{
+    OfflineDriver driver (processor);
+    playOneTake (driver);
+
+    const auto notesOnly = snapshot (*findFirst<nuvel::editor::ClipRoll> (strip()));
+
+    // A folder that does not exist: the system's reason is shown, for as long as it takes to read.
+    const auto missing = folder.getChildFile ("no such folder").getChildFile ("take.mid");
+    strip().files.chooseFileToSave = [missing] (const juce::File&, std::function<void (const juce::File&)> chosen) { chosen (missing); };
+    click (named<juce::Button> (strip(), "SAVE MIDI"));
+
+    auto& roll = *findFirst<nuvel::editor::ClipRoll> (strip());
+    const auto shown = [&] { return snapshot (roll); };
+    for (int i = 0; i < 24 * 10; ++i)
+        tick();
+    const auto withNotice = shown();
+
+    // What it says: the file and the reason the system gave.
+    juce::String said;
+    strip().files.chooseFileToSave = [&] (const juce::File&, std::function<void (const juce::File&)> chosen) { chosen (missing); };
+    strip().files.save ({ processor.clipOfTake (0), "Nuvel take" }, [&] (const juce::String& outcome, bool failed)
+    {
+        said = outcome;
+        EXPECT_TRUE (failed);
+    });
+    EXPECT_EQ (said, "Could not save take.mid: No such file or directory");
+
+    // A click puts it away.
+    roll.mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                    &roll, &roll, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false));
+    const auto without = shown();
+    EXPECT_FALSE (imagesEqual (withNotice, without)) << "the notice stayed ten seconds, and a click put it away";
+    EXPECT_TRUE (imagesEqual (without, notesOnly));
 }
 
 TEST_F (TakeStripTest, TakeMenuOffersTheNewestTakeFirst)
@@ -211,10 +303,11 @@ TEST_F (TakeStripTest, TakeMenuOffersTheNewestTakeFirst)
     tick();
 
     auto& menu = named<juce::ComboBox> (strip(), "Takes");
-    const juce::String dot (juce::CharPointer_UTF8 (" \xc2\xb7 "));
+    const auto& takes = processor.keptTakes().takes();
     ASSERT_EQ (menu.getNumItems(), 2);
-    EXPECT_EQ (menu.getItemText (0), "0:06" + dot + "1 bar");
-    EXPECT_EQ (menu.getItemText (1), "0:00" + dot + "1 bar");
+    EXPECT_EQ (menu.getItemText (0), timeOf (takes[1]) + dot + "1 bar");
+    EXPECT_EQ (menu.getItemText (1), timeOf (takes[0]) + dot + "1 bar");
+
     EXPECT_EQ (menu.getSelectedItemIndex(), 0) << "the newest is offered";
 
     // An older take stays chosen while more is played into the newest, until a new take begins.
@@ -234,13 +327,22 @@ TEST_F (TakeStripTest, TakeMenuOffersTheNewestTakeFirst)
     EXPECT_EQ (menu.getSelectedItemIndex(), 0);
     dragOut (handle());
     EXPECT_EQ (bytesOf (dragged.back()), midiFileOf (processor.clipOfTake (2)));
+
+    // The time of day a take began, which an audio restart (samples counted from 0 again) keeps.
+    const auto began = takes[2].beganAt;
+    EXPECT_NEAR ((double) began, (double) juce::Time::currentTimeMillis() - 1000.0 * bar / 48000.0, 500.0) << "a bar before the end";
+    processor.prepareToPlay (48000.0, 256);
+    tick();
+    EXPECT_EQ (processor.keptTakes().takes()[2].beganAt, began);
+    EXPECT_EQ (menu.getItemText (0), timeOf (takes[2]) + dot + "1 bar");
 }
 
-TEST_F (TakeStripTest, ChordDisplayDragsTheSoundingChordAsOneBar)
+TEST_F (TakeStripTest, ChordDisplayDragsTheLastChordAsOneBarUntilAnotherIsPlayed)
 {
     auto& chord = named<ClipDragSource> (canvas(), "Chord");
     tick();
     EXPECT_FALSE (chord.isAvailable());
+    EXPECT_TRUE (chord.getTooltip().isEmpty()) << "no invitation to drag nothing";
     dragOut (chord);
     EXPECT_TRUE (dragged.empty()) << "no chord, no file";
     EXPECT_FALSE (folder.exists());
@@ -250,18 +352,39 @@ TEST_F (TakeStripTest, ChordDisplayDragsTheSoundingChordAsOneBar)
     driver.render (4096);
     tick();
     ASSERT_TRUE (chord.isAvailable());
+    EXPECT_EQ (chord.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
 
     dragOut (chord);
     ASSERT_EQ (dragged.size(), 1u);
-    EXPECT_TRUE (dragged.front().getFileName().startsWith ("nuvel-chord-")) << dragged.front().getFileName();
-    EXPECT_EQ (bytesOf (dragged.front()), midiFileOf (processor.clipOfSoundingChord()));
+    EXPECT_TRUE (dragged.front().getFileName().startsWith ("Nuvel chord")) << dragged.front().getFileName();
+    EXPECT_EQ (bytesOf (dragged.front()), midiFileOf (processor.clipOfLastChord()));
 
-    const auto sounding = processor.performer.soundingChord();
+    const auto played = processor.performer.lastChord();
     int ticksPerQuarterNote = 0;
     const auto ons = noteOnsIn (dragged.front(), ticksPerQuarterNote);
-    EXPECT_EQ ((int) ons.size(), sounding.count + (sounding.bass >= 0 ? 1 : 0)) << "the chord and its bass";
+    EXPECT_EQ ((int) ons.size(), played.count + (played.bass >= 0 ? 1 : 0)) << "the chord and its bass";
     for (const auto& [tickOfNote, key] : ons)
         EXPECT_EQ (tickOfNote, 0) << key;
+
+    // Released, the chord still drags, and says it is the last one played.
+    driver.noteOff (driver.renderedSamples(), 62);
+    driver.render (4096);
+    tick();
+    EXPECT_TRUE (chord.isAvailable());
+    EXPECT_TRUE (chord.getTooltip().startsWith ("Drag the last chord you played")) << chord.getTooltip();
+    dragOut (chord);
+    ASSERT_EQ (dragged.size(), 2u);
+    EXPECT_EQ (bytesOf (dragged.back()), bytesOf (dragged.front()));
+
+    // Until another is played.
+    driver.noteOn (driver.renderedSamples(), 65);
+    driver.noteOff (driver.renderedSamples() + 100, 65);
+    driver.render (4096);
+    tick();
+    dragOut (chord);
+    ASSERT_EQ (dragged.size(), 3u);
+    const auto ofTheNew = noteOnsIn (dragged.back(), ticksPerQuarterNote);
+    EXPECT_NE (std::find_if (ofTheNew.begin(), ofTheNew.end(), [] (const auto& on) { return on.second == 65; }), ofTheNew.end());
 }
 
 TEST (ClipFiles, UserCacheFolderFollowsXdgCacheHome)
@@ -306,11 +429,12 @@ TEST (ClipFiles, KeepsOnlyTheNewestOfItsOwnFiles)
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nuvel-takes", {}, false);
     ASSERT_TRUE (folder.createDirectory().wasOk());
 
-    // Forty older files of its own, a minute apart, and two of somebody else's.
+    // Forty older files of its own (as it names them now and as it named them before), a minute
+    // apart, and two of somebody else's.
     const auto now = juce::Time::getCurrentTime();
     for (int i = 0; i < 40; ++i)
     {
-        const auto file = folder.getChildFile ("nuvel-take-old" + juce::String (i) + ".mid");
+        const auto file = folder.getChildFile ((i % 2 == 0 ? "Nuvel take old " : "nuvel-take-old") + juce::String (i) + ".mid");
         ASSERT_TRUE (file.replaceWithText ("x"));
         file.setLastModificationTime (now - juce::RelativeTime::minutes (100 - i));
     }
@@ -323,11 +447,11 @@ TEST (ClipFiles, KeepsOnlyTheNewestOfItsOwnFiles)
 
     ClipFiles files;
     files.folder = folder;
-    const auto written = files.writeToFolder (clip, "take");
+    const auto written = files.writeToFolder ({ clip, "Nuvel take 10-00" });
     ASSERT_TRUE (written.existsAsFile());
 
-    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "nuvel-*.mid").size(), ClipFiles::filesKept);
-    EXPECT_FALSE (folder.getChildFile ("nuvel-take-old8.mid").exists()) << "the oldest go";
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "Nuvel *.mid;nuvel-*.mid").size(), ClipFiles::filesKept);
+    EXPECT_FALSE (folder.getChildFile ("Nuvel take old 8.mid").exists()) << "the oldest go";
     EXPECT_TRUE (folder.getChildFile ("nuvel-take-old9.mid").exists());
     EXPECT_TRUE (folder.getChildFile ("notes.txt").exists()) << "not its own";
     EXPECT_TRUE (folder.getChildFile ("song.mid").exists()) << "not its own";
@@ -335,7 +459,103 @@ TEST (ClipFiles, KeepsOnlyTheNewestOfItsOwnFiles)
     // A clip with nothing to play writes nothing.
     nuvel::Clip tempoOnly;
     tempoOnly.events = { { 0, 0, 0, 0, 120.0, false } };
-    EXPECT_EQ (files.writeToFolder (tempoOnly, "chord"), juce::File());
+    EXPECT_EQ (files.writeToFolder ({ tempoOnly, "Nuvel chord" }), juce::File());
 
     folder.deleteRecursively();
+}
+
+TEST (ClipFiles, NameAFileByWhatItHoldsAndWhenAndNeverTwoClipsAlike)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> chords;
+        juce::String expected;
+    };
+
+    const Case cases[] {
+        { "no chords", {}, "Nuvel take 14-32" },
+        { "each chord as it changes", { "C", "F", "F", "G", "C" }, "Nuvel take 14-32 C F G C" },
+        { "a slash chord reads over", { "E/G#", "Am" }, "Nuvel take 14-32 E over G# Am" },
+        { "what a file system refuses is left out", { "C?", "F:*" }, "Nuvel take 14-32 C F" },
+        { "a long progression stops at a chord",
+          { "Cmaj7", "Dm7", "G7", "Cmaj7", "Am7", "Dm7", "G7sus4", "G7", "Cmaj7", "Fmaj7", "Bm7b5", "E7b9", "Am7", "Dm9" },
+          "Nuvel take 14-32 Cmaj7 Dm7 G7 Cmaj7 Am7 Dm7 G7sus4 G7 Cmaj7 Fmaj7 Bm7b5 E7b9 Am7" },
+    };
+
+    for (const auto& c : cases)
+    {
+        nuvel::Clip clip;
+        for (size_t i = 0; i < c.chords.size(); ++i)
+            clip.markers.push_back ({ (int64_t) i * 3840, c.chords[i] });
+        EXPECT_EQ (ClipFiles::fileNameOf ({ clip, "Nuvel take 14-32" }), c.expected) << c.name;
+        EXPECT_LE (ClipFiles::fileNameOf ({ clip, "Nuvel take 14-32" }).length(), 80) << c.name;
+    }
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nuvel-takes", {}, false);
+    ClipFiles files;
+    files.folder = folder;
+
+    nuvel::Clip first;
+    first.events = { { 0, 0, 0, 0, 120.0, false }, { 0, 0x90, 60, 100, 0.0, false }, { 960, 0x80, 60, 0, 0.0, false } };
+    first.markers = { { 0, "C" } };
+    auto second = first;
+    second.events[1].velocity = 90;
+
+    const auto firstFile = files.writeToFolder ({ first, "Nuvel take 14-32" });
+    EXPECT_EQ (firstFile.getFileName(), "Nuvel take 14-32 C.mid");
+    EXPECT_EQ (files.writeToFolder ({ first, "Nuvel take 14-32" }), firstFile) << "the same take, the same file";
+    EXPECT_EQ (files.writeToFolder ({ second, "Nuvel take 14-32" }).getFileName(), "Nuvel take 14-32 C 2.mid") << "another, another name";
+    EXPECT_EQ (bytesOf (firstFile), midiFileOf (first)) << "the first is kept as it was";
+
+    folder.deleteRecursively();
+}
+
+TEST (ClipFiles, SaveOpensWhereTheLastSaveWentElseInTheMusicFolderElseAtHome)
+{
+    // The tests' own home; its music folder as the user's folder settings name it.
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto settings = home.getChildFile (".config/user-dirs.dirs");
+    const auto music = home.getChildFile ("Tunes");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (settings.replaceWithText ("XDG_MUSIC_DIR=\"$HOME/Tunes\"\n"));
+    music.deleteRecursively();
+
+    nuvel::Clip clip;
+    clip.events = { { 0, 0, 0, 0, 120.0, false }, { 0, 0x90, 60, 100, 0.0, false }, { 960, 0x80, 60, 0, 0.0, false } };
+    ClipFiles files;
+    const auto saveInto = [&] (const juce::File& chosenFile, juce::File& suggested, juce::String& said)
+    {
+        files.chooseFileToSave = [&, chosenFile] (const juce::File& suggestion, std::function<void (const juce::File&)> chosen)
+        {
+            suggested = suggestion;
+            chosen (chosenFile);
+        };
+        files.save ({ clip, "Nuvel take 09-05" }, [&] (const juce::String& outcome, bool) { said = outcome; });
+    };
+
+    // A folder saved into before, and gone since, is not offered.
+    const auto gone = home.getChildFile ("gone");
+    ASSERT_TRUE (gone.createDirectory().wasOk());
+    juce::File suggested;
+    juce::String said;
+    saveInto (gone.getChildFile ("x.mid"), suggested, said);
+    ASSERT_EQ (said, "Saved x.mid");
+    gone.deleteRecursively();
+
+    EXPECT_EQ (ClipFiles::saveFolder(), home) << "a music folder that does not exist";
+    ASSERT_TRUE (music.createDirectory().wasOk());
+    EXPECT_EQ (ClipFiles::saveFolder(), music);
+
+    const auto elsewhere = home.getChildFile ("Projects/song");
+    ASSERT_TRUE (elsewhere.createDirectory().wasOk());
+    saveInto (elsewhere.getChildFile ("chords"), suggested, said);
+    EXPECT_EQ (suggested, music.getChildFile ("Nuvel take 09-05.mid"));
+    EXPECT_EQ (said, "Saved chords.mid");
+    EXPECT_EQ (bytesOf (elsewhere.getChildFile ("chords.mid")), midiFileOf (clip));
+    EXPECT_EQ (ClipFiles::saveFolder(), elsewhere) << "the last folder used";
+
+    settings.deleteFile();
+    music.deleteRecursively();
+    elsewhere.getParentDirectory().deleteRecursively();
 }

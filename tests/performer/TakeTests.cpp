@@ -197,7 +197,7 @@ TEST (Takes, EndAfterMoreThanTwoBarsOfSilenceOrATransportStop)
             played.push_back (eventAt (2500, CapturedEvent::ending, c.timing));
         played.push_back (note (2000 + c.silence, true, 62, c.timing));
         played.push_back (note (3000 + c.silence, false, 62, c.timing));
-        library.add (played, rate);
+        library.add (played, rate, {});
 
         ASSERT_EQ (library.takes().size(), c.takes) << c.name;
         EXPECT_EQ (library.takes().front().start, 100) << c.name;
@@ -209,13 +209,13 @@ TEST (Takes, EndAfterMoreThanTwoBarsOfSilenceOrATransportStop)
 TEST (Takes, ASoundingNoteHoldsTheTakeOpenAndOnlyTheLastEightAreKept)
 {
     nuvel::TakeLibrary library;
-    library.add ({ note (0, true, 48), note (100, true, 60), note (200, false, 60), note (secondsToSamples (30.0), true, 64) }, rate);
+    library.add ({ note (0, true, 48), note (100, true, 60), note (200, false, 60), note (secondsToSamples (30.0), true, 64) }, rate, {});
     EXPECT_EQ (library.takes().size(), 1u) << "the bass still sounded through the gap";
 
     for (int take = 1; take <= 10; ++take)
         library.add ({ note (secondsToSamples (60.0 * take), false, 48), note (secondsToSamples (60.0 * take), false, 64),
                        note (secondsToSamples (60.0 * take), false, take - 1), note (secondsToSamples (60.0 * take + 10.0), true, take) },
-                     rate);
+                     rate, {});
 
     ASSERT_EQ (library.takes().size(), nuvel::TakeLibrary::maxTakes);
     EXPECT_EQ (library.takes().back().start, secondsToSamples (610.0));
@@ -223,6 +223,41 @@ TEST (Takes, ASoundingNoteHoldsTheTakeOpenAndOnlyTheLastEightAreKept)
 
     library.clear();
     EXPECT_TRUE (library.takes().empty());
+}
+
+TEST (Takes, ATakeIsDatedByTheWallClockOnceAndAClearCanBeUndoneUntilTheNextTakeBegins)
+{
+    // 14:32:05 on some day, in milliseconds since 1970; the performance had then reached 2 s.
+    constexpr int64_t then = 1797604325000;
+    nuvel::TakeLibrary library;
+    library.add ({ note (secondsToSamples (0.5), true, 60), note (secondsToSamples (1.0), false, 60) }, rate,
+                 { secondsToSamples (2.0), then });
+    ASSERT_EQ (library.takes().size(), 1u);
+    EXPECT_EQ (library.takes()[0].beganAt, then - 1500);
+
+    // The audio restarts: the performance ends and counts samples from 0 again, one minute later.
+    library.add ({ eventAt (0, CapturedEvent::ending, {}), note (secondsToSamples (3.0), true, 62) }, rate,
+                 { secondsToSamples (4.0), then + 60000 });
+    ASSERT_EQ (library.takes().size(), 2u);
+    EXPECT_EQ (library.takes()[0].beganAt, then - 1500) << "an older take keeps its time";
+    EXPECT_EQ (library.takes()[1].beganAt, then + 59000) << "after its elder, though its samples are fewer";
+
+    library.clear();
+    EXPECT_TRUE (library.takes().empty());
+    EXPECT_TRUE (library.canUndoClear());
+    library.undoClear();
+    ASSERT_EQ (library.takes().size(), 2u);
+    EXPECT_EQ (library.takes()[1].start, secondsToSamples (3.0));
+    EXPECT_FALSE (library.canUndoClear());
+
+    // Once a new take begins, what was cleared is gone for good.
+    library.clear();
+    library.add ({ note (secondsToSamples (30.0), false, 62), note (secondsToSamples (40.0), true, 64) }, rate,
+                 { secondsToSamples (40.0), then + 100000 });
+    EXPECT_FALSE (library.canUndoClear());
+    library.undoClear();
+    ASSERT_EQ (library.takes().size(), 1u);
+    EXPECT_EQ (library.takes()[0].start, secondsToSamples (40.0));
 }
 
 // Where a clip begins, and so on which tick its first note lands.
@@ -250,7 +285,7 @@ TEST (Clips, BeginAtTheBarLineAtOrBeforeTheFirstNoteWhileTheTransportRan)
     for (const auto& c : cases)
     {
         nuvel::TakeLibrary library;
-        library.add ({ note (c.firstNote, true, 60, c.timing), note (c.firstNote + 12000, false, 60, c.timing) }, rate);
+        library.add ({ note (c.firstNote, true, 60, c.timing), note (c.firstNote + 12000, false, 60, c.timing) }, rate, {});
         ASSERT_EQ (library.takes().size(), 1u) << c.name;
 
         const auto clip = nuvel::clipOf (library.takes().front(), c.firstNote + 12000, rate);
@@ -279,7 +314,7 @@ TEST (Clips, TempoChangesInsideATakeBecomeTempoEventsAndSoundingNotesEndAtTheExp
     lateOn.velocity = 90;
 
     nuvel::TakeLibrary library;
-    library.add ({ note (0, true, 60, fast), note (12000, false, 60, fast), slowAt (change, CapturedEvent::timing), lateOn }, rate);
+    library.add ({ note (0, true, 60, fast), note (12000, false, 60, fast), slowAt (change, CapturedEvent::timing), lateOn }, rate, {});
     const auto clip = nuvel::clipOf (library.takes().front(), change + 48000, rate);
 
     std::vector<std::tuple<int64_t, int, int, double>> events;
@@ -298,7 +333,7 @@ TEST (Clips, TempoChangesInsideATakeBecomeTempoEventsAndSoundingNotesEndAtTheExp
 
 TEST (Clips, AChordBecomesOneBarOfBlockChordWithItsBass)
 {
-    nuvel::SoundingChord chord;
+    nuvel::PlayedChord chord;
     chord.notes = { 60, 64, 67 };
     chord.count = 3;
     chord.bass = 36;
