@@ -18,7 +18,7 @@ struct Choice
     std::array<const char*, 12> editorTexts;
 };
 
-inline constexpr std::array<Choice, 8> table { {
+inline constexpr std::array<Choice, 9> table { {
     { "engine", 3, { "Velvet", "Glass", "Reed" }, { "VELVET", "GLASS", "REED" } },
     { "chord", 6, { "Major", "Minor", "Sus 2", "Sus 4", "Dim", "Aug" }, { "Major", "Minor", "Sus2", "Sus4", "Diminished", "Augmented" } },
     { "keyMode", 3, { "Chromatic", "Major key", "Minor key" }, { "Chromatic", "Major key", "Minor key" } },
@@ -27,6 +27,8 @@ inline constexpr std::array<Choice, 8> table { {
     { "spread", 3, { "Close", "Open", "Wide" }, { "Close", "Open", "Wide" } },
     { "mode", 6, { "Chord", "Strum", "Arp up", "Arp down", "Arp bounce", "Pulse" }, { "CHORD", "STRUM", "UP", "DOWN", "BOUNCE", "PULSE" } },
     { "rate", 4, { "1/4", "1/8", "1/8 triplet", "1/16" }, { "1/4", "1/8", "1/8 triplet", "1/16" } },
+    { "scale", 8, { "Major or minor", "Dorian", "Phrygian", "Lydian", "Mixolydian", "Locrian", "Harmonic minor", "Melodic minor" },
+      { "Major or minor", "Dorian", "Phrygian", "Lydian", "Mixolydian", "Locrian", "Harmonic minor", "Melodic minor" } },
     { "knobMode", 4, { "Absolute", "Relative offset", "Relative 2s complement", "Relative sign magnitude" },
       { "Absolute", "Relative offset", "Relative 2s complement", "Relative sign magnitude" } },
 } };

@@ -1,10 +1,11 @@
 #pragma once
 
-// The identifiers of Nuvel's 51 host parameters in publication order, and the smaller tables
-// that name groups of them. Every lookup by identifier resolves to the row index of `ids`, and
-// the plug-in core's cached pointer arrays are indexed the same way, so the order here is the
-// order the host sees and must never change. Nuvel Chords publishes the same rows in the same
-// order, less the sound parameters.
+// The identifiers of Nuvel's host parameters in publication order, and the smaller tables that
+// name groups of them. Every lookup by identifier resolves to the row index of `ids`, and the
+// plug-in core's cached pointer arrays are indexed the same way, so the order here is the order
+// the host sees and must never change: the 51 parameters Nuvel began with, then each one added
+// since, after them. Nuvel Chords publishes the same rows in the same order, less the sound
+// parameters.
 
 #include <array>
 #include <cstddef>
@@ -15,12 +16,14 @@ namespace parameterTable
 {
 inline constexpr int legacyControlCount = 8;
 
-inline constexpr std::array<const char*, 51> ids {
+inline constexpr std::array<const char*, 53> ids {
     "engine", "chord", "keyMode", "key", "sixth", "seventh", "major7", "ninth", "inversion", "spread",
     "octave", "voiceLead", "hold", "bass", "bassOctave", "bassLevel", "mode", "rate", "sync", "tempo",
     "strum", "gate", "attack", "release", "tone", "colour", "chorus", "delay", "reverb", "volume",
     "padEnabled", "padChannel", "pad1", "pad2", "pad3", "pad4", "pad5", "pad6", "pad7", "pad8",
-    "knobEnabled", "knobChannel", "knobMode", "knob1", "knob2", "knob3", "knob4", "knob5", "knob6", "knob7", "knob8"
+    "knobEnabled", "knobChannel", "knobMode", "knob1", "knob2", "knob3", "knob4", "knob5", "knob6", "knob7", "knob8",
+    // Added since: the key modes' scale, and the extensions from the key.
+    "scale", "extensionsFromKey"
 };
 
 /** The row of an identifier. Meant for constant expressions (a constexpr variable, a template
@@ -44,8 +47,13 @@ constexpr std::array<size_t, N> rowsOf (const std::array<const char*, N>& identi
     return rows;
 }
 
-// The legacy controller settings are the rows from `padEnabled` to the end of the table.
+// The legacy controller settings are the rows from `padEnabled` to `knob8`.
 inline constexpr size_t firstLegacyRow = row ("padEnabled");
+inline constexpr size_t legacyRowsEnd = row ("knob8") + 1;
+
+// The parameters added after the first 51. A project saved before one of them existed says
+// nothing of it, and gets its default, so that it plays as it did.
+inline constexpr size_t firstAddedRow = legacyRowsEnd;
 
 inline constexpr std::array<const char*, legacyControlCount> padIds { "pad1", "pad2", "pad3", "pad4", "pad5", "pad6", "pad7", "pad8" };
 inline constexpr std::array<const char*, legacyControlCount> knobIds { "knob1", "knob2", "knob3", "knob4", "knob5", "knob6", "knob7", "knob8" };

@@ -92,6 +92,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (bool 
     for (int n = 1; n <= legacyControlCount; ++n)
         addInt (layout, knobIds[(size_t) n - 1], "Knob " + juce::String (n) + " MIDI CC", 0, 127, 24 + n - 1);
 
+    // Added after the first 51, in the order they came.
+    addChoice (layout, "scale", "Scale", 0);
+    addBool (layout, "extensionsFromKey", "Extensions from key", false);
+
     return std::move (layout.parameters);
 }
 

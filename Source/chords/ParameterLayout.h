@@ -5,7 +5,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** Nuvel's 51 parameters; without the sound parameters for Nuvel Chords, which makes no sound. */
+/** Nuvel's parameters in the order of the identifier table; without the sound parameters for
+    Nuvel Chords, which makes no sound. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (bool withSound);
 
 /** The texts of a choice parameter (see choices::table): the host's, or the editor's. */

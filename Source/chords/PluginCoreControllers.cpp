@@ -80,7 +80,7 @@ int64_t PluginCore::legacyControllerFingerprint() const noexcept
 {
     uint64_t hash = 0x14650FB0739D0383ull;
 
-    for (auto legacyRow = parameterTable::firstLegacyRow; legacyRow < parameterTable::ids.size(); ++legacyRow)
+    for (auto legacyRow = parameterTable::firstLegacyRow; legacyRow < parameterTable::legacyRowsEnd; ++legacyRow)
     {
         const auto truncated = (int64_t) (int32_t) valueAt (legacyRow);
         hash = (hash ^ (uint64_t) truncated) * 0x100000001B3ull;

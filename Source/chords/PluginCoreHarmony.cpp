@@ -50,5 +50,6 @@ int64_t PluginCore::harmonyFingerprint() const noexcept
 
 juce::String PluginCore::getChordDescription() const
 {
-    return nuvel::chordName (performer.soundingRoot.load(), performanceSettings());
+    const auto chord = performer.lastChord();
+    return chord.sounding ? juce::String::fromUTF8 (nuvel::chordName (chord).c_str()) : juce::String ("Play a note");
 }

@@ -57,6 +57,8 @@ nuvel::PerformanceSettings PluginCore::performanceSettings() const noexcept
     settings.spread = integerValue<row ("spread")>();
     settings.octave = integerValue<row ("octave")>();
     settings.voiceLead = isOn<row ("voiceLead")>();
+    settings.scale = integerValue<row ("scale")>();
+    settings.extensionsFromKey = isOn<row ("extensionsFromKey")>();
     settings.extension = selectedExtension.load();
     settings.bass = isOn<row ("bass")>();
     settings.bassOctave = integerValue<row ("bassOctave")>();

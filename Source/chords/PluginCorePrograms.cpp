@@ -47,10 +47,10 @@ constexpr std::array<Preset, 12> presets { {
 } };
 
 // Every preset sets these the same way, so a sound never inherits another's chord shape.
-constexpr std::array<PresetValue, 13> fixedValues { {
+constexpr std::array<PresetValue, 15> fixedValues { {
     { "keyMode", 0.0f }, { "key", 0.0f }, { "inversion", 0.0f }, { "spread", 0.0f }, { "octave", 0.0f },
     { "voiceLead", 0.0f }, { "hold", 0.0f }, { "bass", 1.0f }, { "bassOctave", -2.0f }, { "bassLevel", 0.45f },
-    { "rate", 1.0f }, { "strum", 28.0f }, { "gate", 0.72f },
+    { "rate", 1.0f }, { "strum", 28.0f }, { "gate", 0.72f }, { "scale", 0.0f }, { "extensionsFromKey", 0.0f },
 } };
 
 int presetIndex (int index) { return juce::jlimit (0, (int) presets.size() - 1, index); }

@@ -25,7 +25,7 @@ void appendValue (juce::ValueTree& tree, const char* id, float value)
 // lacks come back with pad and knob control switched on at their default sources.
 void addMissingLegacyParameters (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
 {
-    for (auto row = parameterTable::firstLegacyRow; row < parameterTable::ids.size(); ++row)
+    for (auto row = parameterTable::firstLegacyRow; row < parameterTable::legacyRowsEnd; ++row)
     {
         const auto* id = parameterTable::ids[row];
         if (hasValueFor (tree, id))
@@ -34,6 +34,17 @@ void addMissingLegacyParameters (juce::ValueTree& tree, const juce::AudioProcess
         const auto* parameter = parameters.getParameter (id);
         const auto enabledSwitch = juce::String (id) == "padEnabled" || juce::String (id) == "knobEnabled";
         appendValue (tree, id, enabledSwitch ? 1.0f : parameter->convertFrom0to1 (parameter->getDefaultValue()));
+    }
+}
+
+// A state saved before a parameter was added plays as it did with that parameter at its default.
+void addMissingAddedParameters (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto row = parameterTable::firstAddedRow; row < parameterTable::ids.size(); ++row)
+    {
+        const auto* id = parameterTable::ids[row];
+        if (const auto* parameter = parameters.getParameter (id); parameter != nullptr && ! hasValueFor (tree, id))
+            appendValue (tree, id, parameter->convertFrom0to1 (parameter->getDefaultValue()));
     }
 }
 
@@ -92,6 +103,7 @@ void PluginCore::setStateInformation (const void* data, int sizeInBytes)
     if (! mapTree.isValid())
         addMissingLegacyParameters (tree, parameters);
 
+    addMissingAddedParameters (tree, parameters);
     keepUnsavedParameters (tree, parameters);
     replaceNotANumber (tree, parameters);
     parameters.replaceState (tree);

@@ -28,7 +28,8 @@ constexpr float octaveOffset = -2.0f;
 AdvancedPanel::AdvancedPanel (juce::AudioProcessorValueTreeState& state)
     : syncSwitch (state, "sync", "HOST SYNC"),
       octaveMenu (state, "octave", { "-2 octaves", "-1 octave", "Original", "+1 octave", "+2 octaves" }, octaveOffset),
-      bassOctaveMenu (state, "bassOctave", { "-2 octaves", "-1 octave", "Root octave" }, octaveOffset)
+      bassOctaveMenu (state, "bassOctave", { "-2 octaves", "-1 octave", "Root octave" }, octaveOffset),
+      keyExtensionsSwitch (state, "extensionsFromKey", "EXTENSIONS FROM KEY")
 {
     for (size_t i = 0; i < knobs.size(); ++i)
     {
@@ -43,12 +44,15 @@ AdvancedPanel::AdvancedPanel (juce::AudioProcessorValueTreeState& state)
     addAndMakeVisible (syncSwitch);
     addAndMakeVisible (octaveMenu);
     addAndMakeVisible (bassOctaveMenu);
+    addAndMakeVisible (keyExtensionsSwitch);
 
     syncSwitch.setTooltip ("Follow the host's tempo. Switch off to use the internal tempo control.");
     octaveMenu.setTooltip ("Transpose the complete chord by octaves.");
     bassOctaveMenu.setTooltip ("Position of the bass note relative to the chord root.");
+    keyExtensionsSwitch.setTooltip ("In a key or a mode, the 6, 7 and 9 pads add the scale's own sixth, seventh and ninth, "
+                                    "so every note stays in the key: D minor in C major with a 7 is Dm7, G is G7.");
 
-    setSize (490, 300);
+    setSize (490, 350);
 }
 
 void AdvancedPanel::paint (juce::Graphics& g)
@@ -67,8 +71,13 @@ void AdvancedPanel::paint (juce::Graphics& g)
     g.drawText ("CHORD OCTAVE", 176, 228, 140, 18, left, true);
     g.drawText ("BASS OCTAVE", 326, 228, 140, 18, left, true);
 
+    g.setColour (mutedColour);
+    g.setFont (font (11.5f, false));
+    g.drawFittedText ("In a key or a mode: 6, 7 and 9 from the scale, so every note stays in the key.", 250, 306, 222, 33, left, 2);
+
     g.setColour (lineColour);
     g.drawHorizontalLine (213, 18.0f, 472.0f);
+    g.drawHorizontalLine (297, 18.0f, 472.0f);
 }
 
 void AdvancedPanel::resized()
@@ -80,5 +89,6 @@ void AdvancedPanel::resized()
     syncSwitch.setBounds (18, 249, 140, 33);
     octaveMenu.setBounds (176, 249, 138, 33);
     bassOctaveMenu.setBounds (326, 249, 146, 33);
+    keyExtensionsSwitch.setBounds (18, 306, 220, 33);
 }
 } // namespace nuvel::editor

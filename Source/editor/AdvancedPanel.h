@@ -2,7 +2,7 @@
 
 // AdvancedPanel holds the performance details that do not fit the main window: strum time, gate,
 // internal tempo, host sync, chord octave, bass octave and bass level (Nuvel Chords, which makes
-// no sound, has no bass level). The editor builds a new
+// no sound, has no bass level), and whether the extensions come from the key. The editor builds a new
 // one for every click on "DETAILS  +" and shows it in a pop-over; all its widgets are bound to
 // parameters, so nothing needs saving when it closes.
 
@@ -27,6 +27,7 @@ private:
     ParameterSwitch syncSwitch;
     ParameterMenu octaveMenu;
     ParameterMenu bassOctaveMenu;
+    ParameterSwitch keyExtensionsSwitch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AdvancedPanel)
 };

@@ -39,10 +39,10 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
       chordMenu (plugin.parameters, "chord", choiceTexts ("chord", true), 0.0f),
       modeStrip (plugin.parameters, "mode", choiceTexts ("mode", true), false),
       keyMenu (plugin.parameters, "key", choiceTexts ("key", true), 0.0f),
-      keyModeMenu (plugin.parameters, "keyMode", choiceTexts ("keyMode", true), 0.0f),
       inversionMenu (plugin.parameters, "inversion", { "-3", "-2", "-1", "Root", "+1", "+2", "+3" }, -3.0f),
       rateMenu (plugin.parameters, "rate", choiceTexts ("rate", true), 0.0f),
       spreadMenu (plugin.parameters, "spread", choiceTexts ("spread", true), 0.0f),
+      keyModeMenu (plugin.parameters, choiceTexts ("keyMode", true), choiceTexts ("scale", true)),
       voiceLeadSwitch (plugin.parameters, "voiceLead", "VOICE LEAD"),
       holdSwitch (plugin.parameters, "hold", "HOLD"),
       bassSwitch (plugin.parameters, "bass", "BASS"),
@@ -93,8 +93,9 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
     detailsButton.onClick = [this] { openDetails(); };
     detailsButton.setTooltip ("Strum time, note gate, tempo, host sync, chord octave and bass controls.");
 
-    keyMenu.setTooltip ("Root of the selected major or minor key. Chromatic mode follows the input note directly.");
-    keyModeMenu.setTooltip ("Chromatic: every note is a root. Major/minor key: build chords within the selected scale.");
+    keyMenu.setTooltip ("Root of the selected key. Chromatic mode follows the input note directly.");
+    keyModeMenu.setTooltip ("Chromatic: every note is a root. A key or a mode: every note snaps to its scale and plays the "
+                            "chord the scale stacks on that degree.");
     inversionMenu.setTooltip ("Move chord voices up or down through inversions.");
     spreadMenu.setTooltip ("Space the notes across a close, open or wide register.");
     rateMenu.setTooltip ("Rhythmic subdivision for arpeggios and pulse. Host sync follows the host's tempo.");

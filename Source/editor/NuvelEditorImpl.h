@@ -32,6 +32,7 @@ struct NuvelEditor::Impl
     void layout();
     void paint (juce::Graphics& g);
     void drawScreen (juce::Graphics& g);
+    void drawChordName (juce::Graphics& g, const nuvel::PlayedChord& chord, bool live);
     void drawKeysOut (juce::Graphics& g);
 
     /** The dark chord display, repainted on every tick. */
@@ -60,7 +61,8 @@ struct NuvelEditor::Impl
     nuvel::editor::ParameterMenu chordMenu;
     std::unique_ptr<nuvel::editor::ChoiceStrip> engineStrip; // Nuvel only
     nuvel::editor::ChoiceStrip modeStrip;
-    nuvel::editor::ParameterMenu keyMenu, keyModeMenu, inversionMenu, rateMenu, spreadMenu;
+    nuvel::editor::ParameterMenu keyMenu, inversionMenu, rateMenu, spreadMenu;
+    nuvel::editor::KeyModeMenu keyModeMenu;
     nuvel::editor::ParameterSwitch voiceLeadSwitch, holdSwitch, bassSwitch;
 
     juce::ComboBox presetBox;

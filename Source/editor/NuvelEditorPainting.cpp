@@ -1,5 +1,6 @@
 #include "chords/PluginCore.h"
 #include "editor/NuvelEditorImpl.h"
+#include "performer/Harmony.h"
 #include "editor/Style.h"
 
 using namespace nuvel::editor;
@@ -169,20 +170,28 @@ void NuvelEditor::Impl::drawScreen (juce::Graphics& g)
     drawCaption (g, "HARMONIC FIELD", mistColour.withAlpha (0.65f), 9.0f, { 426, 139, 164, 18 });
 
     // One reading for the whole frame, so the dot, the word and the texts agree.
-    const auto live = plugin.performer.soundingRoot.load() >= 0;
+    const auto chord = plugin.performer.lastChord();
+    const auto live = chord.sounding;
 
     g.setColour (live ? limeColour : limeColour.withAlpha (0.24f));
     g.fillEllipse (633.0f, 145.0f, 5.0f, 5.0f);
     drawCaption (g, live ? "LIVE" : "READY", mistColour.withAlpha (0.8f), 9.0f, { 645, 139, 44, 18 });
 
-    g.setColour (limeColour);
-    g.setFont (font (live ? 39.0f : 38.0f, false));
-    g.drawFittedText (live ? plugin.getChordDescription() : juce::String ("Meet your\nnext chord."),
-                      426, 185, 261, 111, left, 2, 0.7f);
+    // The chord played last stays, dimmed, while it can still be dragged out.
+    if (chord.count > 0)
+        drawChordName (g, chord, live);
+    else
+    {
+        g.setColour (limeColour);
+        g.setFont (font (38.0f, false));
+        g.drawFittedText ("Meet your\nnext chord.", headlineArea(), left, 2, 0.7f);
+    }
 
     g.setColour (mistColour.withAlpha (0.64f));
     g.setFont (font (12.5f, false));
-    const auto* idle = makesSound() ? "Choose a sound. Play any key.\nFollow your ears." : "Choose a setup. Play any key.\nYour instrument follows.";
+    const auto* idle = chord.count > 0 ? "The last chord you played.\nDrag it into your DAW."
+                     : makesSound()    ? "Choose a sound. Play any key.\nFollow your ears."
+                                       : "Choose a setup. Play any key.\nYour instrument follows.";
     g.drawFittedText (live ? "One note becomes a little world." : idle, 426, 309, 261, 43, left, 2);
 
     g.setColour (mistColour.withAlpha (0.16f));
@@ -192,6 +201,39 @@ void NuvelEditor::Impl::drawScreen (juce::Graphics& g)
         drawMeter (g, meterLevel, meterSegments);
 
     drawCaption (g, makesSound() ? "SOUND ENGINE" : "VOICING", mistColour.withAlpha (0.57f), 9.0f, { 426, 409, 261, 18 });
+}
+
+void NuvelEditor::Impl::drawChordName (juce::Graphics& g, const nuvel::PlayedChord& chord, bool live)
+{
+    // The name on one line, and in a key mode its degree small beside it; both shrink together to
+    // leave room for the grip at the right.
+    const auto name = juce::String::fromUTF8 (nuvel::chordName (chord).c_str());
+    const auto degree = juce::String::fromUTF8 (nuvel::degreeName (chord).c_str());
+    const auto area = headlineArea().toFloat().withTrimmedRight (16.0f);
+
+    auto size = 39.0f;
+    const auto widthAt = [&] (float nameSize)
+    {
+        return font (nameSize, false).getStringWidthFloat (name) + (degree.isEmpty() ? 0.0f : 8.0f + font (nameSize * 0.45f, true).getStringWidthFloat (degree));
+    };
+    while (size > 20.0f && widthAt (size) > area.getWidth())
+        size -= 1.0f;
+
+    const auto nameFont = font (size, false);
+    const auto nameWidth = juce::jmin (area.getWidth(), nameFont.getStringWidthFloat (name));
+    const auto top = area.getCentreY() - nameFont.getHeight() * 0.5f;
+
+    g.setColour (live ? limeColour : limeColour.withAlpha (0.45f));
+    g.setFont (nameFont);
+    g.drawText (name, juce::Rectangle<float> (area.getX(), top, nameWidth, nameFont.getHeight()), left, true);
+
+    if (degree.isNotEmpty())
+    {
+        g.setColour (mistColour.withAlpha (live ? 0.8f : 0.4f));
+        g.setFont (font (size * 0.45f, true));
+        g.drawText (degree, juce::Rectangle<float> (area.getX() + nameWidth + 8.0f, top + size * 0.12f, area.getRight() - nameWidth - 8.0f - area.getX(), size * 0.5f),
+                    left, true);
+    }
 }
 
 void NuvelEditor::Impl::drawKeysOut (juce::Graphics& g)

@@ -2,6 +2,8 @@
 
 #include "editor/LookAndFeel.h"
 
+#include <array>
+
 namespace nuvel::editor
 {
 ChoiceStrip::ChoiceStrip (juce::AudioProcessorValueTreeState& state, const char* id, const juce::StringArray& items, bool dark)
@@ -53,6 +55,49 @@ ParameterMenu::ParameterMenu (juce::AudioProcessorValueTreeState& state, const c
     });
     onChange = [this, offset] { attachment->setValueAsCompleteGesture (offset + (float) getSelectedItemIndex()); };
     attachment->sendInitialUpdate();
+}
+
+namespace
+{
+// The key mode a scale other than the key mode's own is filed under, by its third, so that a host
+// showing only the key mode reads major or minor as the scale sounds: Dorian, Phrygian, Lydian,
+// Mixolydian, Locrian, harmonic minor, melodic minor.
+constexpr int majorKeyMode = 1, minorKeyMode = 2;
+constexpr std::array<int, 7> keyModeOfScale { minorKeyMode, minorKeyMode, majorKeyMode, majorKeyMode,
+                                              minorKeyMode, minorKeyMode, minorKeyMode };
+} // namespace
+
+KeyModeMenu::KeyModeMenu (juce::AudioProcessorValueTreeState& state, const juce::StringArray& keyModeItems, const juce::StringArray& scaleItems)
+    : keyMode (*state.getParameter ("keyMode")), scale (*state.getParameter ("scale"))
+{
+    setName ("keyMode");
+    addItemList (keyModeItems, 1);
+    for (int i = 1; i < scaleItems.size(); ++i)
+        addItem (scaleItems[i], keyModeItems.size() + i);
+
+    keyModeAttachment = std::make_unique<juce::ParameterAttachment> (keyMode, [this] (float) { showCurrent(); });
+    scaleAttachment = std::make_unique<juce::ParameterAttachment> (scale, [this] (float) { showCurrent(); });
+
+    // An item writes both: a key mode with the scale it files under, or a key mode of its own.
+    onChange = [this, keyModes = keyModeItems.size()]
+    {
+        const auto item = getSelectedItemIndex();
+        const auto scaleIndex = item < keyModes ? 0 : item - keyModes + 1;
+        const auto mode = item < keyModes ? item : keyModeOfScale[(size_t) scaleIndex - 1];
+        scaleAttachment->setValueAsCompleteGesture ((float) scaleIndex);
+        keyModeAttachment->setValueAsCompleteGesture ((float) mode);
+    };
+
+    showCurrent();
+}
+
+void KeyModeMenu::showCurrent()
+{
+    // Chromatic whatever the scale; in a key, the scale when it is not the key mode's own.
+    const auto mode = juce::roundToInt (keyMode.convertFrom0to1 (keyMode.getValue()));
+    const auto scaleIndex = juce::roundToInt (scale.convertFrom0to1 (scale.getValue()));
+    const auto keyModes = getNumItems() - (int) keyModeOfScale.size();
+    setSelectedItemIndex (mode == 0 || scaleIndex == 0 ? mode : keyModes + scaleIndex - 1, juce::dontSendNotification);
 }
 
 ParameterSwitch::ParameterSwitch (juce::AudioProcessorValueTreeState& state, const char* id, const juce::String& label)

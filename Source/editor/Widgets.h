@@ -6,6 +6,7 @@
 // - ChoiceStrip: a row of text buttons, one per choice (the engine and performance selectors);
 // - ParameterMenu: a combo box for a choice or a stepped parameter, whose first item may stand
 //   for a value other than 0;
+// - KeyModeMenu: the key mode and its scale in one combo box, written as both parameters;
 // - ParameterSwitch: a toggle for a bool parameter;
 // - Canvas: a plain component painting through a callback, the editor's design surface.
 
@@ -42,6 +43,23 @@ private:
     std::unique_ptr<juce::ParameterAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterMenu)
+};
+
+class KeyModeMenu : public juce::ComboBox
+{
+public:
+    /** Chromatic, the major and minor keys, then every other scale; keyModeItems are the key
+        modes' texts and scaleItems the scales' (the first, the key mode's own, unused). */
+    KeyModeMenu (juce::AudioProcessorValueTreeState& state, const juce::StringArray& keyModeItems, const juce::StringArray& scaleItems);
+
+private:
+    void showCurrent();
+
+    juce::RangedAudioParameter& keyMode;
+    juce::RangedAudioParameter& scale;
+    std::unique_ptr<juce::ParameterAttachment> keyModeAttachment, scaleAttachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyModeMenu)
 };
 
 class ParameterSwitch : public juce::ToggleButton

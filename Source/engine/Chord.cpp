@@ -30,25 +30,98 @@ constexpr std::array<std::array<int, 3>, chordTypeCount> chordIntervals { {
     { 0, 4, 8 },
 } };
 
-struct ScaleDegree
-{
-    int offset; // semitones above the key's root
-    int type;
-};
+constexpr int degreeCount = 7;
 
-// Degrees 1..7 of the major key, then of the natural minor key.
-constexpr std::array<std::array<ScaleDegree, 7>, 2> scaleDegrees { {
-    { { { 0, majorChord }, { 2, minorChord }, { 4, minorChord }, { 5, majorChord },
-        { 7, majorChord }, { 9, minorChord }, { 11, diminishedChord } } },
-    { { { 0, minorChord }, { 2, diminishedChord }, { 3, majorChord }, { 5, minorChord },
-        { 7, minorChord }, { 8, majorChord }, { 10, majorChord } } },
+// The major and natural minor keys, then the scales 1..7 of ChordSettings::scale in its order.
+enum Scale { majorScale, naturalMinorScale, dorianScale, phrygianScale, lydianScale, mixolydianScale,
+             locrianScale, harmonicMinorScale, melodicMinorScale, scaleCount };
+
+// Semitones above the key's root of degrees 1..7, by scale.
+constexpr std::array<std::array<int, degreeCount>, scaleCount> scaleSteps { {
+    { 0, 2, 4, 5, 7, 9, 11 },
+    { 0, 2, 3, 5, 7, 8, 10 },
+    { 0, 2, 3, 5, 7, 9, 10 },
+    { 0, 1, 3, 5, 7, 8, 10 },
+    { 0, 2, 4, 6, 7, 9, 11 },
+    { 0, 2, 4, 5, 7, 9, 10 },
+    { 0, 1, 3, 5, 6, 8, 10 },
+    { 0, 2, 3, 5, 7, 8, 11 },
+    { 0, 2, 3, 5, 7, 9, 11 },
 } };
 
-// Sixth, minor seventh, major seventh and ninth above the root, in the order they are added.
-// The ninth lies in the next octave because extensions are never folded down.
-constexpr std::array<int, 4> extensionOffsets { 9, 10, 11, 14 };
+// Semitones from degree up to the scale note degrees above it, counting on through the octaves.
+constexpr int stepsAbove (const std::array<int, degreeCount>& steps, int degree, int degrees)
+{
+    const int target = degree + degrees;
+    return steps[target % degreeCount] + 12 * (target / degreeCount) - steps[degree];
+}
 
-static_assert (chordIntervals[0].size() + extensionOffsets.size() <= Chord::maxNotes,
+// The chord type of the triad stacked in thirds from the scale's own notes on degree, or
+// chordTypeCount if no type has its intervals.
+constexpr int triadTypeOn (const std::array<int, degreeCount>& steps, int degree)
+{
+    for (int type = 0; type < chordTypeCount; ++type)
+        if (chordIntervals[type][1] == stepsAbove (steps, degree, 2)
+            && chordIntervals[type][2] == stepsAbove (steps, degree, 4))
+            return type;
+
+    return chordTypeCount;
+}
+
+// What the key modes look up for each scale, derived from its steps.
+struct ScaleShape
+{
+    std::array<int, 12> degreeAt {}; // by semitones above the key's root; -1 off the scale
+    std::array<int, degreeCount> triadTypes {};
+};
+
+constexpr std::array<ScaleShape, scaleCount> makeScaleShapes()
+{
+    std::array<ScaleShape, scaleCount> shapes {};
+
+    for (int scale = 0; scale < scaleCount; ++scale)
+    {
+        auto& shape = shapes[scale];
+
+        for (auto& degree : shape.degreeAt)
+            degree = -1;
+
+        for (int degree = 0; degree < degreeCount; ++degree)
+        {
+            shape.degreeAt[scaleSteps[scale][degree]] = degree;
+            shape.triadTypes[degree] = triadTypeOn (scaleSteps[scale], degree);
+        }
+    }
+
+    return shapes;
+}
+
+constexpr auto scaleShapes = makeScaleShapes();
+
+constexpr bool everyDegreeHasATriad()
+{
+    for (const auto& shape : scaleShapes)
+        for (const int type : shape.triadTypes)
+            if (type == chordTypeCount)
+                return false;
+
+    return true;
+}
+
+static_assert (everyDegreeHasATriad(), "every degree of every scale must stack thirds into a known triad");
+
+struct Extension
+{
+    int interval;     // semitones above the root
+    int degreesAbove; // with the extensions from the key, the scale note this many degrees above the chord's
+};
+
+// Sixth, minor seventh, major seventh and ninth, in the order they are added. The ninth lies in
+// the next octave because extensions are never folded down; from the key, both sevenths are the
+// scale's own seventh.
+constexpr std::array<Extension, 4> extensions { { { 9, 5 }, { 10, 6 }, { 11, 6 }, { 14, 8 } } };
+
+static_assert (chordIntervals[0].size() + extensions.size() <= Chord::maxNotes,
                "a triad with every extension must fit into a chord");
 
 // A previous note further away than this counts as this far, so that one stray note of a
@@ -120,31 +193,26 @@ void invert (Chord& chord, int steps)
     }
 }
 
-// Returns the scale note nearest to note and sets type to the chord type of its degree.
-int snapToKey (int note, int keyMode, int key, int& type)
+// ChordSettings::scale 0 is the key mode's own scale; the others follow in the order of Scale.
+int scaleOf (const ChordSettings& settings)
 {
-    const auto& degrees = scaleDegrees[keyMode == 1 ? 0 : 1];
-    const int keyRoot = pitchClass (key);
-    int snapped = note;
-    int bestDistance = highestNote + 1;
+    const int chosen = std::clamp (settings.scale, 0, scaleCount - dorianScale);
 
-    for (int candidate = lowestNote; candidate <= highestNote; ++candidate)
-    {
-        const int offset = pitchClass (candidate - keyRoot);
-        const auto degree = std::find_if (degrees.begin(), degrees.end(),
-                                          [offset] (const ScaleDegree& d) { return d.offset == offset; });
-        const int distance = std::abs (candidate - note);
+    if (chosen == 0)
+        return settings.keyMode == 1 ? majorScale : naturalMinorScale;
 
-        // Strictly nearer only: of two scale notes at the same distance the lower one wins.
-        if (degree != degrees.end() && distance < bestDistance)
-        {
-            bestDistance = distance;
-            snapped = candidate;
-            type = degree->type;
-        }
-    }
+    return dorianScale + chosen - 1;
+}
 
-    return snapped;
+// Returns the scale note nearest to note on the keyboard; of two at the same distance the lower
+// wins. Every octave holds notes of the scale, so the search ends within a few steps.
+int snapToScale (int note, const ScaleShape& shape, int keyRoot)
+{
+    for (int distance = 0;; ++distance)
+        for (const int candidate : { note - distance, note + distance })
+            if (candidate >= lowestNote && candidate <= highestNote
+                && shape.degreeAt[pitchClass (candidate - keyRoot)] >= 0)
+                return candidate;
 }
 
 void spreadOut (Chord& chord, int spread)
@@ -267,8 +335,17 @@ Chord makeChord (int note, const ChordSettings& settings, const Chord* previous)
     note = std::clamp (note, lowestNote, highestNote);
     int type = std::clamp (settings.type, 0, chordTypeCount - 1);
 
+    const int scale = scaleOf (settings);
+    int degree = -1;
+
     if (settings.keyMode >= 1)
-        note = snapToKey (note, settings.keyMode, settings.key, type);
+    {
+        const auto& shape = scaleShapes[scale];
+        const int keyRoot = pitchClass (settings.key);
+        note = snapToScale (note, shape, keyRoot);
+        degree = shape.degreeAt[pitchClass (note - keyRoot)];
+        type = shape.triadTypes[degree];
+    }
 
     int root = note + 12 * std::clamp (settings.octave, -maxOctaveShift, maxOctaveShift);
 
@@ -284,12 +361,15 @@ Chord makeChord (int note, const ChordSettings& settings, const Chord* previous)
         if (! hasPitchClassOf (chord, root + interval))
             append (chord, root + interval);
 
-    const std::array<bool, extensionOffsets.size()> extensionFlags { settings.sixth, settings.seventh,
-                                                                     settings.major7, settings.ninth };
+    const std::array<bool, extensions.size()> extensionFlags { settings.sixth, settings.seventh,
+                                                               settings.major7, settings.ninth };
+    const bool extensionsFromKey = settings.extensionsFromKey && degree >= 0;
 
-    for (size_t i = 0; i < extensionOffsets.size(); ++i)
+    for (size_t i = 0; i < extensions.size(); ++i)
     {
-        const int extension = root + extensionOffsets[i];
+        const int interval = extensionsFromKey ? stepsAbove (scaleSteps[scale], degree, extensions[i].degreesAbove)
+                                               : extensions[i].interval;
+        const int extension = root + interval;
 
         if (extensionFlags[i] && ! hasPitchClassOf (chord, extension))
             append (chord, extension);
@@ -305,6 +385,7 @@ Chord makeChord (int note, const ChordSettings& settings, const Chord* previous)
 
     chord.root = root;
     chord.type = type;
+    chord.degree = degree;
     return chord;
 }
 

@@ -15,6 +15,46 @@ constexpr Chord noPreviousChord { {}, 0, 60, 0 };
 
 constexpr double lowestHostTempo = 20.0;
 constexpr double highestHostTempo = 400.0;
+
+// A played chord as four words: its notes a byte each in the first two; then its count, bass (+1),
+// channel, whether it sounds and its velocity; then its root, degree (+1) and whether it was
+// learned.
+using ChordWords = std::array<uint64_t, 4>;
+
+ChordWords wordsOf (const PlayedChord& chord) noexcept
+{
+    ChordWords words {};
+    for (int i = 0; i < chord.count; ++i)
+        words[(size_t) i / 8] |= (uint64_t) (uint8_t) chord.notes[(size_t) i] << (8 * (i % 8));
+
+    uint32_t velocityBits = 0;
+    std::memcpy (&velocityBits, &chord.velocity, sizeof velocityBits);
+    words[2] = (uint64_t) (uint8_t) chord.count | (uint64_t) (uint8_t) (chord.bass + 1) << 8 | (uint64_t) (uint8_t) chord.channel << 16
+             | (uint64_t) (chord.sounding ? 1 : 0) << 24 | (uint64_t) velocityBits << 32;
+    words[3] = (uint64_t) (uint8_t) chord.root | (uint64_t) (uint8_t) (chord.degree + 1) << 8 | (uint64_t) (chord.learned ? 1 : 0) << 16;
+    return words;
+}
+
+PlayedChord chordOf (const ChordWords& words) noexcept
+{
+    const auto byte = [&words] (size_t word, int index) { return (int) (uint8_t) (words[word] >> (8 * index)); };
+
+    PlayedChord chord;
+    chord.count = std::min (byte (2, 0), Chord::maxNotes);
+    chord.bass = byte (2, 1) - 1;
+    chord.channel = std::max (1, byte (2, 2));
+    chord.sounding = (byte (2, 3) & 1) != 0;
+    const auto velocityBits = (uint32_t) (words[2] >> 32);
+    std::memcpy (&chord.velocity, &velocityBits, sizeof velocityBits);
+    chord.root = byte (3, 0);
+    chord.degree = byte (3, 1) - 1;
+    chord.learned = (byte (3, 2) & 1) != 0;
+
+    for (int i = 0; i < chord.count; ++i)
+        chord.notes[(size_t) i] = byte ((size_t) i / 8, i % 8);
+
+    return chord;
+}
 } // namespace
 
 ChordPerformer::ChordPerformer (NoteSink& notes)
@@ -134,33 +174,20 @@ void ChordPerformer::endBlock (int numSamples)
 
 void ChordPerformer::publishChord (bool sounding) noexcept
 {
-    constexpr uint64_t soundingBit = (uint64_t) 1 << 24;
-
-    if (sounding)
-    {
-        lastChordWords = {};
-        for (int i = 0; i < chordSize; ++i)
-            lastChordWords[(size_t) i / 8] |= (uint64_t) (uint8_t) chordNotes[(size_t) i] << (8 * (i % 8));
-
-        uint32_t velocityBits = 0;
-        std::memcpy (&velocityBits, &chordVelocity, sizeof velocityBits);
-        lastChordWords[2] = (uint64_t) (uint8_t) chordSize | (uint64_t) (uint8_t) (bassNote + 1) << 8
-                          | (uint64_t) (uint8_t) chordChannel << 16 | (uint64_t) velocityBits << 32;
-    }
-
-    lastChordWords[2] = (lastChordWords[2] & ~soundingBit) | (sounding ? soundingBit : 0);
+    lastPlayed.sounding = sounding;
+    const auto words = wordsOf (lastPlayed);
 
     const auto version = publishedVersion.load (std::memory_order_relaxed);
     publishedVersion.store (version + 1, std::memory_order_relaxed);
     std::atomic_thread_fence (std::memory_order_release);
-    for (size_t i = 0; i < lastChordWords.size(); ++i)
-        publishedChord[i].store (lastChordWords[i], std::memory_order_relaxed);
+    for (size_t i = 0; i < words.size(); ++i)
+        publishedChord[i].store (words[i], std::memory_order_relaxed);
     publishedVersion.store (version + 2, std::memory_order_release);
 }
 
 PlayedChord ChordPerformer::lastChord() const noexcept
 {
-    std::array<uint64_t, 3> words {};
+    ChordWords words {};
 
     for (;;)
     {
@@ -170,21 +197,8 @@ PlayedChord ChordPerformer::lastChord() const noexcept
         std::atomic_thread_fence (std::memory_order_acquire);
 
         if (version % 2 == 0 && publishedVersion.load (std::memory_order_relaxed) == version)
-            break;
+            return chordOf (words);
     }
-
-    PlayedChord chord;
-    chord.count = std::min ((int) (uint8_t) words[2], Chord::maxNotes);
-    chord.bass = (int) (uint8_t) (words[2] >> 8) - 1;
-    chord.channel = std::max (1, (int) (uint8_t) (words[2] >> 16));
-    chord.sounding = ((words[2] >> 24) & 1) != 0;
-    const auto velocityBits = (uint32_t) (words[2] >> 32);
-    std::memcpy (&chord.velocity, &velocityBits, sizeof velocityBits);
-
-    for (int i = 0; i < chord.count; ++i)
-        chord.notes[(size_t) i] = (int) (uint8_t) (words[(size_t) i / 8] >> (8 * (i % 8)));
-
-    return chord;
 }
 
 bool ChordPerformer::isKeyDown (int channel, int note) const noexcept

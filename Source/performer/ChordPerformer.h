@@ -14,6 +14,7 @@
 #include "engine/Chord.h"
 #include "performer/NoteSink.h"
 #include "performer/PerformanceSettings.h"
+#include "performer/PlayedChord.h"
 
 #include <array>
 #include <atomic>
@@ -22,17 +23,6 @@
 
 namespace nuvel
 {
-/** The chord the performer played last, whole, whatever its mode sounds of it at this moment. */
-struct PlayedChord
-{
-    std::array<int, Chord::maxNotes> notes {};
-    int count = 0;     // 0: none played yet
-    int bass = -1;     // its bass note, -1 for none
-    float velocity = 0.0f;
-    int channel = 1;
-    bool sounding = false; // it still plays
-};
-
 class ChordPerformer
 {
 public:
@@ -105,7 +95,7 @@ private:
     void releaseBassNote();
     void startStepNote (int note);
     bool handleController (int channel, int number, int value);
-    /** Publishes the chord just built (sounding), or that the last one no longer sounds. */
+    /** Publishes the chord played last, and whether it sounds. */
     void publishChord (bool sounding) noexcept;
 
     NoteSink& sink;
@@ -141,10 +131,10 @@ private:
     bool wasHolding = false;
     int64_t lastHarmonyFingerprint = 0;
 
-    // The last chord for other threads: notes a byte each, then count, bass (+1), channel, whether
-    // it sounds, and velocity; the version is odd while the audio thread writes.
-    std::array<uint64_t, 3> lastChordWords {};
-    std::array<std::atomic<uint64_t>, 3> publishedChord {};
+    // The chord played last, and for other threads its words (see ChordPerformer.cpp); the version
+    // is odd while the audio thread writes them.
+    PlayedChord lastPlayed;
+    std::array<std::atomic<uint64_t>, 4> publishedChord {};
     std::atomic<uint32_t> publishedVersion { 0 };
 };
 } // namespace nuvel

@@ -154,6 +154,8 @@ void ChordPerformer::triggerChord (int note, float velocity)
     chordSettings.major7 = settings.extension == 2;
     chordSettings.ninth = settings.extension == 3;
     chordSettings.voiceLead = settings.voiceLead;
+    chordSettings.scale = settings.scale;
+    chordSettings.extensionsFromKey = settings.extensionsFromKey;
 
     const auto chord = makeChord (note, chordSettings, previousChord.count >= 1 ? &previousChord : nullptr);
     previousChord = chord;
@@ -178,6 +180,8 @@ void ChordPerformer::triggerChord (int note, float velocity)
         sink.startNote (bass, velocity, true, chordChannel, blockPosition);
     }
 
+    lastPlayed = { chordNotes, chordSize, bassNote, chord.root, chord.degree, false, velocity, chordChannel, true };
+    sink.chordStarted (lastPlayed, blockPosition);
     publishChord (true);
 
     if (chordMode == 0)

@@ -1,6 +1,6 @@
 #include "performer/Harmony.h"
 
-#include "engine/Chord.h"
+#include "engine/ChordNames.h"
 
 #include <algorithm>
 #include <array>
@@ -9,10 +9,6 @@ namespace nuvel
 {
 namespace
 {
-constexpr std::array<const char*, 12> names { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" };
-constexpr std::array<const char*, 6> suffix { "", "m", "sus2", "sus4", "dim", "aug" };
-constexpr std::array<const char*, 4> extensionSuffixes { " 6", " 7", " maj7", " add9" };
-
 int highestExtension (int mask)
 {
     for (int index = 3; index > 0; --index)
@@ -25,11 +21,17 @@ int highestExtension (int mask)
 
 int64_t harmonyFingerprint (const PerformanceSettings& settings) noexcept
 {
+    // The settings added since lead, each as its own value: at their defaults (0) the number is
+    // the one the first eleven digits always gave.
+    const std::array<int, 2> addedDigits { settings.scale, settings.extensionsFromKey ? 1 : 0 };
+
     // In the order of the digits; a neutral setting gives the digit 4.
     const std::array<int, 10> digits { settings.chordType, settings.keyMode, settings.key, settings.inversion, settings.spread,
                                        settings.octave, settings.voiceLead ? 1 : 0, settings.bass ? 1 : 0, settings.bassOctave, settings.mode };
 
     int64_t fingerprint = 0;
+    for (const auto digit : addedDigits)
+        fingerprint = fingerprint * 17 + digit;
     for (const auto digit : digits)
         fingerprint = fingerprint * 17 + (digit + 4);
 
@@ -58,22 +60,34 @@ int chooseExtension (int mask, int previousMask, int selected, bool preferNew) n
     return highestExtension (keep);
 }
 
-std::string chordName (int root, const PerformanceSettings& settings)
+namespace
 {
-    if (root < 0)
-        return "Play a note";
+/** Every note that sounds of a chord: its notes and its bass. */
+std::array<int, Chord::maxNotes + 1> soundingNotes (const PlayedChord& chord, int& count)
+{
+    std::array<int, Chord::maxNotes + 1> notes {};
+    count = std::clamp (chord.count, 0, Chord::maxNotes);
+    std::copy (chord.notes.begin(), chord.notes.begin() + count, notes.begin());
+    if (chord.bass >= 0)
+        notes[(size_t) count++] = chord.bass;
+    return notes;
+}
+} // namespace
 
-    ChordSettings chordSettings;
-    chordSettings.type = settings.chordType;
-    chordSettings.keyMode = settings.keyMode;
-    chordSettings.key = settings.key;
+std::string chordName (const PlayedChord& chord)
+{
+    int count = 0;
+    const auto notes = soundingNotes (chord, count);
+    return chord.learned ? nameOfNotes (notes.data(), count) : chordSymbol (chord.root, notes.data(), count);
+}
 
-    const auto type = std::clamp (makeChord (root, chordSettings, nullptr).type, 0, (int) suffix.size() - 1);
-    std::string text = std::string (names[(size_t) (root % 12)]) + suffix[(size_t) type];
+std::string degreeName (const PlayedChord& chord)
+{
+    if (chord.degree < 0 || chord.learned)
+        return {};
 
-    if (settings.extension >= 0 && settings.extension < (int) extensionSuffixes.size())
-        text += extensionSuffixes[(size_t) settings.extension];
-
-    return text;
+    int count = 0;
+    const auto notes = soundingNotes (chord, count);
+    return romanNumeral (chord.degree, chord.root, notes.data(), count);
 }
 } // namespace nuvel

@@ -4,6 +4,7 @@
 // which of several extension switches stays on, and what the sounding chord is called.
 
 #include "performer/PerformanceSettings.h"
+#include "performer/PlayedChord.h"
 
 #include <cstdint>
 #include <string>
@@ -12,7 +13,8 @@ namespace nuvel
 {
 /** The settings that shape the sounding chord, as one number: a base-17 digit per setting
     (chord type, key mode, key, inversion, spread, octave, voice leading, bass, bass octave, mode,
-    each plus 4), then the extension plus 1. When it changes, a sounding chord is rebuilt. */
+    each plus 4), then the extension plus 1; the scale and the extensions from the key lead, as
+    they are. When it changes, a sounding chord is rebuilt. */
 int64_t harmonyFingerprint (const PerformanceSettings& settings) noexcept;
 
 /** The extension that stays selected when the switches in mask (bit i: extension i) are on. One
@@ -20,7 +22,11 @@ int64_t harmonyFingerprint (const PerformanceSettings& settings) noexcept;
     wins over the selection and otherwise the selection stays; without, the highest wins. */
 int chooseExtension (int mask, int previousMask, int selected, bool preferNew) noexcept;
 
-/** The name of the chord of root: its pitch class, its type (which the key modes decide) and
-    its extension, such as "Gsus4 7" or "D add9"; "Play a note" when no chord sounds (root < 0). */
-std::string chordName (int root, const PerformanceSettings& settings);
+/** The name of a chord as it was played, in the usual symbols: its notes and bass over the root
+    it was built on ("G7sus4", "E/G#"), or from its notes alone when it was learned. */
+std::string chordName (const PlayedChord& chord);
+
+/** A chord's degree in the key modes' scale as a roman numeral ("ii7", "V7", "vii°"); empty
+    outside the key modes. */
+std::string degreeName (const PlayedChord& chord);
 } // namespace nuvel

@@ -5,6 +5,8 @@
 // instrument after it. The performer knows nothing of either. Every call comes from the audio
 // thread (or from prepare and release, while no block runs), in the order the notes happen.
 
+#include "performer/PlayedChord.h"
+
 namespace nuvel
 {
 class NoteSink
@@ -26,5 +28,9 @@ public:
 
     /** Everything stops at once: every note, and for a synth its tails too. */
     virtual void stopAllNotes (int position) = 0;
+
+    /** A new chord begins at the block's sample position, before any of its notes start: for
+        whatever keeps what was played. Sounding it is the note calls' part. */
+    virtual void chordStarted (const PlayedChord&, int) {}
 };
 } // namespace nuvel

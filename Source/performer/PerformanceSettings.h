@@ -17,6 +17,8 @@ struct PerformanceSettings
     int octave = 0;
     bool voiceLead = false;
     int extension = 3; // 0 sixth, 1 minor seventh, 2 major seventh, 3 ninth, -1 none
+    int scale = 0;     // of the key modes: 0 the key mode's own (major or minor), then the modes
+    bool extensionsFromKey = false;
 
     // The separate bass note: an octave offset from the chord's root, -2..0.
     bool bass = true;

@@ -1,5 +1,6 @@
 #include "performer/TakeCapture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -41,6 +42,22 @@ void unpack (uint64_t word, CapturedEvent& event) noexcept
     event.bass = (byte (4) & 4) != 0;
     event.numerator = byte (5);
     event.denominator = byte (6);
+}
+
+// What names a chord, in one word.
+uint64_t packedChord (const CapturedEvent& event) noexcept
+{
+    return (uint64_t) event.pitchClasses | (uint64_t) event.lowestPitchClass << 16 | (uint64_t) event.rootPitchClass << 24
+         | (uint64_t) (uint8_t) (event.degree + 1) << 32 | (uint64_t) (event.learned ? 1 : 0) << 40;
+}
+
+void unpackChord (uint64_t word, CapturedEvent& event) noexcept
+{
+    event.pitchClasses = (uint16_t) (word & 0xfff);
+    event.lowestPitchClass = (uint8_t) ((uint8_t) (word >> 16) % 12);
+    event.rootPitchClass = (uint8_t) ((uint8_t) (word >> 24) % 12);
+    event.degree = (int8_t) ((int) (uint8_t) (word >> 32) - 1);
+    event.learned = ((word >> 40) & 1) != 0;
 }
 
 bool sameTiming (const CapturedEvent& a, const CapturedEvent& b) noexcept
@@ -164,6 +181,26 @@ void TakeCapture::stopAllNotes (int position)
     tracker.stopAll (recordAt (position, false));
 }
 
+void TakeCapture::chordStarted (const PlayedChord& chord, int position)
+{
+    output.chordStarted (chord, position);
+
+    auto event = at (position, CapturedEvent::chord);
+    auto lowest = chord.bass >= 0 ? chord.bass : 127;
+    if (chord.bass >= 0)
+        event.pitchClasses |= (uint16_t) (1 << (chord.bass % 12));
+    for (int i = 0; i < chord.count; ++i)
+    {
+        event.pitchClasses |= (uint16_t) (1 << (chord.notes[(size_t) i] % 12));
+        lowest = std::min (lowest, chord.notes[(size_t) i]);
+    }
+    event.lowestPitchClass = (uint8_t) (lowest % 12);
+    event.rootPitchClass = (uint8_t) (chord.root % 12);
+    event.degree = (int8_t) chord.degree;
+    event.learned = chord.learned;
+    push (event);
+}
+
 void TakeCapture::push (const CapturedEvent& event) noexcept
 {
     const auto index = written.load (std::memory_order_relaxed);
@@ -174,7 +211,8 @@ void TakeCapture::push (const CapturedEvent& event) noexcept
     std::atomic_thread_fence (std::memory_order_release);
 
     const std::array<uint64_t, wordsPerEvent> words { (uint64_t) event.sample, bitsOf (event.elapsed), bitsOf (event.tempo),
-                                                      bitsOf (event.quarterNotes), bitsOf (event.barStart), packed (event) };
+                                                      bitsOf (event.quarterNotes), bitsOf (event.barStart), packed (event),
+                                                      packedChord (event) };
     for (size_t i = 0; i < wordsPerEvent; ++i)
         slot.words[i].store (words[i], std::memory_order_relaxed);
 
@@ -218,6 +256,7 @@ size_t TakeCapture::collect (std::vector<CapturedEvent>& into)
         event.quarterNotes = doubleOf (words[3]);
         event.barStart = doubleOf (words[4]);
         unpack (words[5], event);
+        unpackChord (words[6], event);
         into.push_back (event);
     }
 

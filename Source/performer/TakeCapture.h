@@ -5,7 +5,8 @@
 // sends it (see MidiNoteTracker) with its sample, the tempo in force and, while the host's
 // transport runs, its position in quarter notes and the time signature. A change of tempo, time
 // signature or transport between blocks is recorded as it happens, and so is the end of the
-// performance (a transport stop, a new start), which ends a take.
+// performance (a transport stop, a new start), which ends a take. Each chord's beginning is kept
+// too, with what names it.
 //
 // The audio thread writes into a fixed ring that never allocates, locks or waits: when it is full
 // the oldest events go. One other thread reads what is new; an event being overwritten while it is
@@ -30,7 +31,8 @@ struct CapturedEvent
     {
         note,    // a note-on or note-off: status, key, velocity
         timing,  // the tempo, time signature or transport changed at this sample
-        ending   // the performance ended here: the transport stopped, or it began afresh
+        ending,  // the performance ended here: the transport stopped, or it began afresh
+        chord    // a chord began, its notes following: what names it
     };
 
     int64_t sample = 0;        // since the performance began
@@ -47,6 +49,14 @@ struct CapturedEvent
     bool bass = false;         // the note was the bass, not a chord note
     uint8_t numerator = 4;
     uint8_t denominator = 4;
+
+    // A chord's: the pitch classes that sound (bit n: pitch class n), the lowest of them, the
+    // root it was built on, its degree in the key (-1 none), and whether it was learned.
+    uint16_t pitchClasses = 0;
+    uint8_t lowestPitchClass = 0;
+    uint8_t rootPitchClass = 0;
+    int8_t degree = -1;
+    bool learned = false;
 
     bool isNoteOn() const noexcept { return kind == note && (status & 0xf0) == 0x90; }
     bool isNoteOff() const noexcept { return kind == note && (status & 0xf0) == 0x80; }
@@ -74,6 +84,7 @@ public:
     void startNote (int note, float velocity, bool bass, int channel, int position) override;
     void stopNote (int note, bool bass, int channel, int position) override;
     void stopAllNotes (int position) override;
+    void chordStarted (const PlayedChord& chord, int position) override;
 
     // The reading thread.
     /** Appends the events captured since the last call, oldest first; returns how many were
@@ -84,7 +95,7 @@ public:
     double sampleRate() const noexcept { return rate.load (std::memory_order_acquire); }
 
 private:
-    static constexpr size_t wordsPerEvent = 6;
+    static constexpr size_t wordsPerEvent = 7;
 
     struct Slot
     {

@@ -1,5 +1,7 @@
 #include "performer/Takes.h"
 
+#include "performer/Harmony.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -49,6 +51,22 @@ private:
     const double rate;
 };
 
+/** A chord as its captured beginning names it: its pitch classes above its lowest one. */
+PlayedChord chordOf (const CapturedEvent& event)
+{
+    PlayedChord chord;
+    chord.root = 48 + event.rootPitchClass;
+    chord.degree = event.degree;
+    chord.learned = event.learned;
+    chord.notes[(size_t) chord.count++] = 36 + event.lowestPitchClass;
+
+    for (int pitchClass = 0; pitchClass < 12; ++pitchClass)
+        if ((event.pitchClasses & (1 << pitchClass)) != 0 && pitchClass != event.lowestPitchClass)
+            chord.notes[(size_t) chord.count++] = 48 + pitchClass;
+
+    return chord;
+}
+
 int64_t ticksOf (double quarterNotes)
 {
     return (int64_t) std::llround (quarterNotes * Clip::ticksPerQuarterNote);
@@ -75,6 +93,15 @@ Clip clipOf (const std::vector<CapturedEvent>& events, const TimeLine& timeLine,
         {
             tempo = event.tempo;
             clip.events.push_back ({ std::max<int64_t> (0, tick), 0, 0, 0, tempo, false });
+        }
+
+        // Each new chord's name where it begins; the same chord struck again is not new.
+        if (event.kind == CapturedEvent::chord)
+        {
+            auto name = chordName (chordOf (event));
+            if (clip.markers.empty() || clip.markers.back().name != name)
+                clip.markers.push_back ({ std::max<int64_t> (0, tick), std::move (name) });
+            continue;
         }
 
         if (event.kind != CapturedEvent::note)
@@ -126,7 +153,8 @@ void TakeLibrary::add (const std::vector<CapturedEvent>& events, double sampleRa
             continue;
         }
 
-        if (event.isNoteOn())
+        // A chord's beginning comes just before its notes, and begins a take as they would.
+        if (event.isNoteOn() || event.kind == CapturedEvent::chord)
         {
             const auto silence = event.sample - silentSince;
             const auto barsOfSilence = (double) silence / sampleRate * event.tempo / 60.0 / barLength (event);
@@ -170,6 +198,7 @@ void TakeLibrary::begin (const CapturedEvent& noteOn, int64_t beganAt)
     take.start = noteOn.sample;
     take.end = noteOn.sample;
     take.beganAt = beganAt;
+    silentSince = noteOn.sample;
 
     // The take begins in the tempo, transport and place of its first note.
     auto state = noteOn;
@@ -239,6 +268,8 @@ Clip clipOfChord (const PlayedChord& chord, double tempo)
     clip.events.push_back ({ 0, 0, 0, 0, tempo, false });
     if (chord.count == 0)
         return clip;
+
+    clip.markers.push_back ({ 0, chordName (chord) });
 
     const auto on = (uint8_t) (0x90 + chord.channel - 1);
     const auto off = (uint8_t) (0x80 + chord.channel - 1);

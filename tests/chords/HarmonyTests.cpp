@@ -100,15 +100,37 @@ TEST_F (Harmony, FingerprintIsTheBase17NumberOfTheSettings)
 
     setParameter (processor, "key", 1.0f);
     EXPECT_EQ (processor.harmonyFingerprint(), 8567974076904 + 6975757441);
+
+    // The settings added since lead, as they are: 17^11 for the key's extensions, 17^12 a scale.
+    setParameter (processor, "extensionsFromKey", 1.0f);
+    EXPECT_EQ (processor.harmonyFingerprint(), 8567974076904 + 6975757441 + 34271896307633);
+    setParameter (processor, "scale", 7.0f);
+    EXPECT_EQ (processor.harmonyFingerprint(), 8567974076904 + 6975757441 + 34271896307633 + 7 * 582622237229761);
 }
 
-TEST_F (Harmony, TheChordIsNamedFromItsRootTypeAndExtension)
+TEST_F (Harmony, AChangeOfScaleRebuildsTheSoundingChord)
+{
+    setParameter (processor, "keyMode", 1.0f);
+    processor.selectExtension (1);
+    driver.noteOn (0, 64);
+    driver.render (64);
+    EXPECT_EQ (processor.getChordDescription(), "Em7");
+
+    // In C Phrygian (C Db Eb F G Ab Bb) the held E snaps down to E flat, whose seventh from the
+    // scale is D flat; the next block plays that chord.
+    setParameter (processor, "scale", 2.0f);
+    setParameter (processor, "extensionsFromKey", 1.0f);
+    driver.render (64);
+    EXPECT_EQ (processor.getChordDescription(), "Eb7");
+}
+
+TEST_F (Harmony, TheChordIsNamedByWhatSoundsInTheUsualSymbols)
 {
     EXPECT_EQ (processor.getChordDescription(), "Play a note");
 
     processor.selectExtension (1);
     setParameter (processor, "chord", 3.0f);
-    EXPECT_EQ (describe (67), "Gsus4 7");
+    EXPECT_EQ (describe (67), "G7sus4");
 
     processor.selectExtension (1);
     setParameter (processor, "keyMode", 1.0f);
@@ -121,7 +143,18 @@ TEST_F (Harmony, TheChordIsNamedFromItsRootTypeAndExtension)
     setParameter (processor, "keyMode", 0.0f);
     setParameter (processor, "chord", 0.0f);
     processor.selectExtension (3);
-    EXPECT_EQ (describe (62), "D add9");
+    EXPECT_EQ (describe (62), "Dadd9");
     processor.selectExtension (2);
-    EXPECT_EQ (describe (65), "F maj7");
+    EXPECT_EQ (describe (65), "Fmaj7");
+
+    // Without the bass, an inversion puts another note lowest: E major over G sharp.
+    processor.selectExtension (2);
+    setParameter (processor, "bass", 0.0f);
+    setParameter (processor, "inversion", 1.0f);
+    EXPECT_EQ (describe (64), "E/G#");
+
+    // Every key released, no chord sounds.
+    driver.controller (driver.renderedSamples(), 123, 0);
+    driver.render (64);
+    EXPECT_EQ (processor.getChordDescription(), "Play a note");
 }

@@ -90,6 +90,11 @@ std::vector<ParameterRow> table()
     for (int n = 0; n < 8; ++n)
         rows.push_back (whole (knobIds[n], knobNames[n], 0, 127, 24 + n));
 
+    // Added after the first 51.
+    rows.push_back (choice ("scale", "Scale", { "Major or minor", "Dorian", "Phrygian", "Lydian", "Mixolydian", "Locrian",
+                                                "Harmonic minor", "Melodic minor" }, 0));
+    rows.push_back (toggle ("extensionsFromKey", "Extensions from key", false));
+
     return rows;
 }
 
@@ -107,13 +112,13 @@ bool hasKind (const juce::AudioProcessorParameter* parameter, Kind kind)
 }
 } // namespace
 
-TEST (Parameters, AreThe51RowsOfTheTableInOrder)
+TEST (Parameters, AreThe51RowsOfTheTableInOrderThenThoseAddedSince)
 {
     NuvelProcessor processor;
     const auto& published = processor.getParameters();
     const auto rows = table();
-    ASSERT_EQ (published.size(), 51);
-    ASSERT_EQ (rows.size(), 51u);
+    ASSERT_EQ (published.size(), 53);
+    ASSERT_EQ (rows.size(), 53u);
 
     for (size_t i = 0; i < rows.size(); ++i)
     {

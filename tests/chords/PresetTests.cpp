@@ -114,10 +114,10 @@ TEST (Presets, ReloadingSendsAGestureForEveryValueEvenWithoutChange)
     processor.loadPreset (4);
     processor.removeListener (&host);
 
-    // Ten sound and chord values and thirteen fixed ones; the extension is already selected.
-    EXPECT_EQ (host.gestureBegins, 23);
-    EXPECT_EQ (host.gestureEnds, 23);
-    EXPECT_EQ (host.changes, 23);
+    // Ten sound and chord values and fifteen fixed ones; the extension is already selected.
+    EXPECT_EQ (host.gestureBegins, 25);
+    EXPECT_EQ (host.gestureEnds, 25);
+    EXPECT_EQ (host.changes, 25);
 }
 
 TEST (Presets, ALoadSilencesAtTheNextBlockWithoutRebuildingTheChord)

@@ -71,7 +71,7 @@ TEST_F (EditorTest, DetailsPanelShowsAndSetsTheCurrentValues)
     auto* panel = findFirst<AdvancedPanel> (*editor);
     ASSERT_NE (panel, nullptr);
     EXPECT_EQ (panel->getWidth(), 490);
-    EXPECT_EQ (panel->getHeight(), 300);
+    EXPECT_EQ (panel->getHeight(), 350);
 
     EXPECT_EQ (knobText (*panel, "TEMPO"), "120 BPM");
     EXPECT_EQ (knobText (*panel, "STRUM TIME"), "28 ms");
@@ -83,6 +83,11 @@ TEST_F (EditorTest, DetailsPanelShowsAndSetsTheCurrentValues)
     EXPECT_EQ (processor.value ("octave"), 1.0f);
     setParameter (processor, "bassOctave", -1.0f);
     EXPECT_EQ (named<juce::ComboBox> (*panel, "bassOctave").getText(), "-1 octave");
+
+    auto& keyExtensions = named<juce::Button> (*panel, "extensionsFromKey");
+    EXPECT_FALSE (keyExtensions.getToggleState());
+    click (keyExtensions);
+    EXPECT_EQ (processor.value ("extensionsFromKey"), 1.0f);
 
     // A second panel is built from the parameters again.
     openBox (*editor)->dismiss();

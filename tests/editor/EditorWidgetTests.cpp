@@ -1,4 +1,5 @@
 #include "editor/Knob.h"
+#include "chords/ParameterLayout.h"
 #include "editor/LookAndFeel.h"
 #include "EditorTestSupport.h"
 #include "TestParameters.h"
@@ -214,6 +215,46 @@ TEST (EditorParameterMenu, MapsItemsThroughTheOffset)
 
     setParameter (processor, "inversion", -3.0f);
     EXPECT_EQ (inversion.getText(), "-3");
+}
+
+TEST (EditorKeyModeMenu, ListsEveryScaleAndWritesTheKeyModeAndTheScale)
+{
+    struct Item
+    {
+        const char* text;
+        float keyMode, scale; // what choosing it writes
+    };
+
+    // A scale files under the key mode of its third, so a host showing only "Harmony" reads it.
+    const Item items[] {
+        { "Chromatic", 0, 0 }, { "Major key", 1, 0 }, { "Minor key", 2, 0 },
+        { "Dorian", 2, 1 }, { "Phrygian", 2, 2 }, { "Lydian", 1, 3 }, { "Mixolydian", 1, 4 },
+        { "Locrian", 2, 5 }, { "Harmonic minor", 2, 6 }, { "Melodic minor", 2, 7 },
+    };
+
+    NuvelProcessor processor;
+    nuvel::editor::KeyModeMenu menu (processor.parameters, choiceTexts ("keyMode", true), choiceTexts ("scale", true));
+    EXPECT_EQ (menu.getName(), "keyMode");
+    ASSERT_EQ (menu.getNumItems(), (int) std::size (items));
+    EXPECT_EQ (menu.getText(), "Chromatic");
+
+    for (int i = (int) std::size (items); i-- > 0;)
+    {
+        const auto& item = items[i];
+        EXPECT_EQ (menu.getItemText (i), item.text);
+        menu.setSelectedItemIndex (i, juce::sendNotificationSync);
+        EXPECT_EQ (processor.value ("keyMode"), item.keyMode) << item.text;
+        EXPECT_EQ (processor.value ("scale"), item.scale) << item.text;
+        EXPECT_EQ (menu.getText(), item.text);
+    }
+
+    // What the host sets shows: chromatic whatever the scale, a scale in either key mode.
+    setParameter (processor, "scale", 3.0f);
+    EXPECT_EQ (menu.getText(), "Chromatic");
+    setParameter (processor, "keyMode", 2.0f);
+    EXPECT_EQ (menu.getText(), "Lydian");
+    setParameter (processor, "scale", 0.0f);
+    EXPECT_EQ (menu.getText(), "Minor key");
 }
 
 TEST (EditorParameterSwitch, FollowsAndSetsItsBool)

@@ -67,6 +67,21 @@ bool imagesEqual (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
+/** The markers of a MIDI file's first track, each as (tick, text). */
+std::vector<std::pair<int, juce::String>> markersIn (const juce::File& file)
+{
+    juce::FileInputStream stream (file);
+    juce::MidiFile midi;
+    if (! stream.openedOk() || ! midi.readFrom (stream))
+        return {};
+
+    std::vector<std::pair<int, juce::String>> markers;
+    for (const auto* event : *midi.getTrack (0))
+        if (event->message.isTextMetaEvent() && event->message.getMetaEventType() == 6)
+            markers.emplace_back ((int) event->message.getTimeStamp(), event->message.getTextFromTextMetaEvent());
+    return markers;
+}
+
 int noteOnsOf (const nuvel::Clip& clip)
 {
     int count = 0;
@@ -171,7 +186,7 @@ TEST_F (TakeStripTest, DragAndSaveWriteTheSameReadableMidiFile)
     ASSERT_EQ (dragged.size(), 1u) << "one file per drag, however far it moves";
     const auto file = dragged.front();
     EXPECT_EQ (file.getParentDirectory(), folder);
-    EXPECT_TRUE (file.getFileName().startsWith ("Nuvel take " + timeOf (processor.keptTakes().takes()[0], "-"))) << file.getFileName();
+    EXPECT_EQ (file.getFileName(), "Nuvel take " + timeOf (processor.keptTakes().takes()[0], "-") + " Cadd9 Aadd9 Fadd9 Gadd9.mid");
 
     const auto clip = processor.clipOfTake (0);
     EXPECT_EQ (bytesOf (file), midiFileOf (clip)) << "the take as it is";
@@ -183,6 +198,9 @@ TEST_F (TakeStripTest, DragAndSaveWriteTheSameReadableMidiFile)
     ASSERT_FALSE (ons.empty());
     EXPECT_EQ (ons.front().first, 0) << "starts at its first note";
     EXPECT_EQ (ons.back().first, 3 * 4 * 960) << "the fourth chord on the fourth bar";
+    EXPECT_EQ (markersIn (file), (std::vector<std::pair<int, juce::String>> { { 0, "Cadd9" }, { 3840, "Aadd9" },
+                                                                             { 7680, "Fadd9" }, { 11520, "Gadd9" } }))
+        << "each chord's name where it begins";
 
     // The same take dragged again is the same file; saving writes the same bytes where chosen.
     dragOut (handle());
@@ -356,7 +374,8 @@ TEST_F (TakeStripTest, ChordDisplayDragsTheLastChordAsOneBarUntilAnotherIsPlayed
 
     dragOut (chord);
     ASSERT_EQ (dragged.size(), 1u);
-    EXPECT_TRUE (dragged.front().getFileName().startsWith ("Nuvel chord")) << dragged.front().getFileName();
+    EXPECT_EQ (dragged.front().getFileName(), "Nuvel chord Dadd9.mid");
+    EXPECT_EQ (markersIn (dragged.front()), (std::vector<std::pair<int, juce::String>> { { 0, "Dadd9" } }));
     EXPECT_EQ (bytesOf (dragged.front()), midiFileOf (processor.clipOfLastChord()));
 
     const auto played = processor.performer.lastChord();

@@ -168,6 +168,61 @@ TEST (TakeCapture, AReaderOnAnotherThreadNeverSeesATornEvent)
 }
 
 // At 120 beats per minute in 4/4, two bars are four seconds.
+TEST (TakeCapture, AChordsBeginningIsKeptWithWhatNamesItAndNamesTheClipWhereItBegins)
+{
+    NoSound sound;
+    TakeCapture capture (sound);
+    capture.prepare (rate);
+    capture.beginBlock (120.0, {});
+
+    // A minor's seventh, a learned chord over a foreign bass (F/G), each with its notes after it.
+    nuvel::PlayedChord minor;
+    minor.notes = { 69, 72, 76, 79 };
+    minor.count = 4;
+    minor.bass = 45;
+    minor.root = 69;
+    minor.degree = 5;
+    capture.chordStarted (minor, 10);
+    capture.startNote (69, 0.5f, false, 1, 10);
+
+    nuvel::PlayedChord learned;
+    learned.notes = { 55, 65, 69, 72 };
+    learned.count = 4;
+    learned.root = 55;
+    learned.learned = true;
+    capture.chordStarted (learned, 24000);
+    capture.startNote (65, 0.5f, false, 1, 24000);
+    capture.endBlock (48000);
+
+    std::vector<CapturedEvent> collected;
+    capture.collect (collected);
+    std::vector<CapturedEvent> chords;
+    for (const auto& event : collected)
+        if (event.kind == CapturedEvent::chord)
+            chords.push_back (event);
+
+    ASSERT_EQ (chords.size(), 2u);
+    EXPECT_EQ (chords[0].sample, 10);
+    EXPECT_EQ (chords[0].pitchClasses, (1 << 9) | (1 << 0) | (1 << 4) | (1 << 7));
+    EXPECT_EQ (chords[0].lowestPitchClass, 9);
+    EXPECT_EQ (chords[0].rootPitchClass, 9);
+    EXPECT_EQ (chords[0].degree, 5);
+    EXPECT_FALSE (chords[0].learned);
+    EXPECT_EQ (chords[1].lowestPitchClass, 7);
+    EXPECT_TRUE (chords[1].learned);
+
+    nuvel::TakeLibrary library;
+    library.add (collected, rate, {});
+    ASSERT_EQ (library.takes().size(), 1u);
+    EXPECT_EQ (library.takes()[0].start, 10) << "the chord's beginning begins the take";
+    const auto clip = nuvel::clipOf (library.takes()[0], 48000, rate);
+    ASSERT_EQ (clip.markers.size(), 2u);
+    EXPECT_EQ (clip.markers[0].tick, 0);
+    EXPECT_EQ (clip.markers[0].name, "Am7");
+    EXPECT_EQ (clip.markers[1].tick, 960);
+    EXPECT_EQ (clip.markers[1].name, "F/G");
+}
+
 TEST (Takes, EndAfterMoreThanTwoBarsOfSilenceOrATransportStop)
 {
     struct Case

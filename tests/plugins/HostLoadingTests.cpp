@@ -309,6 +309,15 @@ TEST_P (HostLoading, PublishesTheParametersInTableOrder)
     ASSERT_GE (order.size(), expected.size());
     order.removeRange (expected.size(), order.size());
     EXPECT_EQ (order, expected);
+
+    // The 51 a project saved before any was added knows come first, as they always did; a host
+    // that maps automation by index still finds each where it was.
+    const auto vst3 = juce::String (GetParam().formatName) == "VST3";
+    EXPECT_EQ (order[0], vst3 ? "Sound engine" : "engine");
+    EXPECT_EQ (order[2], vst3 ? "Harmony" : "keyMode");
+    EXPECT_EQ (order[50], vst3 ? "Knob 8 MIDI CC" : "knob8");
+    EXPECT_EQ (order[51], vst3 ? "Scale" : "scale");
+    EXPECT_EQ (order[52], vst3 ? "Extensions from key" : "extensionsFromKey");
 }
 
 TEST_P (HostLoading, AfterARestoreTheHostReadsTheRestoredValues)

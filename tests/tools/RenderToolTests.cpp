@@ -71,6 +71,21 @@ std::vector<juce::String> tempoAndNotesOf (const juce::File& midiFile, int shift
     return events;
 }
 
+/** The markers of a MIDI file, as text: "768 Cadd9". */
+std::vector<juce::String> markersOf (const juce::File& midiFile)
+{
+    juce::MidiFile file;
+    juce::FileInputStream stream (midiFile);
+    EXPECT_TRUE (file.readFrom (stream)) << midiFile.getFullPathName();
+
+    std::vector<juce::String> markers;
+    for (int track = 0; track < file.getNumTracks(); ++track)
+        for (const auto* held : *file.getTrack (track))
+            if (held->message.isTextMetaEvent() && held->message.getMetaEventType() == 6)
+                markers.push_back (juce::String (juce::roundToInt (held->message.getTimeStamp())) + " " + held->message.getTextFromTextMetaEvent());
+    return markers;
+}
+
 struct MidiNote
 {
     int track, note;
@@ -112,13 +127,16 @@ juce::File writeChordFile (const TemporaryFolder& folder)
 }
 
 /** At 60 bpm, C from 0.5 s to 2 s and E from 1 s to 3 s on channel 2, rendered by the instrument
-    at its own 96 bpm into a MIDI file, with a second of tail. */
-ToolRun renderMelodyAsMidi (const TemporaryFolder& folder, const juce::File& midiOutput)
+    at its own 96 bpm into a MIDI file, with a second of tail; more settings may follow. */
+ToolRun renderMelodyAsMidi (const TemporaryFolder& folder, const juce::File& midiOutput, const juce::StringArray& settings = {})
 {
     const auto melody = folder.file ("melody.mid");
     writeMidiFile (melody, { { 1, 60, 0.5, 2.0, 2 }, { 1, 64, 1.0, 3.0, 2 } }, 60.0);
-    return runTool ({ melody.getFullPathName(), "--midi-output", midiOutput.getFullPathName(), "--set", "sync=0",
-                      "--set", "tempo=96", "--tail", "1", "--quiet" });
+    juce::StringArray arguments { melody.getFullPathName(), "--midi-output", midiOutput.getFullPathName(), "--set", "sync=0",
+                                  "--set", "tempo=96", "--tail", "1", "--quiet" };
+    for (const auto& setting : settings)
+        arguments.addArray ({ "--set", setting });
+    return runTool (arguments);
 }
 
 struct Wav
@@ -272,6 +290,18 @@ TEST (RenderTool, WritesWhatNuvelPlayedAsAMidiFileToTheTick)
                                             "1536 off 2 60", "1536 off 2 64", "1536 off 2 67", "1536 off 2 74", "1536 off 2 36",
                                             "1536 on 2 40 100", "1536 on 2 64 100", "1536 on 2 68 100", "1536 on 2 71 100", "1536 on 2 78 100",
                                             "4608 off 2 64", "4608 off 2 68", "4608 off 2 71", "4608 off 2 78", "4608 off 2 40" }));
+    EXPECT_EQ (markersOf (chords), (std::vector<juce::String> { "768 Cadd9", "1536 Eadd9" }));
+}
+
+TEST (RenderTool, NamesEachChordOfAScaleWhereItBegins)
+{
+    TemporaryFolder folder;
+    const auto chords = folder.file ("chords.mid");
+
+    // C Dorian: C is C minor; E lies between E flat and F and snaps to the lower, E flat major.
+    const auto run = renderMelodyAsMidi (folder, chords, { "keyMode=2", "scale=1" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (markersOf (chords), (std::vector<juce::String> { "768 Cm(add9)", "1536 Ebadd9" }));
 }
 
 TEST (RenderTool, ATakeIsWhatTheRendererWritesFromTheTakesFirstNote)
