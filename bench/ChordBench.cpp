@@ -44,7 +44,30 @@ void makeChordOnTheKeyboard (benchmark::State& state)
     }
 }
 
+// The same walk in a key: every note snaps to the key's scale and takes its degree's chord.
+void makeChordInAKey (benchmark::State& state)
+{
+    auto settings = settingsForNoteCount (static_cast<int> (state.range (0)));
+    settings.keyMode = static_cast<int> (state.range (1));
+    settings.key = 2;
+
+    nuvel::Chord previous = nuvel::makeChord (60, settings, nullptr);
+    int step = 0;
+
+    for (auto _ : state)
+    {
+        const int note = 48 + (step * 7) % 25;
+        previous = nuvel::makeChord (note, settings, &previous);
+        benchmark::DoNotOptimize (previous);
+        ++step;
+    }
+}
+
 } // namespace
+
+BENCHMARK (makeChordInAKey)
+    ->ArgNames ({ "notes", "keyMode" })
+    ->ArgsProduct ({ { 3, 5, 7 }, { 1, 2 } });
 
 BENCHMARK (makeChordOnTheKeyboard)
     ->ArgNames ({ "notes", "voiceLead" })
