@@ -95,6 +95,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (bool 
     // Added after the first 51, in the order they came.
     addChoice (layout, "scale", "Scale", 0);
     addBool (layout, "extensionsFromKey", "Extensions from key", false);
+    addBool (layout, "customChords", "Custom chords", false);
 
     return std::move (layout.parameters);
 }

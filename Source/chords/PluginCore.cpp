@@ -211,13 +211,16 @@ void PluginCore::playBlock (const juce::MidiBuffer& hostEvents, int numSamples, 
     normalizeExtensions (true);
 
     // A transport stop ends the performance (the pads held on the controller included) and the take.
-    const auto settings = performanceSettings();
+    blockChordSet = chordSets.acquire();
+    const auto settings = blockSettings();
     capture.beginBlock (nuvel::ChordPerformer::tempoOf (settings, transport), transport);
     if (performer.beginBlock (settings, transport))
     {
         controllerMap.clearHeldFlags();
         capture.transportStopped();
     }
+
+    handleChordRequests();
 
     refreshSound();
 

@@ -17,6 +17,7 @@
 #include "chords/ParameterIds.h"
 #include "instruments/ControllerMap.h"
 #include "performer/ChordPerformer.h"
+#include "performer/ChordSetExchange.h"
 #include "performer/TakeCapture.h"
 #include "performer/Takes.h"
 #include "performer/TransportFollower.h"
@@ -105,6 +106,19 @@ public:
         block; empty before the first chord. */
     nuvel::Clip clipOfLastChord() const;
 
+    // The chord set: the chords players taught keys, saved with the project (message thread).
+    const nuvel::ChordSet& chordSet() const noexcept { return chordSets.newest(); }
+    const juce::String& chordSetName() const noexcept { return setName; }
+    /** Puts a whole set in place; it plays from the next chord on. */
+    void setChordSet (const nuvel::ChordSet& set, const juce::String& name);
+    /** Teaches a key a chord, or takes its chord away (a chord of no notes). */
+    void setLearnedChord (int key, const nuvel::LearnedChord& chord);
+
+    /** Learning a chord, started or stopped at the next block (see ChordPerformer::startLearning). */
+    void requestLearning (bool learn);
+    /** The chord a key holds played as it is, from the next block until the key is -1. */
+    void requestAudition (int key);
+
     juce::AudioProcessorValueTreeState parameters;
     instruments::ControllerMap controllerMap;
     juce::MidiKeyboardState keyboardState;
@@ -179,6 +193,10 @@ private:
 
     /** The host's transport as its play head gives it for this block, if it gives one. */
     std::optional<nuvel::HostTransport> hostPosition() const;
+    /** The settings with the block's chord set: for the audio thread. */
+    nuvel::PerformanceSettings blockSettings() const noexcept;
+    /** What the editor asked of learning and auditions, at the start of a block. */
+    void handleChordRequests();
     /** A message of the block at its sample: the controller setup's, the performer's, or neither
         (false: it goes on to whatever plays the notes). */
     bool handleMidi (const uint8_t* data, int size, int position);
@@ -190,6 +208,13 @@ private:
 
     nuvel::TakeLibrary takes;
     std::vector<nuvel::CapturedEvent> collected;
+
+    nuvel::ChordSetExchange chordSets;
+    juce::String setName;
+    const nuvel::ChordSet* blockChordSet = nullptr; // the audio thread's
+    static constexpr int noRequest = -2;
+    std::atomic<int> learningRequest { noRequest }; // 1 start, 0 stop
+    std::atomic<int> auditionRequest { noRequest }; // a key, or -1 to stop
 
     std::array<std::atomic<float>*, parameterSlots> rawValues {};
     std::array<juce::RangedAudioParameter*, parameterSlots> parameterObjects {};

@@ -44,7 +44,7 @@ bool PluginCore::handleController (const juce::MidiMessage& message)
         }
 
         // A sounding chord is rebuilt at once from the new harmony.
-        performer.changeSettings (performanceSettings());
+        performer.changeSettings (blockSettings());
     }
     else if (event.type == Map::knob)
     {

@@ -59,6 +59,7 @@ nuvel::PerformanceSettings PluginCore::performanceSettings() const noexcept
     settings.voiceLead = isOn<row ("voiceLead")>();
     settings.scale = integerValue<row ("scale")>();
     settings.extensionsFromKey = isOn<row ("extensionsFromKey")>();
+    settings.customChords = isOn<row ("customChords")>();
     settings.extension = selectedExtension.load();
     settings.bass = isOn<row ("bass")>();
     settings.bassOctave = integerValue<row ("bassOctave")>();

@@ -1,3 +1,4 @@
+#include "chords/ChordSetFile.h"
 #include "chords/PluginCore.h"
 #include "chords/StateXml.h"
 
@@ -78,10 +79,15 @@ void PluginCore::getStateInformation (juce::MemoryBlock& destination)
     auto state = parameters.copyState();
     state.setProperty (presetProperty, currentProgram.load(), nullptr);
 
-    // A restored state leaves its controller element inside the parameter tree (a damaged one
-    // may have left several); only the map's present state is saved.
-    for (auto stale = state.getChildWithName (controllerMapType); stale.isValid(); stale = state.getChildWithName (controllerMapType))
-        state.removeChild (stale, nullptr);
+    // A restored state leaves its chord set and controller elements inside the parameter tree (a
+    // damaged one may have left several); only the present ones are saved, the map last. A
+    // project that never learned a chord keeps no chord set.
+    for (const auto& type : { chordSetFiles::stateType, controllerMapType })
+        for (auto stale = state.getChildWithName (type); stale.isValid(); stale = state.getChildWithName (type))
+            state.removeChild (stale, nullptr);
+
+    if (! chordSet().isEmpty() || setName.isNotEmpty())
+        state.appendChild (chordSetFiles::toState ({ setName, chordSet() }), nullptr);
     state.appendChild (controllerMap.state(), nullptr);
 
     if (auto xml = state.createXml())
@@ -98,6 +104,12 @@ void PluginCore::setStateInformation (const void* data, int sizeInBytes)
     auto tree = juce::ValueTree::fromXml (*xml);
     const LoadScope load (*this);
     currentProgram.store (juce::jlimit (0, numPresets() - 1, (int) tree.getProperty (presetProperty, 0)));
+
+    // A project saved before chord sets, or with a damaged one, plays with none.
+    NamedChordSet restored;
+    if (const auto setTree = tree.getChildWithName (chordSetFiles::stateType); setTree.isValid())
+        chordSetFiles::fromState (setTree, restored);
+    setChordSet (restored.chords, restored.name);
 
     const auto mapTree = tree.getChildWithName (controllerMapType);
     if (! mapTree.isValid())

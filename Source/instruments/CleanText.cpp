@@ -4,6 +4,85 @@
 
 namespace instruments
 {
+namespace
+{
+// The files read nest a few levels deep; the framework's JSON reader recurses once per level, so a
+// file of nothing but brackets would overflow the stack.
+constexpr int deepestJsonNesting = 16;
+
+// Brackets inside strings do not count; a closing bracket with nothing open is malformed anyway.
+bool tooDeepOrUnbalanced (const char* text, size_t size)
+{
+    auto depth = 0;
+    auto inString = false;
+
+    for (size_t i = 0; i < size; ++i)
+    {
+        const auto c = text[i];
+
+        if (inString)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+        {
+            inString = true;
+        }
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > deepestJsonNesting)
+                return true;
+        }
+        else if ((c == ']' || c == '}') && --depth < 0)
+        {
+            return true;
+        }
+    }
+
+    return depth != 0;
+}
+} // namespace
+
+juce::Result readJsonText (const juce::File& file, juce::int64 maxBytes, juce::String& text)
+{
+    if (! file.existsAsFile())
+        return juce::Result::fail ("The file does not exist.");
+
+    if (file.getSize() > maxBytes)
+        return juce::Result::fail ("The file is larger than " + juce::String (maxBytes / 1024) + " KB.");
+
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data))
+        return juce::Result::fail ("The file cannot be read.");
+
+    auto* bytes = static_cast<const char*> (data.getData());
+    auto size = data.getSize();
+
+    // Some editors start UTF-8 files with a byte-order mark; it is not part of the JSON.
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
+    {
+        bytes += 3;
+        size -= 3;
+    }
+
+    if (! isCleanUtf8 (bytes, size))
+        return juce::Result::fail ("The file is not UTF-8 text.");
+
+    if (tooDeepOrUnbalanced (bytes, size))
+        return juce::Result::fail ("The file's brackets do not balance, or nest too deep.");
+
+    text = juce::String::fromUTF8 (bytes, (int) size);
+    return juce::Result::ok();
+}
+
+bool isJsonInteger (const juce::var& value) noexcept
+{
+    return value.isInt() || value.isInt64();
+}
+
 bool isCleanUtf8 (const char* text, size_t size) noexcept
 {
     const auto* bytes = reinterpret_cast<const unsigned char*> (text);

@@ -1,90 +1,21 @@
 #include "CleanText.h"
 #include "ControllerMap.h"
 
-#include <optional>
-
 namespace instruments
 {
 namespace
 {
 const juce::String formatTag { "BrenicInstrumentsController" };
 constexpr juce::int64 maxProfileBytes = 65536;
-
-// A profile nests three deep; the framework's JSON reader recurses once per level, so a file of
-// nothing but brackets would overflow the stack.
-constexpr int deepestJsonNesting = 16;
-
-bool isJsonInteger (const juce::var& value)
-{
-    return value.isInt() || value.isInt64();
-}
-
-// Brackets inside strings do not count; a closing bracket with nothing open is malformed anyway.
-bool tooDeepOrUnbalanced (const char* text, size_t size)
-{
-    auto depth = 0;
-    auto inString = false;
-
-    for (size_t i = 0; i < size; ++i)
-    {
-        const auto c = text[i];
-
-        if (inString)
-        {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-        {
-            inString = true;
-        }
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > deepestJsonNesting)
-                return true;
-        }
-        else if ((c == ']' || c == '}') && --depth < 0)
-        {
-            return true;
-        }
-    }
-
-    return false;
-}
-
-// The file's text when it is clean UTF-8 that the JSON reader can take safely, else nothing.
-std::optional<juce::String> readCleanText (const juce::File& file)
-{
-    juce::MemoryBlock data;
-    if (! file.existsAsFile() || file.getSize() > maxProfileBytes || ! file.loadFileAsData (data))
-        return {};
-
-    auto* text = static_cast<const char*> (data.getData());
-    auto size = data.getSize();
-
-    // Some editors start UTF-8 files with a byte-order mark; it is not part of the JSON.
-    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
-    {
-        text += 3;
-        size -= 3;
-    }
-
-    if (! isCleanUtf8 (text, size) || tooDeepOrUnbalanced (text, size))
-        return {};
-
-    return juce::String::fromUTF8 (text, (int) size);
-}
 } // namespace
 
 juce::ValueTree ControllerMap::readProfile (const juce::File& file)
 {
-    const auto text = readCleanText (file);
-    if (! text)
+    juce::String text;
+    if (readJsonText (file, maxProfileBytes, text).failed())
         return {};
 
-    const auto root = juce::JSON::parse (*text);
+    const auto root = juce::JSON::parse (text);
     const auto* object = root.getDynamicObject();
     if (object == nullptr || object->getProperty ("format").toString() != formatTag)
         return {};

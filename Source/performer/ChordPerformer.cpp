@@ -76,7 +76,20 @@ void ChordPerformer::prepare (double newSampleRate)
 void ChordPerformer::reset()
 {
     sink.stopAllNotes (blockPosition);
+    auditioned = {};
 
+    chordSize = 0;
+    stepNoteCount = 0;
+    bassNote = -1;
+    nextStepSample = -1;
+    gateOffSample = -1;
+    soundingRoot.store (-1);
+    publishChord (false);
+    forgetKeys();
+}
+
+void ChordPerformer::forgetKeys()
+{
     for (auto& channel : noteOrder)
         channel.fill (0);
     for (auto& channel : noteCount)
@@ -85,15 +98,7 @@ void ChordPerformer::reset()
         channel.fill (0.0f);
     sustainDown.fill (false);
     noteCounter = 0;
-
-    chordSize = 0;
-    stepNoteCount = 0;
-    bassNote = -1;
     rootNote = -1;
-    nextStepSample = -1;
-    gateOffSample = -1;
-    soundingRoot.store (-1);
-    publishChord (false);
 }
 
 double ChordPerformer::tempoOf (const PerformanceSettings& settings, const HostTransport& transport) noexcept

@@ -3,8 +3,10 @@
 // ChordPerformer is the heart of Nuvel and Nuvel Chords: which notes to play and when. Every key
 // played becomes the root of a chord, built from the settings and played as a block chord, strum,
 // arpeggio or pulse, with hold, the sustain pedal, voice leading and a separate bass note; when
-// the root key is released, the chord falls back to the most recent key still down. Every note
-// start and stop goes to its NoteSink at its sample: Nuvel's synth, or Nuvel Chords' MIDI output.
+// the root key is released, the chord falls back to the most recent key still down. A key that
+// holds a learned chord plays that chord instead, while custom chords are on. While a chord is
+// being learned, every key plays its own note and nothing else. Every note start and stop goes to
+// its NoteSink at its sample: Nuvel's synth, or Nuvel Chords' MIDI output.
 //
 // It needs nothing but the standard library. Its owner reads the settings once per block and
 // hands them over with the host's transport, then passes the block's MIDI messages (those the
@@ -12,6 +14,7 @@
 // never allocates, locks or waits; soundingRoot is the one value other threads read.
 
 #include "engine/Chord.h"
+#include "performer/ChordLearner.h"
 #include "performer/NoteSink.h"
 #include "performer/PerformanceSettings.h"
 #include "performer/PlayedChord.h"
@@ -81,6 +84,17 @@ public:
     /** The chord played last, sounding or not, read whole from any thread. */
     PlayedChord lastChord() const noexcept;
 
+    /** Learning a chord, from the next key pressed: until it ends, every key plays its own note
+        and nothing else, and nothing sounds from before. */
+    void startLearning();
+    void stopLearning();
+    /** What learning has gathered so far, for any thread. */
+    const ChordLearner& learning() const noexcept { return learner; }
+
+    /** Plays the chord a key of the block's chord set holds, as it is, until stopAudition. */
+    void startAudition (int key);
+    void stopAudition();
+
     /** The root of the sounding chord, -1 for none. */
     std::atomic<int> soundingRoot { -1 };
 
@@ -88,6 +102,9 @@ private:
     friend class PerformerProbe;
 
     void triggerChord (int note, float velocity);
+    /** Forgets the keys down, the pedals and the chord's key; sounds nothing. */
+    void forgetKeys();
+    const LearnedChord* learnedChordOf (int note) const noexcept;
     void releaseChord();
     void resumeHeldChord();
     void playStep();
@@ -95,6 +112,10 @@ private:
     void releaseBassNote();
     void startStepNote (int note);
     bool handleController (int channel, int number, int value);
+    /** A note played while learning: it sounds as itself, and the learner hears it. */
+    void playLearningNote (int channel, int note, int velocity);
+    /** The chord for a note: the one its key learned, when custom chords are on, or built. */
+    Chord chordFor (int note) const;
     /** Publishes the chord played last, and whether it sounds. */
     void publishChord (bool sounding) noexcept;
 
@@ -130,6 +151,9 @@ private:
     bool wasPlaying = false;
     bool wasHolding = false;
     int64_t lastHarmonyFingerprint = 0;
+
+    ChordLearner learner;
+    LearnedChord auditioned; // the chord an audition plays, until it stops
 
     // The chord played last, and for other threads its words (see ChordPerformer.cpp); the version
     // is odd while the audio thread writes them.

@@ -1,5 +1,7 @@
 #include "performer/ChordPerformer.h"
 
+#include <algorithm>
+
 namespace nuvel
 {
 namespace
@@ -36,6 +38,12 @@ bool ChordPerformer::handleMessage (const uint8_t* data, int size)
     // System messages carry no channel; they count as channel 1, as everything does here.
     const auto channel = status != systemStatus ? (data[0] & 0x0f) + 1 : 1;
     const auto ch = (size_t) channel - 1;
+
+    if (learner.isLearning() && (status == noteOnStatus || status == noteOffStatus))
+    {
+        playLearningNote (channel, data[1], status == noteOnStatus ? data[2] : 0);
+        return true;
+    }
 
     if (status == noteOnStatus && data[2] != 0)
     {
@@ -134,6 +142,112 @@ bool ChordPerformer::handleController (int channel, int number, int value)
     }
 }
 
+void ChordPerformer::playLearningNote (int channel, int note, int velocity)
+{
+    if (velocity > 0)
+    {
+        sink.startNote (note, (float) velocity / 127.0f, false, channel, blockPosition);
+        learner.noteOn (note);
+    }
+    else
+    {
+        sink.stopNote (note, false, channel, blockPosition);
+        learner.noteOff (note);
+    }
+}
+
+void ChordPerformer::startLearning()
+{
+    // The chord that sounded goes into its release; the keys that played it are forgotten.
+    stopAudition();
+    releaseChord();
+    forgetKeys();
+    learner.start();
+}
+
+void ChordPerformer::stopLearning()
+{
+    // The notes still held go into their release, as their keys' own ends would have let them.
+    for (int note = 0; note < ChordSet::numKeys; ++note)
+        if (learner.isDown (note))
+            sink.stopNote (note, false, 1, blockPosition);
+
+    stopAudition();
+    learner.stop();
+    forgetKeys();
+}
+
+void ChordPerformer::startAudition (int key)
+{
+    stopAudition();
+
+    if (settings.chordSet == nullptr || key < 0 || key >= ChordSet::numKeys)
+        return;
+
+    auditioned = settings.chordSet->keys[(size_t) key];
+    for (int i = 0; i < auditioned.count; ++i)
+        sink.startNote (auditioned.notes[(size_t) i], chordVelocity, false, 1, blockPosition);
+}
+
+void ChordPerformer::stopAudition()
+{
+    for (int i = 0; i < auditioned.count; ++i)
+        sink.stopNote (auditioned.notes[(size_t) i], false, 1, blockPosition);
+
+    auditioned = {};
+}
+
+const LearnedChord* ChordPerformer::learnedChordOf (int note) const noexcept
+{
+    if (! settings.customChords || settings.chordSet == nullptr)
+        return nullptr;
+
+    const auto& learned = settings.chordSet->keys[(size_t) note];
+    return learned.count > 0 ? &learned : nullptr;
+}
+
+Chord ChordPerformer::chordFor (int note) const
+{
+    const auto* learned = learnedChordOf (note);
+
+    if (learned == nullptr)
+    {
+        ChordSettings chordSettings;
+        chordSettings.type = settings.chordType;
+        chordSettings.keyMode = settings.keyMode;
+        chordSettings.key = settings.key;
+        chordSettings.inversion = settings.inversion;
+        chordSettings.spread = settings.spread;
+        chordSettings.octave = settings.octave;
+        chordSettings.sixth = settings.extension == 0;
+        chordSettings.seventh = settings.extension == 1;
+        chordSettings.major7 = settings.extension == 2;
+        chordSettings.ninth = settings.extension == 3;
+        chordSettings.voiceLead = settings.voiceLead;
+        chordSettings.scale = settings.scale;
+        chordSettings.extensionsFromKey = settings.extensionsFromKey;
+        return makeChord (note, chordSettings, previousChord.count >= 1 ? &previousChord : nullptr);
+    }
+
+    // A learned chord sounds as it was voiced, only moved by the octave setting (as a whole, back
+    // into the keyboard where that would leave it); its lowest note stands as its root.
+    Chord chord;
+    chord.count = learned->count;
+    for (int i = 0; i < chord.count; ++i)
+        chord.notes[(size_t) i] = learned->notes[(size_t) i] + 12 * std::clamp (settings.octave, -2, 2);
+
+    while (chord.notes[0] < 0)
+        for (int i = 0; i < chord.count; ++i)
+            chord.notes[(size_t) i] += 12;
+    while (chord.notes[(size_t) chord.count - 1] > 127)
+        for (int i = 0; i < chord.count; ++i)
+            chord.notes[(size_t) i] -= 12;
+
+    chord.root = chord.notes[0];
+    chord.degree = -1;
+    return chord;
+}
+
 void ChordPerformer::triggerChord (int note, float velocity)
 {
     // The previous chord's voices go into their release stage, not cut.
@@ -142,22 +256,8 @@ void ChordPerformer::triggerChord (int note, float velocity)
     rootNote = note;
     chordVelocity = velocity;
 
-    ChordSettings chordSettings;
-    chordSettings.type = settings.chordType;
-    chordSettings.keyMode = settings.keyMode;
-    chordSettings.key = settings.key;
-    chordSettings.inversion = settings.inversion;
-    chordSettings.spread = settings.spread;
-    chordSettings.octave = settings.octave;
-    chordSettings.sixth = settings.extension == 0;
-    chordSettings.seventh = settings.extension == 1;
-    chordSettings.major7 = settings.extension == 2;
-    chordSettings.ninth = settings.extension == 3;
-    chordSettings.voiceLead = settings.voiceLead;
-    chordSettings.scale = settings.scale;
-    chordSettings.extensionsFromKey = settings.extensionsFromKey;
-
-    const auto chord = makeChord (note, chordSettings, previousChord.count >= 1 ? &previousChord : nullptr);
+    const auto learned = learnedChordOf (note) != nullptr;
+    const auto chord = chordFor (note);
     previousChord = chord;
     chordNotes = chord.notes;
     chordSize = chord.count;
@@ -180,7 +280,7 @@ void ChordPerformer::triggerChord (int note, float velocity)
         sink.startNote (bass, velocity, true, chordChannel, blockPosition);
     }
 
-    lastPlayed = { chordNotes, chordSize, bassNote, chord.root, chord.degree, false, velocity, chordChannel, true };
+    lastPlayed = { chordNotes, chordSize, bassNote, chord.root, chord.degree, learned, velocity, chordChannel, true };
     sink.chordStarted (lastPlayed, blockPosition);
     publishChord (true);
 

@@ -23,7 +23,7 @@ int64_t harmonyFingerprint (const PerformanceSettings& settings) noexcept
 {
     // The settings added since lead, each as its own value: at their defaults (0) the number is
     // the one the first eleven digits always gave.
-    const std::array<int, 2> addedDigits { settings.scale, settings.extensionsFromKey ? 1 : 0 };
+    const std::array<int, 3> addedDigits { settings.customChords ? 1 : 0, settings.scale, settings.extensionsFromKey ? 1 : 0 };
 
     // In the order of the digits; a neutral setting gives the digit 4.
     const std::array<int, 10> digits { settings.chordType, settings.keyMode, settings.key, settings.inversion, settings.spread,

@@ -4,6 +4,8 @@
 // plug-in reads them from its parameters once per block, and the host's transport. Plain records,
 // so that the performer needs nothing but the standard library.
 
+#include "performer/ChordSet.h"
+
 namespace nuvel
 {
 struct PerformanceSettings
@@ -19,6 +21,11 @@ struct PerformanceSettings
     int extension = 3; // 0 sixth, 1 minor seventh, 2 major seventh, 3 ninth, -1 none
     int scale = 0;     // of the key modes: 0 the key mode's own (major or minor), then the modes
     bool extensionsFromKey = false;
+
+    // The chords players taught keys: a key that holds one plays it while customChords is on. The
+    // set is a snapshot that stays valid for the block.
+    bool customChords = false;
+    const ChordSet* chordSet = nullptr;
 
     // The separate bass note: an octave offset from the chord's root, -2..0.
     bool bass = true;

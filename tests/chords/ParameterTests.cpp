@@ -94,6 +94,7 @@ std::vector<ParameterRow> table()
     rows.push_back (choice ("scale", "Scale", { "Major or minor", "Dorian", "Phrygian", "Lydian", "Mixolydian", "Locrian",
                                                 "Harmonic minor", "Melodic minor" }, 0));
     rows.push_back (toggle ("extensionsFromKey", "Extensions from key", false));
+    rows.push_back (toggle ("customChords", "Custom chords", false));
 
     return rows;
 }
@@ -117,8 +118,8 @@ TEST (Parameters, AreThe51RowsOfTheTableInOrderThenThoseAddedSince)
     NuvelProcessor processor;
     const auto& published = processor.getParameters();
     const auto rows = table();
-    ASSERT_EQ (published.size(), 53);
-    ASSERT_EQ (rows.size(), 53u);
+    ASSERT_EQ (published.size(), 54);
+    ASSERT_EQ (rows.size(), 54u);
 
     for (size_t i = 0; i < rows.size(); ++i)
     {

@@ -318,6 +318,7 @@ TEST_P (HostLoading, PublishesTheParametersInTableOrder)
     EXPECT_EQ (order[50], vst3 ? "Knob 8 MIDI CC" : "knob8");
     EXPECT_EQ (order[51], vst3 ? "Scale" : "scale");
     EXPECT_EQ (order[52], vst3 ? "Extensions from key" : "extensionsFromKey");
+    EXPECT_EQ (order[53], vst3 ? "Custom chords" : "customChords");
 }
 
 TEST_P (HostLoading, AfterARestoreTheHostReadsTheRestoredValues)

@@ -1,5 +1,6 @@
 #include "ProcessorSetup.h"
 
+#include "chords/ChordSetFile.h"
 #include "chords/StateXml.h"
 
 #include <cmath>
@@ -63,6 +64,18 @@ juce::Result loadState (NuvelProcessor& processor, const juce::File& file)
         return juce::Result::fail (path + " is not a saved Nuvel state");
 
     processor.setStateInformation (data.getData(), (int) data.getSize());
+    return juce::Result::ok();
+}
+
+juce::Result loadChordSet (NuvelProcessor& processor, const juce::File& file)
+{
+    NamedChordSet set;
+    if (const auto read = chordSetFiles::read (file, set); read.failed())
+        return juce::Result::fail ("cannot play the chord set " + file.getFullPathName() + ": " + read.getErrorMessage());
+
+    processor.setChordSet (set.chords, set.name);
+    if (auto* customChords = processor.parameters.getParameter ("customChords"))
+        customChords->setValueNotifyingHost (1.0f);
     return juce::Result::ok();
 }
 

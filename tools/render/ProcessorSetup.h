@@ -13,6 +13,9 @@ namespace render
 /** Fails for a missing or unreadable file and for data that is not a saved Nuvel state. */
 juce::Result loadState (NuvelProcessor& processor, const juce::File& file);
 
+/** Plays with the chord set of a file, custom chords on; fails with the reason a file is refused. */
+juce::Result loadChordSet (NuvelProcessor& processor, const juce::File& file);
+
 /** Accepts the index 0..11, or a preset's name with or without its number, in any case. */
 juce::Result selectPreset (NuvelProcessor& processor, const juce::String& indexOrName);
 

@@ -77,6 +77,7 @@ juce::Result checkDistinctPaths (const RenderOptions& options)
     const std::pair<const char*, const std::optional<juce::File>*> paths[] {
         { "the MIDI file", &options.midiFile },
         { "--output", &options.output },
+        { "--chord-set", &options.chordSet },
         { "--midi-output", &options.midiOutput },
         { "--state-out", &options.stateOut },
         { "--editor-png", &options.editorPng },
@@ -149,7 +150,7 @@ juce::Result parseArguments (const juce::StringArray& arguments, RenderOptions& 
         }
 
         static const juce::StringArray valueOptions { "--output", "--midi-output", "--preset", "--set", "--rate", "--block", "--host-tempo",
-                                                      "--transport", "--tail", "--state-in", "--state-out", "--editor-png" };
+                                                      "--transport", "--tail", "--state-in", "--chord-set", "--state-out", "--editor-png" };
         if (! valueOptions.contains (argument))
             return fail ("unknown option '" + argument + "' (see --help)");
 
@@ -171,6 +172,8 @@ juce::Result parseArguments (const juce::StringArray& arguments, RenderOptions& 
             options.midiOutput = file();
         else if (argument == "--state-in")
             options.stateIn = file();
+        else if (argument == "--chord-set")
+            options.chordSet = file();
         else if (argument == "--state-out")
             options.stateOut = file();
         else if (argument == "--editor-png")
@@ -242,6 +245,8 @@ juce::String helpText (const juce::StringArray& presetNames)
             "                          switch, otherwise the value itself (mode=3, tempo=96); may be\n"
             "                          repeated; applied in order after the preset\n"
             "  --state-in FILE         load a saved plug-in state first, as a host reopening a project\n"
+            "  --chord-set FILE        play with the chord set of a chord set file (JSON), custom\n"
+            "                          chords on; a damaged file is refused with the reason\n"
             "  --state-out FILE        save the plug-in state, after the preset and the settings\n"
             "  --editor-png FILE       save a picture of the editor with these settings (needs a\n"
             "                          display; xvfb-run provides one)\n"

@@ -34,6 +34,7 @@ struct RenderOptions
     std::optional<juce::File> output;
     std::optional<juce::File> midiOutput;
     std::optional<juce::File> stateIn;
+    std::optional<juce::File> chordSet;
     std::optional<juce::File> stateOut;
     std::optional<juce::File> editorPng;
 

@@ -84,6 +84,10 @@ juce::Result run (const juce::StringArray& arguments)
         if (auto selected = render::selectPreset (processor, options.preset); selected.failed())
             return selected;
 
+    if (options.chordSet)
+        if (auto loaded = render::loadChordSet (processor, *options.chordSet); loaded.failed())
+            return loaded;
+
     if (auto applied = render::applySettings (processor, options.settings); applied.failed())
         return applied;
 
