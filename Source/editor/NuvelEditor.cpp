@@ -46,9 +46,13 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
       voiceLeadSwitch (plugin.parameters, "voiceLead", "VOICE LEAD"),
       holdSwitch (plugin.parameters, "hold", "HOLD"),
       bassSwitch (plugin.parameters, "bass", "BASS"),
-      keyboard (plugin.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard),
+      keyboard (plugin.keyboardState, [this] (int note) { return plugin.chordSet().keys[(size_t) note].count > 0; },
+                [this] (int note) { return learnCard.isGathered (note); }),
       takeStrip (plugin),
       chordDrag (takeStrip.files, [this] { return TitledClip { plugin.clipOfLastChord(), "Nuvel chord" }; }),
+      chordSetMenu (plugin),
+      customChordsSwitch (plugin.parameters, "customChords", "CUSTOM CHORDS"),
+      learnCard (plugin),
       tooltipWindow (&editor, 650)
 {
     if (makesSound())
@@ -64,7 +68,7 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
                                                                   &voiceLeadSwitch, &holdSwitch, &bassSwitch, &presetBox,
                                                                   &previousButton, &nextButton, &allOffButton,
                                                                   &midiButton, &detailsButton, &keyboard, &takeStrip,
-                                                                  &chordDrag })
+                                                                  &chordDrag, &chordSetMenu, &learnButton, &customChordsSwitch })
         if (widget != nullptr)
             content.addAndMakeVisible (widget);
 
@@ -110,6 +114,22 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
     };
 
     chordDrag.setName ("Chord");
+
+    // The chord set: chosen, learned, switched on. Learning covers the chord display; it is added
+    // last, over everything there.
+    learnButton.setTooltip ("Teach a key a chord: press the key, then play the chord, or click its notes below.");
+    learnButton.onClick = [this]
+    {
+        setNoticeTicks = 0;
+        learnCard.start();
+    };
+    customChordsSwitch.setTooltip ("Keys that hold a learned chord play it; the others play the chord the harmony settings build.");
+    chordSetMenu.onNotice = [this] (const juce::String& notice, bool failed)
+    {
+        setNotice = notice;
+        setNoticeTicks = failed ? -1 : 72;
+    };
+    content.addChildComponent (learnCard);
 
     voiceLeadSwitch.setTooltip ("Choose nearby chord voicings for smooth movement between roots.");
     holdSwitch.setTooltip ("Keep the last chord playing after you release the key.");
@@ -189,6 +209,11 @@ void NuvelEditor::Impl::layout()
     // under the keys it sends, in its MIDI out card.
     takeStrip.setBounds (makesSound() ? juce::Rectangle<int> (206, 668, 688, 46) : takesInKeysOutArea());
     chordDrag.setBounds (headlineArea());
+
+    chordSetMenu.setBounds (404, 37, 196, 36);
+    learnButton.setBounds (606, 37, 84, 36);
+    customChordsSwitch.setBounds (404, 81, 160, 21);
+    learnCard.setBounds (screenArea());
 }
 
 void NuvelEditor::Impl::update()
@@ -214,6 +239,12 @@ void NuvelEditor::Impl::update()
     }
 
     takeStrip.refresh();
+    chordSetMenu.refresh();
+    learnCard.refresh();
+    updateKeyboardMarks();
+
+    if (setNoticeTicks > 0 && --setNoticeTicks == 0)
+        setNotice.clear();
 
     // The chord played last can be dragged until another is played, sounding or not.
     const auto lastChord = plugin.performer.lastChord();
@@ -228,6 +259,21 @@ void NuvelEditor::Impl::update()
         presetBox.setSelectedItemIndex (current, juce::dontSendNotification);
 
     content.repaint (screenArea());
+}
+
+void NuvelEditor::Impl::updateKeyboardMarks()
+{
+    // Repainted only when a mark changes: the keys that hold chords, or the notes gathered.
+    std::array<bool, 128> gathered {};
+    for (int note = 0; note < 128; ++note)
+        gathered[(size_t) note] = learnCard.isGathered (note);
+
+    if (plugin.chordSet() == markedSet && gathered == markedGathered)
+        return;
+
+    markedSet = plugin.chordSet();
+    markedGathered = gathered;
+    keyboard.repaint();
 }
 
 void NuvelEditor::Impl::stepPreset (int step)

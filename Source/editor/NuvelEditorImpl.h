@@ -4,8 +4,11 @@
 // look-and-feel they draw with, and the state of the level meter. It is shared only by the
 // editor's own sources (construction and refresh, painting).
 
+#include "editor/ChordKeyboard.h"
+#include "editor/ChordSetMenu.h"
 #include "editor/HarmonyPad.h"
 #include "editor/Knob.h"
+#include "editor/LearnCard.h"
 #include "editor/LookAndFeel.h"
 #include "editor/NuvelEditor.h"
 #include "editor/PopOver.h"
@@ -74,16 +77,30 @@ struct NuvelEditor::Impl
 
     std::array<std::unique_ptr<nuvel::editor::HarmonyPad>, 8> pads;
     std::array<std::unique_ptr<nuvel::editor::Knob>, 8> knobs; // Nuvel only
-    juce::MidiKeyboardComponent keyboard;
+    nuvel::editor::ChordKeyboard keyboard;
     nuvel::editor::TakeStrip takeStrip;
     nuvel::editor::ClipDragSource chordDrag; // over the chord's name, writing through the strip's files
+    nuvel::editor::ChordSetMenu chordSetMenu;
+    juce::TextButton learnButton { "LEARN" };
+    nuvel::editor::ParameterSwitch customChordsSwitch;
+    nuvel::editor::LearnCard learnCard; // over the chord display while a chord is learned
     juce::TooltipWindow tooltipWindow;
     nuvel::editor::PopOver popOver;
 
     float meterLevel = 0.0f;
 
+    // What became of a chord set file, shown in the chord display: a failure until the next
+    // action on the chord sets, a success for a moment.
+    juce::String setNotice;
+    int setNoticeTicks = 0;
+
+    // What the keyboard marks as it was last painted.
+    nuvel::ChordSet markedSet;
+    std::array<bool, 128> markedGathered {};
+
 private:
     void stepPreset (int step);
+    void updateKeyboardMarks();
     void allOff();
     void openDetails();
     void openControllerSetup();

@@ -1,4 +1,5 @@
 #include "chords/PluginCore.h"
+#include "editor/ChordKeyboard.h"
 #include "editor/NuvelEditorImpl.h"
 #include "performer/Harmony.h"
 #include "editor/Style.h"
@@ -40,6 +41,7 @@ const Caption captions[] {
 
 // Nuvel's own: its sound library and its sound section.
 const Caption soundCaptions[] {
+    { "YOUR CHORDS", false, 10.5f, { 404, 16, 286, 17 } },
     { "SOUND LIBRARY", false, 10.5f, { 708, 16, 260, 17 } },
     { "ORIGINAL SOUNDS", false, 9.0f, { 708, 81, 186, 17 } },
     { "02  /  SOUND", true, 10.5f, { 742, 135, 209, 20 } },
@@ -48,13 +50,12 @@ const Caption soundCaptions[] {
 
 // Nuvel Chords' own: its setups and the keys it sends on.
 const Caption midiCaptions[] {
+    { "YOUR CHORDS", false, 10.5f, { 404, 16, 286, 17 } },
     { "CHORD LIBRARY", false, 10.5f, { 708, 16, 260, 17 } },
     { "ORIGINAL SETUPS", false, 9.0f, { 708, 81, 186, 17 } },
     { "02  /  MIDI OUT", true, 10.5f, { 742, 135, 209, 20 } },
     { "TO YOUR INSTRUMENT", false, 9.0f, { 932, 137, 150, 18 } },
 };
-
-const char* const noteNames[] { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" };
 
 void drawCaption (juce::Graphics& g, const juce::String& text, juce::Colour colour, float size, juce::Rectangle<int> area)
 {
@@ -116,11 +117,6 @@ void NuvelEditor::Impl::paint (juce::Graphics& g)
     g.drawText ("Nuvel", 87, 14, 220, 70, left, true);
     drawCaption (g, makesSound() ? "C H O R D   I N S T R U M E N T" : "C H O R D S   A S   M I D I", mutedColour, 10.0f, { 31, 83, 340, 16 });
 
-    g.setColour (inkColour.withAlpha (0.17f));
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 28; ++column)
-            g.fillEllipse (404.0f + 7.0f * (float) column, 39.0f + 7.0f * (float) row, 1.6f, 1.6f);
-
     g.setColour (lineColour);
     g.drawHorizontalLine (109, 28.0f, 1092.0f);
 
@@ -159,13 +155,7 @@ void NuvelEditor::Impl::drawScreen (juce::Graphics& g)
 
     g.setColour (inkColour.withAlpha (0.1f));
     g.fillRoundedRectangle (area.translated (0.0f, 2.0f), 10.0f);
-
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff244b3e), area.getX(), area.getY(),
-                                             juce::Colour (0xff17392f), area.getRight(), area.getBottom(), false));
-    g.fillRoundedRectangle (area, 9.0f);
-
-    g.setColour (juce::Colour (0xff102b24));
-    g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, area.getWidth() - 1.0f, area.getHeight() - 1.0f, 9.0f, 1.0f);
+    drawDisplayFace (g, area);
 
     drawCaption (g, "HARMONIC FIELD", mistColour.withAlpha (0.65f), 9.0f, { 426, 139, 164, 18 });
 
@@ -192,7 +182,8 @@ void NuvelEditor::Impl::drawScreen (juce::Graphics& g)
     const auto* idle = chord.count > 0 ? "The last chord you played.\nDrag it into your DAW."
                      : makesSound()    ? "Choose a sound. Play any key.\nFollow your ears."
                                        : "Choose a setup. Play any key.\nYour instrument follows.";
-    g.drawFittedText (live ? "One note becomes a little world." : idle, 426, 309, 261, 43, left, 2);
+    const auto* line = live ? "One note becomes a little world." : idle;
+    g.drawFittedText (setNotice.isNotEmpty() ? setNotice : juce::String (line), 426, 309, 261, 43, left, 3);
 
     g.setColour (mistColour.withAlpha (0.16f));
     g.drawHorizontalLine (398, 426.0f, 687.0f);
@@ -241,7 +232,7 @@ void NuvelEditor::Impl::drawKeysOut (juce::Graphics& g)
     juce::StringArray keys;
     for (int key = 0; key < 128; ++key)
         if ((((*keysOut)[(size_t) key / 64].load (std::memory_order_relaxed) >> (key % 64)) & 1u) != 0)
-            keys.add (juce::String (noteNames[key % 12]) + juce::String (key / 12 - 1));
+            keys.add (keyName (key));
 
     // Middle C is C4, as on the keyboard below.
     g.setColour (keys.isEmpty() ? mutedColour : inkColour);

@@ -8,4 +8,14 @@ juce::Font font (float size, bool bold)
 {
     return instruments::ui::controllerFont (size, bold);
 }
+
+void drawDisplayFace (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff244b3e), area.getX(), area.getY(),
+                                             juce::Colour (0xff17392f), area.getRight(), area.getBottom(), false));
+    g.fillRoundedRectangle (area, 9.0f);
+
+    g.setColour (juce::Colour (0xff102b24));
+    g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, area.getWidth() - 1.0f, area.getHeight() - 1.0f, 9.0f, 1.0f);
+}
 } // namespace nuvel::editor

@@ -27,4 +27,7 @@ inline const std::array<juce::Colour, 8> padColours { juce::Colour (0xffc9323f),
 
 /** Every text of the editor is drawn with this font. */
 juce::Font font (float size, bool bold);
+
+/** The chord display's dark face, which the learning card laid over it shares. */
+void drawDisplayFace (juce::Graphics& g, juce::Rectangle<float> area);
 } // namespace nuvel::editor
