@@ -37,7 +37,7 @@ bench: build
 tsan: setup
 	@cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUVEL_TSAN=ON
 	@cmake --build $(TSAN_DIR) --parallel $(JOBS) --target nuvel_tests nuvel_performer_tests
-	@cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1" ./nuvel_performer_tests --gtest_filter='TakeCapture*'
+	@cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1" ./nuvel_performer_tests --gtest_filter='TakeCapture*:ChordSetExchange*'
 	@cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1" xvfb-run -a ./nuvel_tests --gtest_filter='ThreadSafety*:EditorLifecycle*'
 
 clean:

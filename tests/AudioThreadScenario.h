@@ -1,13 +1,15 @@
 #pragma once
 
 // A long, varied session of what reaches the audio thread: every performance mode, every
-// preset, engine switches, bound pads and knobs, learn captures, legacy-parameter changes, a
-// transport stop, panic and reset requests, a system-exclusive message and thousands of
-// seeded random MIDI messages, for either plug-in. The real-time safety and thread-safety tests
+// preset, engine switches, bound pads and knobs, learn captures, chord sets switched while they
+// play, a chord learned and auditioned, legacy-parameter changes, a transport stop, panic and
+// reset requests, a system-exclusive message and thousands of seeded random MIDI messages, for
+// either plug-in. The real-time safety and thread-safety tests
 // replay it; `onBlock` wraps each processBlock call.
 
 #include "OfflineDriver.h"
 #include "TestParameters.h"
+#include "chords/FactoryChordSets.h"
 
 #include <functional>
 #include <random>
@@ -88,6 +90,30 @@ public:
         betweenBlocks ([&] { processor.controllerMap.beginLearn (9); });
         block ({ juce::MidiMessage::controllerEvent (1, 64, 127), juce::MidiMessage::controllerEvent (2, 21, 5) });
         block ({ juce::MidiMessage::controllerEvent (2, 21, 65) });
+
+        // The factory sets in turn, each switched while a chord of the last one still sounds, then
+        // a chord learned, a key taught it, and the chord auditioned.
+        set ("customChords", 1.0f);
+        for (const auto& chordSet : factoryChordSets())
+        {
+            block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
+            betweenBlocks ([&] { processor.setChordSet (chordSet.chords, chordSet.name); });
+            block ({});
+            block ({ juce::MidiMessage::noteOff (1, 60), juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) });
+            block ({ juce::MidiMessage::noteOff (1, 62) });
+        }
+        betweenBlocks ([&] { processor.requestLearning (true); });
+        block ({ juce::MidiMessage::noteOn (1, 61, (juce::uint8) 100) });
+        block ({ juce::MidiMessage::noteOff (1, 61) });
+        block ({ juce::MidiMessage::noteOn (1, 49, (juce::uint8) 100), juce::MidiMessage::noteOn (1, 56, (juce::uint8) 100),
+                 juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100) });
+        block ({ juce::MidiMessage::noteOff (1, 49), juce::MidiMessage::noteOff (1, 56), juce::MidiMessage::noteOff (1, 64) });
+        betweenBlocks ([&] { processor.setLearnedChord (61, { { 49, 56, 64 }, 3 }); });
+        block ({ juce::MidiMessage::noteOn (1, 61, (juce::uint8) 100) });
+        betweenBlocks ([&] { processor.requestAudition (61); });
+        block ({});
+        betweenBlocks ([&] { processor.requestAudition (-1); });
+        block ({ juce::MidiMessage::noteOff (1, 61) });
 
         set ("padEnabled", 1.0f);
         block ({ juce::MidiMessage::noteOn (10, 36, (juce::uint8) 100) });

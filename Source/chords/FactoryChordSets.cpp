@@ -30,7 +30,7 @@ const Factory factories[] {
     // its flat ninth, a Lydian fourth degree and a thirteenth on the seventh.
     { "A minor colours",
       { { 57, { 45, 52, 55, 59, 60 } }, { 59, { 47, 53, 57, 62 } }, { 60, { 48, 55, 59, 64 } }, { 62, { 50, 53, 60, 64 } },
-        { 64, { 40, 56, 62, 65 } }, { 65, { 41, 52, 57, 59 } }, { 67, { 43, 53, 59, 64 } }, { 69, { 57, 60, 64, 71 } } } },
+        { 64, { 40, 56, 62, 65 } }, { 65, { 41, 48, 52, 57, 59 } }, { 67, { 43, 53, 59, 64 } }, { 69, { 57, 60, 64, 71 } } } },
 
     // Chords moving over a low C that stays, one a white key.
     { "Chords over a pedal C",

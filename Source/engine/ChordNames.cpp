@@ -551,8 +551,16 @@ std::string nameOfNotes (const int* notes, int count)
     if (set.count() == 1)
         return pitchClassName (sorted.front());
 
+    // Two pitch classes are an interval; more than two notes of a root and its fifth above it,
+    // the power chord.
     if (set.count() == 2)
+    {
+        const int lowest = pitchClassOf (sorted.front());
+        if (sorted.size() > 2 && set[(size_t) ((lowest + 7) % 12)])
+            return pitchClassName (lowest) + std::string ("5");
+
         return intervalName (sorted, set);
+    }
 
     const auto best = bestReading (sorted, set);
     return best ? best->name : listOf (sorted);

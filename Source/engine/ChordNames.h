@@ -28,7 +28,8 @@ std::string chordSymbol (int root, const int* notes, int count);
     symbols: the root is found from the notes. Every pitch class that sounds is tried as the root,
     and every plain chord over a bass that is not in it ("F/G"); the most usual of these names
     wins, the lowest root of equals. One pitch class: its name. Two pitch classes: the interval
-    from the lowest note up to the other, "C-E (maj 3rd)". No known name: the pitch classes in the
+    from the lowest note up to the other, "C-E (maj 3rd)", or when a root is doubled under its
+    fifth, the power chord "C5". No known name: the pitch classes in the
     order they sound from the lowest note, each once, "C-Db-D". Chords with a known name have a
     third, or a sus tone held by a perfect fifth (a sus4 also by a minor seventh alone), and only
     the tensions usual over their kind of chord: a flat ninth over a dominant seventh, say, but

@@ -355,18 +355,28 @@ juce::MemoryBlock stateSavedBeforeTheScales()
 const int phrase[] { 50, 52, 55, 57, 59, 61, 62, 66, 69, 71, 73, 74 };
 } // namespace
 
-TEST (SavedState, AStateSavedBeforeTheScalesLoadsWithThemAtTheirDefaultsAndPlaysAsItDid)
+TEST (SavedState, AStateSavedBeforeTheAdditionsLoadsWithThemAtTheirDefaultsAndPlaysAsItDid)
 {
-    // What the phrase gave before the scales existed: Nuvel's samples and Nuvel Chords' MIDI.
+    // What the phrase gave before the scales and the chord sets existed: Nuvel's samples and
+    // Nuvel Chords' MIDI.
     constexpr uint64_t nuvelSamples = 11932387625932492617ull;
     constexpr uint64_t chordsMessages = 4823628236948121516ull;
+
+    // Loaded where the settings added since, and a chord set, were in use.
+    nuvel::ChordSet learned;
+    for (const auto root : phrase)
+        learned.keys[(size_t) root] = { { 40, 47, 52 }, 3 };
 
     NuvelProcessor nuvel { juce::File() };
     setParameter (nuvel, "scale", 3.0f);
     setParameter (nuvel, "extensionsFromKey", 1.0f);
+    setParameter (nuvel, "customChords", 1.0f);
+    nuvel.setChordSet (learned, "In use");
     restore (nuvel, stateSavedBeforeTheScales());
     EXPECT_EQ (nuvel.value ("scale"), 0.0f);
     EXPECT_EQ (nuvel.value ("extensionsFromKey"), 0.0f);
+    EXPECT_EQ (nuvel.value ("customChords"), 0.0f);
+    EXPECT_TRUE (nuvel.chordSet().isEmpty());
 
     OfflineDriver driver (nuvel, 48000.0, 256);
     for (size_t i = 0; i < std::size (phrase); ++i)
@@ -381,8 +391,11 @@ TEST (SavedState, AStateSavedBeforeTheScalesLoadsWithThemAtTheirDefaultsAndPlays
 
     NuvelChordsProcessor chords { juce::File() };
     setParameter (chords, "scale", 6.0f);
+    setParameter (chords, "customChords", 1.0f);
+    chords.setChordSet (learned, "In use");
     chords.setStateInformation (stateSavedBeforeTheScales().getData(), (int) stateSavedBeforeTheScales().getSize());
     EXPECT_EQ (chords.value ("scale"), 0.0f);
+    EXPECT_TRUE (chords.chordSet().isEmpty());
 
     chords.setPlayConfigDetails (0, 0, 48000.0, 256);
     chords.prepareToPlay (48000.0, 256);

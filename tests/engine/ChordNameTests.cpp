@@ -317,7 +317,9 @@ TEST (ChordNameOfNotes, NamesSinglePitchClassesIntervalsAndUnnamedNotes)
         { { 60, 64 }, "C-E (maj 3rd)" },
         { { 64, 72 }, "E-C (min 6th)" },
         { { 60, 79 }, "C-G (5th)" },
-        { { 48, 55, 60 }, "C-G (5th)" }, // a power chord is two pitch classes
+        { { 48, 55, 60 }, "C5" },        // a root doubled under its fifth: the power chord
+        { { 55, 60, 67 }, "G-C (4th)" }, // the fifth lowest: an interval still
+        { { 48, 52, 60 }, "C-E (maj 3rd)" },
         { { 60, 61 }, "C-Db (min 2nd)" },
         { { 61, 63 }, "C#-D# (maj 2nd)" },
         { { 62, 68 }, "D-G# (tritone)" },
