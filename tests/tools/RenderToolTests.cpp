@@ -400,6 +400,41 @@ TEST (RenderTool, SavesTheEditorPictureWithoutRendering)
     EXPECT_GT (image.getHeight(), 0);
 }
 
+TEST (RenderTool, PlaysAChordSetFileAndRefusesADamagedOneWithItsReason)
+{
+    TemporaryFolder folder;
+    const auto chords = folder.file ("chords.mid");
+    const auto set = folder.file ("colours.json");
+    ASSERT_TRUE (set.replaceWithText (R"({ "format": "NuvelChordSet", "version": 1, "name": "Test",
+        "chords": [ { "key": 60, "notes": [ 48, 55, 63, 70 ] } ] })"));
+
+    // C plays the set's Cm7 with its bass; E, which holds nothing, its E major with a ninth.
+    auto run = renderMelodyAsMidi (folder, chords, {});
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto before = tempoAndNotesOf (chords);
+    chords.deleteFile();
+
+    const auto melody = folder.file ("melody.mid");
+    run = runTool ({ melody.getFullPathName(), "--chord-set", set.getFullPathName(), "--midi-output", chords.getFullPathName(),
+                     "--set", "sync=0", "--set", "tempo=96", "--tail", "1", "--quiet" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto events = tempoAndNotesOf (chords);
+    ASSERT_GE (events.size(), 6u);
+    EXPECT_EQ (std::vector<juce::String> (events.begin() + 1, events.begin() + 6),
+               (std::vector<juce::String> { "768 on 2 24 100", "768 on 2 48 100", "768 on 2 55 100", "768 on 2 63 100", "768 on 2 70 100" }));
+    EXPECT_EQ (markersOf (chords), (std::vector<juce::String> { "768 Cm7", "1536 Eadd9" }));
+    EXPECT_NE (events, before);
+
+    // A damaged set: the reason, and nothing written.
+    ASSERT_TRUE (set.replaceWithText (R"({ "format": "NuvelChordSet", "version": 1, "chords": [ { "key": 60, "notes": [ 48, 200 ] } ] })"));
+    chords.deleteFile();
+    run = runTool ({ melody.getFullPathName(), "--chord-set", set.getFullPathName(), "--midi-output", chords.getFullPathName(), "--quiet" });
+    EXPECT_NE (run.exitCode, 0);
+    EXPECT_EQ (run.output.trim(), "nuvel-render: cannot play the chord set " + set.getFullPathName()
+                                      + ": Chord 1: its notes must be whole numbers from 0 to 127.");
+    EXPECT_FALSE (chords.exists());
+}
+
 TEST (RenderTool, RefusesBadInputWithOneLineAndWritesNothing)
 {
     TemporaryFolder folder;
@@ -435,6 +470,8 @@ TEST (RenderTool, RefusesBadInputWithOneLineAndWritesNothing)
         { "MIDI output over the MIDI file read", { midi, "--midi-output", midi, "--output", output } },
         { "MIDI output folder missing", { midi, "--midi-output", path ("missing/out.mid"), "--output", output } },
         { "editor picture without a display", { "--editor-png", path ("out.png"), "--state-out", state }, { "DISPLAY=:9999" } },
+        { "missing chord set", { midi, "--chord-set", path ("missing.json"), "--output", output } },
+        { "chord set that is no chord set", { midi, "--chord-set", path ("text.mid"), "--output", output } },
     };
 
     for (const auto& testCase : cases)

@@ -1,0 +1,275 @@
+#include "EditorTestSupport.h"
+#include "OfflineDriver.h"
+#include "performer/PerformerHarness.h"
+#include "TestParameters.h"
+#include "chords/FactoryChordSets.h"
+#include "editor/ChordKeyboard.h"
+#include "editor/ChordSetMenu.h"
+#include "editor/LearnCard.h"
+#include "plugins/NuvelChordsProcessor.h"
+
+#include <X11/Xlib.h>
+
+// Teaching keys chords in the window: with a keyboard, with the mouse alone, replacing, removing
+// and auditioning, and that learning sounds only what is played and leaves nothing on.
+
+using namespace editorTests;
+using nuvel::editor::ChordKeyboard;
+using nuvel::editor::LearnCard;
+
+namespace
+{
+nuvel::LearnedChord chordOf (std::initializer_list<int> notes)
+{
+    nuvel::LearnedChord chord;
+    for (const auto note : notes)
+        chord.notes[(size_t) chord.count++] = (uint8_t) note;
+    return chord;
+}
+
+/** A press and release of the mouse on a key of the window's keyboard, as the framework delivers them. */
+void click (ChordKeyboard& keyboard, int note)
+{
+    const auto area = keyboard.getRectangleForKey (note);
+    const juce::Point<float> at (area.getCentreX(), area.getY() + area.getHeight() * 0.85f);
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    const auto event = [&] (bool down)
+    {
+        return juce::MouseEvent (source, at, down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                 juce::MouseInputSource::defaultTiltY, &keyboard, &keyboard, now, at, now, 1, false);
+    };
+    keyboard.mouseDown (event (true));
+    keyboard.mouseUp (event (false));
+}
+
+class LearnCardTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        processor.observeNotes (&sounded);
+    }
+
+    void TearDown() override { processor.observeNotes (nullptr); }
+
+    LearnCard& card() { return *findFirst<LearnCard> (canvas()); }
+    ChordKeyboard& keyboard() { return *findFirst<ChordKeyboard> (canvas()); }
+    juce::Button& cardButton (const juce::String& name) { return named<juce::Button> (card(), name); }
+
+    /** A few blocks, the editor refreshed after them. */
+    void play (int64_t samples = 1024)
+    {
+        sounded.blockStart = driver.renderedSamples();
+        driver.render (samples);
+        tick();
+    }
+
+    void pressAndRelease (std::initializer_list<int> notes)
+    {
+        for (const auto note : notes)
+            driver.noteOn (driver.renderedSamples(), note);
+        play();
+        for (const auto note : notes)
+            driver.noteOff (driver.renderedSamples(), note);
+        play();
+    }
+
+    performerTests::RecordingSink sounded;
+    OfflineDriver driver { processor, 48000.0, 256 };
+};
+} // namespace
+
+TEST_F (LearnCardTest, LearnsAChordPlayedOnAKeyboardAndSoundsOnlyWhatIsPlayed)
+{
+    ASSERT_FALSE (card().isVisible());
+    click (named<juce::Button> (canvas(), "LEARN"));
+    play();
+    ASSERT_TRUE (card().isVisible());
+
+    // The key: it sounds as itself, no chord and no bass.
+    driver.noteOn (driver.renderedSamples(), 60);
+    play();
+    EXPECT_EQ (sounded.held(), (std::vector<int> { 60 }));
+    EXPECT_TRUE (sounded.held (true).empty());
+    driver.noteOff (driver.renderedSamples(), 60);
+    play();
+
+    // The chord, played whole: taken once its notes are released, and the key plays it from then on.
+    pressAndRelease ({ 48, 55, 63, 70 });
+    EXPECT_EQ (processor.chordSet().keys[60], chordOf ({ 48, 55, 63, 70 }));
+    EXPECT_EQ (processor.value ("customChords"), 1.0f) << "a learned chord is played at once";
+    EXPECT_TRUE (sounded.held().empty()) << "nothing left on";
+    const auto learnedImage = snapshot (*editor, "editor-learned.png");
+
+    driver.noteOn (driver.renderedSamples(), 60);
+    play();
+    EXPECT_EQ (sounded.held(), (std::vector<int> { 48, 55, 63, 70 }));
+    EXPECT_EQ (sounded.held (true), (std::vector<int> { 24 }));
+    EXPECT_EQ (processor.getChordDescription(), "Cm7");
+}
+
+TEST_F (LearnCardTest, LearnsAChordClickedNoteByNoteWithTheMouseAndConfirmed)
+{
+    // The keyboard takes a click only where it can be seen: in a window on the desktop, whose X
+    // errors its host would keep to itself.
+    const auto hostsHandler = XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
+    editor->addToDesktop (0);
+
+    click (named<juce::Button> (canvas(), "LEARN"));
+    play();
+
+    click (keyboard(), 62);
+    play();
+    for (const auto note : { 50, 57, 65, 60, 57 }) // the second A takes the first out again
+    {
+        click (keyboard(), note);
+        play();
+    }
+
+    EXPECT_TRUE (card().isGathered (50) && card().isGathered (65) && card().isGathered (60));
+    EXPECT_FALSE (card().isGathered (57));
+    ASSERT_TRUE (cardButton ("CONFIRM").isEnabled());
+    ASSERT_NO_FATAL_FAILURE (snapshot (*editor, "editor-learning.png"));
+
+    click (cardButton ("CONFIRM"));
+    play();
+    EXPECT_EQ (processor.chordSet().keys[62], chordOf ({ 50, 60, 65 }));
+    EXPECT_TRUE (sounded.held().empty()) << "the clicks left nothing on";
+    EXPECT_FALSE (card().isGathered (50));
+
+    editor->removeFromDesktop();
+    XSetErrorHandler (hostsHandler);
+}
+
+TEST_F (LearnCardTest, AKeysChordIsHeardReplacedAndRemoved)
+{
+    processor.setChordSet (factoryChordSets()[0].chords, factoryChordSets()[0].name);
+    setParameter (processor, "customChords", 1.0f);
+
+    click (named<juce::Button> (canvas(), "LEARN"));
+    play();
+    pressAndRelease ({ 62 });
+    ASSERT_TRUE (cardButton ("PLAY").isVisible()) << "D4 holds Dm7";
+    ASSERT_TRUE (cardButton ("REMOVE").isVisible());
+
+    // Heard while PLAY is held down, and no longer.
+    cardButton ("PLAY").setState (juce::Button::buttonDown);
+    play();
+    EXPECT_EQ (sounded.held(), (std::vector<int> { 50, 57, 60, 65 }));
+    cardButton ("PLAY").setState (juce::Button::buttonNormal);
+    play();
+    EXPECT_TRUE (sounded.held().empty());
+
+    // Replaced by a chord played whole.
+    pressAndRelease ({ 50, 53, 57, 60, 64 });
+    EXPECT_EQ (processor.chordSet().keys[62], chordOf ({ 50, 53, 57, 60, 64 }));
+
+    // Removed: the key plays the chord the settings build.
+    click (named<juce::Button> (canvas(), "LEARN"));
+    play();
+    pressAndRelease ({ 62 });
+    click (cardButton ("REMOVE"));
+    play();
+    EXPECT_EQ (processor.chordSet().keys[62].count, 0);
+    EXPECT_EQ (processor.chordSet().keys[60].count, 4) << "the others stay";
+}
+
+TEST_F (LearnCardTest, CancellingOrClosingTheWindowEndsLearningWithNothingLeftOn)
+{
+    click (named<juce::Button> (canvas(), "LEARN"));
+    play();
+    pressAndRelease ({ 64 });
+    driver.noteOn (driver.renderedSamples(), 52);
+    driver.noteOn (driver.renderedSamples(), 59);
+    play();
+    EXPECT_EQ (sounded.held(), (std::vector<int> { 52, 59 }));
+
+    click (cardButton ("CANCEL"));
+    play();
+    EXPECT_TRUE (sounded.held().empty()) << "the notes held end with the learning";
+    EXPECT_FALSE (card().isVisible());
+    EXPECT_EQ (processor.chordSet().keys[64].count, 0) << "nothing was learned";
+    driver.noteOff (driver.renderedSamples(), 52);
+    driver.noteOff (driver.renderedSamples(), 59);
+    play();
+
+    // Learning again, then the window closes: the next key plays its chord again.
+    click (named<juce::Button> (canvas(), "LEARN"));
+    play();
+    editor.reset();
+    driver.noteOn (driver.renderedSamples(), 60);
+    sounded.blockStart = driver.renderedSamples();
+    driver.render (512);
+    EXPECT_EQ (sounded.held(), (std::vector<int> { 60, 64, 67, 74 }));
+}
+
+TEST_F (LearnCardTest, TheKeyboardMarksTheKeysThatHoldChordsAndTheMenuPlaysAFactorySet)
+{
+    auto& menu = *findFirst<nuvel::editor::ChordSetMenu> (canvas());
+    EXPECT_EQ (menu.getText(), "No chord set");
+    menu.chooseItem ("A minor colours");
+    EXPECT_EQ (processor.chordSetName(), "A minor colours");
+    EXPECT_EQ (processor.value ("customChords"), 1.0f) << "choosing a set plays it";
+    tick();
+
+    driver.noteOn (driver.renderedSamples(), 64);
+    play();
+    EXPECT_EQ (processor.getChordDescription(), "E7b9");
+
+    const auto image = snapshot (*editor, "editor-chord-set.png");
+    const auto keyArea = [&] (int note)
+    {
+        const auto area = keyboard().getRectangleForKey (note).toNearestInt();
+        return editor->getLocalArea (&keyboard(), area.withTrimmedTop (area.getHeight() * 2 / 3));
+    };
+    EXPECT_GT (countNear (image, keyArea (57), nuvel::editor::deepColour, 12), 10) << "A3 holds a chord: a dot";
+    EXPECT_EQ (countNear (image, keyArea (55), nuvel::editor::deepColour, 12), 0) << "G3 holds none";
+
+    menu.chooseItem ("No chord set");
+    EXPECT_TRUE (processor.chordSet().isEmpty());
+}
+
+TEST (ChordsLearnCard, NuvelChordsLearnsAndSendsTheChord)
+{
+    NuvelChordsProcessor processor;
+    NuvelEditor editor (processor, processor.keysOut);
+    editor.setVisible (true);
+    auto& canvas = *findFirst<nuvel::editor::Canvas> (editor);
+
+    processor.setPlayConfigDetails (0, 0, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> none (0, 256);
+    std::vector<int> on;
+    const auto block = [&] (std::initializer_list<juce::MidiMessage> messages)
+    {
+        juce::MidiBuffer midi;
+        for (const auto& message : messages)
+            midi.addEvent (message, 0);
+        processor.processBlock (none, midi);
+        for (const auto metadata : midi)
+            if (metadata.getMessage().isNoteOn())
+                on.push_back (metadata.getMessage().getNoteNumber());
+        editor.timerCallback();
+    };
+
+    click (named<juce::Button> (canvas, "LEARN"));
+    block ({});
+    block ({ juce::MidiMessage::noteOn (1, 65, (juce::uint8) 90) });
+    block ({ juce::MidiMessage::noteOff (1, 65) });
+    block ({ juce::MidiMessage::noteOn (1, 41, (juce::uint8) 90), juce::MidiMessage::noteOn (1, 57, (juce::uint8) 90),
+             juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), juce::MidiMessage::noteOn (1, 67, (juce::uint8) 90) });
+    ASSERT_NO_FATAL_FAILURE (snapshot (editor, "chords-editor-learning.png"));
+    block ({ juce::MidiMessage::noteOff (1, 41), juce::MidiMessage::noteOff (1, 57), juce::MidiMessage::noteOff (1, 64),
+             juce::MidiMessage::noteOff (1, 67) });
+    EXPECT_EQ (processor.chordSet().keys[65], chordOf ({ 41, 57, 64, 67 }));
+    EXPECT_EQ (on, (std::vector<int> { 65, 41, 57, 64, 67 })) << "each key sent as itself while learning";
+
+    on.clear();
+    block ({ juce::MidiMessage::noteOn (1, 65, (juce::uint8) 90) });
+    std::sort (on.begin(), on.end());
+    EXPECT_EQ (on, (std::vector<int> { 17, 41, 57, 64, 67 })) << "Fmaj9 with its bass";
+}
