@@ -268,8 +268,16 @@ TEST (ChordsLearnCard, NuvelChordsLearnsAndSendsTheChord)
     EXPECT_EQ (processor.chordSet().keys[65], chordOf ({ 41, 57, 64, 67 }));
     EXPECT_EQ (on, (std::vector<int> { 65, 41, 57, 64, 67 })) << "each key sent as itself while learning";
 
+    // What became of it is put away with a click, and the key plays its chord.
+    auto& card = *findFirst<LearnCard> (canvas);
+    EXPECT_TRUE (card.isVisible());
+    card.mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                    &card, &card, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false));
+    EXPECT_FALSE (card.isVisible());
     on.clear();
     block ({ juce::MidiMessage::noteOn (1, 65, (juce::uint8) 90) });
     std::sort (on.begin(), on.end());
     EXPECT_EQ (on, (std::vector<int> { 17, 41, 57, 64, 67 })) << "Fmaj9 with its bass";
+    EXPECT_EQ (processor.getChordDescription(), "Fmaj9");
+    ASSERT_NO_FATAL_FAILURE (snapshot (editor, "chords-editor-chord-set.png"));
 }
