@@ -161,19 +161,13 @@ juce::Result write (const juce::File& file, const NamedChordSet& set)
             continue;
 
         juce::Array<juce::var> notes;
-        nuvel::PlayedChord played;
         for (int i = 0; i < chord.count; ++i)
-        {
             notes.add ((int) chord.notes[(size_t) i]);
-            played.notes[(size_t) i] = chord.notes[(size_t) i];
-        }
-        played.count = chord.count;
-        played.learned = true;
 
         auto* record = new juce::DynamicObject();
         record->setProperty (keyProperty, key);
         record->setProperty (notesProperty, notes);
-        record->setProperty (nameProperty, juce::String::fromUTF8 (nuvel::chordName (played).c_str()));
+        record->setProperty (nameProperty, juce::String::fromUTF8 (nuvel::chordName (chord).c_str()));
         chords.add (juce::var (record));
     }
 

@@ -1,7 +1,7 @@
 #include "editor/LearnCard.h"
 
 #include "chords/PluginCore.h"
-#include "editor/ChordKeyboard.h"
+#include "editor/KeyboardMarks.h"
 #include "editor/LookAndFeel.h"
 #include "editor/Style.h"
 #include "editor/Widgets.h"
@@ -18,15 +18,9 @@ constexpr int ticksShown = 72;
 
 constexpr auto left = juce::Justification::centredLeft;
 
-/** The name of a learned chord, from its notes. */
 juce::String nameOf (const nuvel::LearnedChord& chord)
 {
-    nuvel::PlayedChord played;
-    played.count = chord.count;
-    played.learned = true;
-    for (int i = 0; i < chord.count; ++i)
-        played.notes[(size_t) i] = chord.notes[(size_t) i];
-    return juce::String::fromUTF8 (nuvel::chordName (played).c_str());
+    return juce::String::fromUTF8 (nuvel::chordName (chord).c_str());
 }
 
 juce::String notesOf (const nuvel::LearnedChord& chord)

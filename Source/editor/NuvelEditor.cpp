@@ -46,8 +46,9 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
       voiceLeadSwitch (plugin.parameters, "voiceLead", "VOICE LEAD"),
       holdSwitch (plugin.parameters, "hold", "HOLD"),
       bassSwitch (plugin.parameters, "bass", "BASS"),
-      keyboard (plugin.keyboardState, [this] (int note) { return plugin.chordSet().keys[(size_t) note].count > 0; },
-                [this] (int note) { return learnCard.isGathered (note); }),
+      keyboard (plugin.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard),
+      keyboardMarks (keyboard, [this] (int note) { return plugin.chordSet().keys[(size_t) note].count > 0; },
+                     [this] (int note) { return learnCard.isGathered (note); }),
       takeStrip (plugin),
       chordDrag (takeStrip.files, [this] { return TitledClip { plugin.clipOfLastChord(), "Nuvel chord" }; }),
       chordSetMenu (plugin),
@@ -67,7 +68,7 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
                                                                   &keyModeMenu, &inversionMenu, &rateMenu, &spreadMenu,
                                                                   &voiceLeadSwitch, &holdSwitch, &bassSwitch, &presetBox,
                                                                   &previousButton, &nextButton, &allOffButton,
-                                                                  &midiButton, &detailsButton, &keyboard, &takeStrip,
+                                                                  &midiButton, &detailsButton, &keyboard, &keyboardMarks, &takeStrip,
                                                                   &chordDrag, &chordSetMenu, &learnButton, &customChordsSwitch })
         if (widget != nullptr)
             content.addAndMakeVisible (widget);
@@ -204,6 +205,7 @@ void NuvelEditor::Impl::layout()
     bassSwitch.setBounds (861, 609, 82, 35);
     detailsButton.setBounds (956, 609, 120, 35);
     keyboard.setBounds (28, 716, keyboardWidth, 76);
+    keyboardMarks.setBounds (keyboard.getBounds());
 
     // Nuvel keeps its takes in the keyboard's header, between the two footer lines; Nuvel Chords
     // under the keys it sends, in its MIDI out card.
@@ -273,7 +275,7 @@ void NuvelEditor::Impl::updateKeyboardMarks()
 
     markedSet = plugin.chordSet();
     markedGathered = gathered;
-    keyboard.repaint();
+    keyboardMarks.repaint();
 }
 
 void NuvelEditor::Impl::stepPreset (int step)

@@ -4,9 +4,9 @@
 // look-and-feel they draw with, and the state of the level meter. It is shared only by the
 // editor's own sources (construction and refresh, painting).
 
-#include "editor/ChordKeyboard.h"
 #include "editor/ChordSetMenu.h"
 #include "editor/HarmonyPad.h"
+#include "editor/KeyboardMarks.h"
 #include "editor/Knob.h"
 #include "editor/LearnCard.h"
 #include "editor/LookAndFeel.h"
@@ -77,7 +77,8 @@ struct NuvelEditor::Impl
 
     std::array<std::unique_ptr<nuvel::editor::HarmonyPad>, 8> pads;
     std::array<std::unique_ptr<nuvel::editor::Knob>, 8> knobs; // Nuvel only
-    nuvel::editor::ChordKeyboard keyboard;
+    juce::MidiKeyboardComponent keyboard;
+    nuvel::editor::KeyboardMarks keyboardMarks; // over the keyboard
     nuvel::editor::TakeStrip takeStrip;
     nuvel::editor::ClipDragSource chordDrag; // over the chord's name, writing through the strip's files
     nuvel::editor::ChordSetMenu chordSetMenu;

@@ -1,5 +1,5 @@
 #include "chords/PluginCore.h"
-#include "editor/ChordKeyboard.h"
+#include "editor/KeyboardMarks.h"
 #include "editor/NuvelEditorImpl.h"
 #include "performer/Harmony.h"
 #include "editor/Style.h"

@@ -17,6 +17,17 @@ int highestExtension (int mask)
 
     return 0;
 }
+
+/** Every note that sounds of a chord: its notes and its bass. */
+std::array<int, Chord::maxNotes + 1> soundingNotes (const PlayedChord& chord, int& count)
+{
+    std::array<int, Chord::maxNotes + 1> notes {};
+    count = std::clamp (chord.count, 0, Chord::maxNotes);
+    std::copy (chord.notes.begin(), chord.notes.begin() + count, notes.begin());
+    if (chord.bass >= 0)
+        notes[(size_t) count++] = chord.bass;
+    return notes;
+}
 } // namespace
 
 int64_t harmonyFingerprint (const PerformanceSettings& settings) noexcept
@@ -60,25 +71,20 @@ int chooseExtension (int mask, int previousMask, int selected, bool preferNew) n
     return highestExtension (keep);
 }
 
-namespace
-{
-/** Every note that sounds of a chord: its notes and its bass. */
-std::array<int, Chord::maxNotes + 1> soundingNotes (const PlayedChord& chord, int& count)
-{
-    std::array<int, Chord::maxNotes + 1> notes {};
-    count = std::clamp (chord.count, 0, Chord::maxNotes);
-    std::copy (chord.notes.begin(), chord.notes.begin() + count, notes.begin());
-    if (chord.bass >= 0)
-        notes[(size_t) count++] = chord.bass;
-    return notes;
-}
-} // namespace
-
 std::string chordName (const PlayedChord& chord)
 {
     int count = 0;
     const auto notes = soundingNotes (chord, count);
     return chord.learned ? nameOfNotes (notes.data(), count) : chordSymbol (chord.root, notes.data(), count);
+}
+
+std::string chordName (const LearnedChord& chord)
+{
+    PlayedChord played;
+    played.learned = true;
+    played.count = chord.count;
+    std::copy (chord.notes.begin(), chord.notes.begin() + chord.count, played.notes.begin());
+    return chordName (played);
 }
 
 std::string degreeName (const PlayedChord& chord)

@@ -4,6 +4,7 @@
 // which of several extension switches stays on, and what the sounding chord is called.
 
 #include "performer/PerformanceSettings.h"
+#include "performer/ChordSet.h"
 #include "performer/PlayedChord.h"
 
 #include <cstdint>
@@ -25,6 +26,9 @@ int chooseExtension (int mask, int previousMask, int selected, bool preferNew) n
 /** The name of a chord as it was played, in the usual symbols: its notes and bass over the root
     it was built on ("G7sus4", "E/G#"), or from its notes alone when it was learned. */
 std::string chordName (const PlayedChord& chord);
+
+/** The name of a learned chord, from its notes. */
+std::string chordName (const LearnedChord& chord);
 
 /** A chord's degree in the key modes' scale as a roman numeral ("ii7", "V7", "vii°"); empty
     outside the key modes. */

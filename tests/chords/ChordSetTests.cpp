@@ -33,16 +33,6 @@ NamedChordSet minorColours()
     return set;
 }
 
-std::string nameOf (const nuvel::LearnedChord& chord)
-{
-    nuvel::PlayedChord played;
-    played.learned = true;
-    played.count = chord.count;
-    for (int i = 0; i < chord.count; ++i)
-        played.notes[(size_t) i] = chord.notes[(size_t) i];
-    return nuvel::chordName (played);
-}
-
 juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
 {
     juce::MemoryBlock block;
@@ -210,7 +200,7 @@ TEST (ChordSetFiles, TheFactorySetsNameTheirChordsByTheirUse)
         EXPECT_EQ (held, (int) expected[i].chords.size()) << expected[i].set;
 
         for (const auto& [key, name] : expected[i].chords)
-            EXPECT_EQ (nameOf (factory[i].chords.keys[(size_t) key]), name) << expected[i].set << ", key " << key;
+            EXPECT_EQ (nuvel::chordName (factory[i].chords.keys[(size_t) key]), name) << expected[i].set << ", key " << key;
     }
 }
 

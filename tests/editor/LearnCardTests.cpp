@@ -3,7 +3,6 @@
 #include "performer/PerformerHarness.h"
 #include "TestParameters.h"
 #include "chords/FactoryChordSets.h"
-#include "editor/ChordKeyboard.h"
 #include "editor/ChordSetMenu.h"
 #include "editor/LearnCard.h"
 #include "plugins/NuvelChordsProcessor.h"
@@ -14,7 +13,6 @@
 // and auditioning, and that learning sounds only what is played and leaves nothing on.
 
 using namespace editorTests;
-using nuvel::editor::ChordKeyboard;
 using nuvel::editor::LearnCard;
 
 namespace
@@ -28,7 +26,7 @@ nuvel::LearnedChord chordOf (std::initializer_list<int> notes)
 }
 
 /** A press and release of the mouse on a key of the window's keyboard, as the framework delivers them. */
-void click (ChordKeyboard& keyboard, int note)
+void click (juce::MidiKeyboardComponent& keyboard, int note)
 {
     const auto area = keyboard.getRectangleForKey (note);
     const juce::Point<float> at (area.getCentreX(), area.getY() + area.getHeight() * 0.85f);
@@ -57,7 +55,7 @@ protected:
     void TearDown() override { processor.observeNotes (nullptr); }
 
     LearnCard& card() { return *findFirst<LearnCard> (canvas()); }
-    ChordKeyboard& keyboard() { return *findFirst<ChordKeyboard> (canvas()); }
+    juce::MidiKeyboardComponent& keyboard() { return *findFirst<juce::MidiKeyboardComponent> (canvas()); }
     juce::Button& cardButton (const juce::String& name) { return named<juce::Button> (card(), name); }
 
     /** A few blocks, the editor refreshed after them. */

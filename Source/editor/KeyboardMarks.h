@@ -1,0 +1,30 @@
+#pragma once
+
+// KeyboardMarks lies over the playable on-screen keyboard and marks what the chord set says of
+// each key: a dot on every key that holds a learned chord, and a lime tint on the notes being
+// gathered into a chord while one is learned. It takes no clicks: they reach the keyboard below.
+// (It is laid over the framework's keyboard rather than derived from it: the keyboard is a
+// listener of the keyboard state, which the audio thread calls, and a class derived from it would
+// change under the audio thread's feet while it is made and unmade.)
+
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <functional>
+
+namespace nuvel::editor
+{
+class KeyboardMarks : public juce::Component
+{
+public:
+    KeyboardMarks (const juce::MidiKeyboardComponent& keyboard, std::function<bool (int)> holdsChord, std::function<bool (int)> isGathered);
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    const juce::MidiKeyboardComponent& keyboard;
+    const std::function<bool (int)> holdsChord, isGathered;
+};
+
+/** A key as the keyboard labels it, middle C being C4: "C4", "Eb3". */
+juce::String keyName (int note);
+} // namespace nuvel::editor
