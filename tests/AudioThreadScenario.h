@@ -37,10 +37,15 @@ public:
     ~AudioThreadScenario() { processor.setPlayHead (nullptr); }
 
     /** Message-thread work between blocks (parameter changes, learn, presets) runs through
-        `betweenBlocks`, so a test can run it on another thread. */
+        `betweenBlocks`, so a test can run it on another thread. What only the message thread may
+        ever do (choosing a chord set) goes to `messageThreadOnly`, or to `betweenBlocks` without it. */
     void run (const std::function<void (const std::function<void()>&)>& onBlock,
-              const std::function<void (const std::function<void()>&)>& betweenBlocks)
+              const std::function<void (const std::function<void()>&)>& betweenBlocks,
+              std::function<void (const std::function<void()>&)> messageThreadOnly = {})
     {
+        if (! messageThreadOnly)
+            messageThreadOnly = betweenBlocks;
+
         const auto block = [&] (std::initializer_list<juce::MidiMessage> messages)
         {
             midi.clear();
@@ -97,7 +102,7 @@ public:
         for (const auto& chordSet : factoryChordSets())
         {
             block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
-            betweenBlocks ([&] { processor.setChordSet (chordSet.chords, chordSet.name); });
+            messageThreadOnly ([&] { processor.setChordSet (chordSet.chords, chordSet.name); });
             block ({});
             block ({ juce::MidiMessage::noteOff (1, 60), juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) });
             block ({ juce::MidiMessage::noteOff (1, 62) });
@@ -108,7 +113,7 @@ public:
         block ({ juce::MidiMessage::noteOn (1, 49, (juce::uint8) 100), juce::MidiMessage::noteOn (1, 56, (juce::uint8) 100),
                  juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100) });
         block ({ juce::MidiMessage::noteOff (1, 49), juce::MidiMessage::noteOff (1, 56), juce::MidiMessage::noteOff (1, 64) });
-        betweenBlocks ([&] { processor.setLearnedChord (61, { { 49, 56, 64 }, 3 }); });
+        messageThreadOnly ([&] { processor.setLearnedChord (61, { { 49, 56, 64 }, 3 }); });
         block ({ juce::MidiMessage::noteOn (1, 61, (juce::uint8) 100) });
         betweenBlocks ([&] { processor.requestAudition (61); });
         block ({});

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 // The audio thread plays the whole scenario while this (the message) thread loads presets, edits
-// bindings, learns, selects extensions and saves and restores the state as fast as it can.
+// bindings, learns, selects extensions, chooses the chord sets the scenario asks for and saves and
+// restores the state as fast as it can.
 // Built with ThreadSanitizer (`make tsan`) this proves the two threads share only what they
 // may; in the ordinary build it is a stress test that must not crash or stall.
 TEST (ThreadSafety, MessageThreadWorkWhileTheAudioThreadRenders)
@@ -19,10 +22,29 @@ TEST (ThreadSafety, MessageThreadWorkWhileTheAudioThreadRenders)
     AudioThreadScenario scenario (processor);
     std::atomic<bool> finished { false };
 
+    // What only the message thread may do waits here for it; the audio thread goes on meanwhile.
+    std::mutex queueLock;
+    std::vector<std::function<void()>> queued;
+    const auto runQueued = [&]
+    {
+        std::vector<std::function<void()>> work;
+        {
+            const std::lock_guard<std::mutex> lock (queueLock);
+            work.swap (queued);
+        }
+        for (const auto& item : work)
+            item();
+    };
+
     std::thread audio ([&]
     {
         scenario.run ([] (const auto& processBlock) { processBlock(); },
-                      [] (const auto& hostParameterChange) { hostParameterChange(); });
+                      [] (const auto& hostParameterChange) { hostParameterChange(); },
+                      [&] (const auto& messageThreadWork)
+                      {
+                          const std::lock_guard<std::mutex> lock (queueLock);
+                          queued.push_back (messageThreadWork);
+                      });
         finished.store (true);
     });
 
@@ -30,6 +52,7 @@ TEST (ThreadSafety, MessageThreadWorkWhileTheAudioThreadRenders)
     juce::MemoryBlock state;
     while (! finished.load())
     {
+        runQueued();
         processor.loadPreset (rounds % 12);
         processor.selectExtension (rounds % 4);
         processor.controllerMap.setBinding (2, { Map::note, 1 + rounds % 16, 40 + rounds % 40, 0, true });
@@ -45,6 +68,7 @@ TEST (ThreadSafety, MessageThreadWorkWhileTheAudioThreadRenders)
     }
 
     audio.join();
+    runQueued();
     EXPECT_GT (rounds, 0);
 }
 
