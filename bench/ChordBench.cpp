@@ -19,20 +19,8 @@ nuvel::ChordSettings settingsForNoteCount (int noteCount)
 
 // Plays up and down two octaves of the middle of the keyboard, keeping each chord as the next
 // one's previous chord as the processor does.
-void makeChordOnTheKeyboard (benchmark::State& state)
+void walkTheKeyboard (benchmark::State& state, const nuvel::ChordSettings& settings, nuvel::Chord previous)
 {
-    const int noteCount = static_cast<int> (state.range (0));
-    auto settings = settingsForNoteCount (noteCount);
-    settings.voiceLead = state.range (1) != 0;
-
-    nuvel::Chord previous = nuvel::makeChord (60, settings, nullptr);
-
-    if (previous.count != noteCount)
-    {
-        state.SkipWithError ("the settings do not give the requested note count");
-        return;
-    }
-
     int step = 0;
 
     for (auto _ : state)
@@ -44,6 +32,23 @@ void makeChordOnTheKeyboard (benchmark::State& state)
     }
 }
 
+void makeChordOnTheKeyboard (benchmark::State& state)
+{
+    const int noteCount = static_cast<int> (state.range (0));
+    auto settings = settingsForNoteCount (noteCount);
+    settings.voiceLead = state.range (1) != 0;
+
+    const auto first = nuvel::makeChord (60, settings, nullptr);
+
+    if (first.count != noteCount)
+    {
+        state.SkipWithError ("the settings do not give the requested note count");
+        return;
+    }
+
+    walkTheKeyboard (state, settings, first);
+}
+
 // The same walk in a key: every note snaps to the key's scale and takes its degree's chord.
 void makeChordInAKey (benchmark::State& state)
 {
@@ -51,16 +56,7 @@ void makeChordInAKey (benchmark::State& state)
     settings.keyMode = static_cast<int> (state.range (1));
     settings.key = 2;
 
-    nuvel::Chord previous = nuvel::makeChord (60, settings, nullptr);
-    int step = 0;
-
-    for (auto _ : state)
-    {
-        const int note = 48 + (step * 7) % 25;
-        previous = nuvel::makeChord (note, settings, &previous);
-        benchmark::DoNotOptimize (previous);
-        ++step;
-    }
+    walkTheKeyboard (state, settings, nuvel::makeChord (60, settings, nullptr));
 }
 
 } // namespace

@@ -120,34 +120,14 @@ void ChordLearner::publish() noexcept
     uint64_t notes = 0;
     std::memcpy (&notes, takenChord.notes.data(), sizeof notes);
 
-    const std::array<uint64_t, publishedWords> words {
-        (uint64_t) phase | (uint64_t) (uint8_t) (key + 1) << 8 | (uint64_t) (uint8_t) (takenKey + 1) << 16
-            | (uint64_t) (uint8_t) takenChord.count << 24 | (uint64_t) taken << 32,
-        gathered[0], gathered[1], notes, refused
-    };
-
-    const auto current = version.load (std::memory_order_relaxed);
-    version.store (current + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_release);
-    for (size_t i = 0; i < words.size(); ++i)
-        published[i].store (words[i], std::memory_order_relaxed);
-    version.store (current + 2, std::memory_order_release);
+    published.write ({ (uint64_t) phase | (uint64_t) (uint8_t) (key + 1) << 8 | (uint64_t) (uint8_t) (takenKey + 1) << 16
+                           | (uint64_t) (uint8_t) takenChord.count << 24 | (uint64_t) taken << 32,
+                       gathered[0], gathered[1], notes, refused });
 }
 
 ChordLearner::Progress ChordLearner::progress() const noexcept
 {
-    std::array<uint64_t, publishedWords> words {};
-
-    for (;;)
-    {
-        const auto current = version.load (std::memory_order_acquire);
-        for (size_t i = 0; i < words.size(); ++i)
-            words[i] = published[i].load (std::memory_order_relaxed);
-        std::atomic_thread_fence (std::memory_order_acquire);
-
-        if (current % 2 == 0 && version.load (std::memory_order_relaxed) == current)
-            break;
-    }
+    const auto words = published.read();
 
     Progress result;
     result.phase = (Phase) (uint8_t) words[0];

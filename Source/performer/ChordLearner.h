@@ -10,6 +10,7 @@
 // record, which any other thread reads whole.
 
 #include "performer/ChordSet.h"
+#include "performer/PublishedWords.h"
 
 #include <array>
 #include <atomic>
@@ -70,9 +71,7 @@ private:
     int takenKey = -1;
     uint32_t refused = 0;
 
-    // The record for other threads; the version is odd while the audio thread writes it.
-    static constexpr size_t publishedWords = 5;
-    std::array<std::atomic<uint64_t>, publishedWords> published {};
-    std::atomic<uint32_t> version { 0 };
+    // The record for other threads.
+    PublishedWords<5> published;
 };
 } // namespace nuvel

@@ -180,30 +180,12 @@ void ChordPerformer::endBlock (int numSamples)
 void ChordPerformer::publishChord (bool sounding) noexcept
 {
     lastPlayed.sounding = sounding;
-    const auto words = wordsOf (lastPlayed);
-
-    const auto version = publishedVersion.load (std::memory_order_relaxed);
-    publishedVersion.store (version + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_release);
-    for (size_t i = 0; i < words.size(); ++i)
-        publishedChord[i].store (words[i], std::memory_order_relaxed);
-    publishedVersion.store (version + 2, std::memory_order_release);
+    publishedChord.write (wordsOf (lastPlayed));
 }
 
 PlayedChord ChordPerformer::lastChord() const noexcept
 {
-    ChordWords words {};
-
-    for (;;)
-    {
-        const auto version = publishedVersion.load (std::memory_order_acquire);
-        for (size_t i = 0; i < words.size(); ++i)
-            words[i] = publishedChord[i].load (std::memory_order_relaxed);
-        std::atomic_thread_fence (std::memory_order_acquire);
-
-        if (version % 2 == 0 && publishedVersion.load (std::memory_order_relaxed) == version)
-            return chordOf (words);
-    }
+    return chordOf (publishedChord.read());
 }
 
 bool ChordPerformer::isKeyDown (int channel, int note) const noexcept

@@ -18,6 +18,7 @@
 #include "performer/NoteSink.h"
 #include "performer/PerformanceSettings.h"
 #include "performer/PlayedChord.h"
+#include "performer/PublishedWords.h"
 
 #include <array>
 #include <atomic>
@@ -155,10 +156,8 @@ private:
     ChordLearner learner;
     LearnedChord auditioned; // the chord an audition plays, until it stops
 
-    // The chord played last, and for other threads its words (see ChordPerformer.cpp); the version
-    // is odd while the audio thread writes them.
+    // The chord played last, and for other threads its words (see ChordPerformer.cpp).
     PlayedChord lastPlayed;
-    std::array<std::atomic<uint64_t>, 4> publishedChord {};
-    std::atomic<uint32_t> publishedVersion { 0 };
+    PublishedWords<4> publishedChord;
 };
 } // namespace nuvel
