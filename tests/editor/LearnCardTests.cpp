@@ -101,7 +101,7 @@ TEST_F (LearnCardTest, LearnsAChordPlayedOnAKeyboardAndSoundsOnlyWhatIsPlayed)
     EXPECT_EQ (processor.chordSet().keys[60], chordOf ({ 48, 55, 63, 70 }));
     EXPECT_EQ (processor.value ("customChords"), 1.0f) << "a learned chord is played at once";
     EXPECT_TRUE (sounded.held().empty()) << "nothing left on";
-    const auto learnedImage = snapshot (*editor, "editor-learned.png");
+    ASSERT_NO_FATAL_FAILURE (snapshot (*editor, "editor-learned.png"));
 
     driver.noteOn (driver.renderedSamples(), 60);
     play();
