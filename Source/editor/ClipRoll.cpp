@@ -119,20 +119,23 @@ void ClipRoll::paint (juce::Graphics& g)
     drawNotes (g, noteArea);
 }
 
+float ClipRoll::xOf (juce::Rectangle<float> area, int64_t tick) const
+{
+    const auto totalTicks = (double) std::max<int64_t> (1, barTicks * bars);
+    return area.getX() + (float) ((double) tick / totalTicks) * area.getWidth();
+}
+
 void ClipRoll::drawLabels (juce::Graphics& g, juce::Rectangle<float> area) const
 {
     // Each name from where its chord begins; one that would run into the next is cut short, and
     // one that has no room at all is left out.
-    const auto totalTicks = (double) std::max<int64_t> (1, barTicks * bars);
-    const auto labelFont = font (8.5f, true);
     g.setColour (inkColour);
-    g.setFont (labelFont);
+    g.setFont (font (8.5f, true));
 
     for (size_t i = 0; i < labels.size(); ++i)
     {
-        const auto x = area.getX() + (float) ((double) labels[i].tick / totalTicks) * area.getWidth();
-        const auto nextX = i + 1 < labels.size() ? area.getX() + (float) ((double) labels[i + 1].tick / totalTicks) * area.getWidth()
-                                                 : area.getRight();
+        const auto x = xOf (area, labels[i].tick);
+        const auto nextX = i + 1 < labels.size() ? xOf (area, labels[i + 1].tick) : area.getRight();
         const auto width = nextX - x - 2.0f;
         if (width >= 8.0f)
             g.drawText (labels[i].name, juce::Rectangle<float> (x, area.getY(), width, area.getHeight()),
@@ -142,8 +145,7 @@ void ClipRoll::drawLabels (juce::Graphics& g, juce::Rectangle<float> area) const
 
 void ClipRoll::drawNotes (juce::Graphics& g, juce::Rectangle<float> area) const
 {
-    const auto totalTicks = (double) std::max<int64_t> (1, barTicks * bars);
-    const auto xOf = [&] (int64_t tick) { return area.getX() + (float) ((double) tick / totalTicks) * area.getWidth(); };
+    const auto xOf = [this, area] (int64_t tick) { return ClipRoll::xOf (area, tick); };
 
     // Behind the notes, so that a bar line never crosses one.
     g.setColour (lineColour.withAlpha (0.7f));

@@ -47,6 +47,8 @@ private:
         juce::String name;
     };
 
+    /** Where a tick of the clip lies across an area that shows all its bars. */
+    float xOf (juce::Rectangle<float> area, int64_t tick) const;
     void drawNotes (juce::Graphics& g, juce::Rectangle<float> area) const;
     void drawLabels (juce::Graphics& g, juce::Rectangle<float> area) const;
 
