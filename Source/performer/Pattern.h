@@ -1,0 +1,68 @@
+#pragma once
+
+// A pattern: the rhythm a player writes, one step after another, that plays every chord while the
+// pattern switch is on, in place of the performance mode's own schedule. Each step is a rest, a
+// tie (the notes before go on sounding through it) or a hit: which notes of the chord, an octave
+// move, a velocity, a gate, a strum and a ratchet. A plain record of fixed size, so the audio
+// thread can read it as it is.
+
+#include <array>
+#include <cstdint>
+
+namespace nuvel
+{
+struct PatternStep
+{
+    static constexpr int maxNotes = 16;
+
+    enum class Kind : uint8_t { hit, rest, tie };
+    enum class Strum : uint8_t { none, up, down };
+
+    Kind kind = Kind::hit;
+    // Chord tones by index, 1 the lowest; an index past the chord's size continues an octave up.
+    // No indices (count 0) plays the whole chord.
+    std::array<uint8_t, maxNotes> notes {};
+    int count = 0;
+    int octave = 0;       // -2..2
+    int velocity = 100;   // percent of the velocity played, 1..200 (the result kept within 1..127)
+    float gate = 0.5f;    // share of the step's own length, 0.05..1
+    Strum strum = Strum::none;
+    int ratchet = 1;      // even repeats inside the step, 1..4
+
+    bool operator== (const PatternStep& other) const noexcept
+    {
+        return kind == other.kind && notes == other.notes && count == other.count && octave == other.octave
+            && velocity == other.velocity && gate == other.gate && strum == other.strum && ratchet == other.ratchet;
+    }
+    bool operator!= (const PatternStep& other) const noexcept { return ! (*this == other); }
+};
+
+struct Pattern
+{
+    static constexpr int maxSteps = 32;
+
+    // Step lengths: 1/4, 1/8, 1/8 triplet, 1/16, 1/16 triplet, 1/32, dotted 1/8, dotted 1/16.
+    enum class Rate : uint8_t { quarter, eighth, eighthTriplet, sixteenth, sixteenthTriplet, thirtySecond, dottedEighth, dottedSixteenth };
+    // Where step 1 falls: at each new chord, or on the host's bars (step j at song grid point j).
+    enum class Start : uint8_t { chord, bar };
+
+    Rate rate = Rate::sixteenth;
+    int swing = 50; // 50..75: the share of each pair of steps its first step lasts, in percent
+    Start start = Start::chord;
+    int length = 1; // 1..maxSteps
+    std::array<PatternStep, maxSteps> steps {};
+
+    /** A step's length in quarter notes, before swing. */
+    static constexpr double beatsOf (Rate rate) noexcept
+    {
+        constexpr std::array<double, 8> beats { 1.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0, 0.125, 0.75, 0.375 };
+        return beats[(size_t) rate];
+    }
+
+    bool operator== (const Pattern& other) const noexcept
+    {
+        return rate == other.rate && swing == other.swing && start == other.start && length == other.length && steps == other.steps;
+    }
+    bool operator!= (const Pattern& other) const noexcept { return ! (*this == other); }
+};
+} // namespace nuvel
