@@ -18,6 +18,7 @@
 #include "instruments/ControllerMap.h"
 #include "performer/ChordPerformer.h"
 #include "performer/ChordSetExchange.h"
+#include "performer/Pattern.h"
 #include "performer/TakeCapture.h"
 #include "performer/Takes.h"
 #include "performer/TransportFollower.h"
@@ -113,6 +114,13 @@ public:
     void setChordSet (const nuvel::ChordSet& set, const juce::String& name);
     /** Teaches a key a chord, or takes its chord away (a chord of no notes). */
     void setLearnedChord (int key, const nuvel::LearnedChord& chord);
+
+    // The pattern: the rhythm that plays every chord while the pattern switch is on, saved with
+    // the project (message thread).
+    const nuvel::Pattern& pattern() const noexcept { return patterns.newest(); }
+    const juce::String& patternName() const noexcept { return patternTitle; }
+    /** Puts a whole pattern in place; it plays from the next step on. */
+    void setPattern (const nuvel::Pattern& pattern, const juce::String& name);
 
     /** Learning a chord, started or stopped at the next block (see ChordPerformer::startLearning). */
     void requestLearning (bool learn);
@@ -212,6 +220,9 @@ private:
     nuvel::ChordSetExchange chordSets;
     juce::String setName;
     const nuvel::ChordSet* blockChordSet = nullptr; // the audio thread's
+
+    nuvel::SnapshotExchange<nuvel::Pattern> patterns;
+    juce::String patternTitle;
     static constexpr int noRequest = -2;
     std::atomic<int> learningRequest { noRequest }; // 1 start, 0 stop
     std::atomic<int> auditionRequest { noRequest }; // a key, or -1 to stop

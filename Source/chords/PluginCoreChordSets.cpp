@@ -51,3 +51,9 @@ void PluginCore::handleChordRequests()
             performer.stopAudition();
     }
 }
+
+void PluginCore::setPattern (const nuvel::Pattern& newPattern, const juce::String& name)
+{
+    patternTitle = name;
+    patterns.publish (newPattern);
+}
