@@ -51,9 +51,3 @@ void PluginCore::handleChordRequests()
             performer.stopAudition();
     }
 }
-
-void PluginCore::setPattern (const nuvel::Pattern& newPattern, const juce::String& name)
-{
-    patternTitle = name;
-    patterns.publish (newPattern);
-}
