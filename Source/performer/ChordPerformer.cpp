@@ -76,6 +76,11 @@ void ChordPerformer::prepare (double newSampleRate)
 void ChordPerformer::reset()
 {
     sink.stopAllNotes (blockPosition);
+    endPerformance();
+}
+
+void ChordPerformer::endPerformance()
+{
     auditioned = {};
 
     chordSize = 0;
@@ -115,9 +120,14 @@ bool ChordPerformer::beginBlock (const PerformanceSettings& newSettings, const H
     settings = newSettings;
     currentTempo.store (tempoOf (settings, transport), std::memory_order_relaxed);
 
+    // A stop ends the performance, but what sounds fades as after a key release: a cut here
+    // would click at every stop of the host.
     const auto stopped = wasPlaying && ! transport.playing;
     if (stopped)
-        reset();
+    {
+        sink.releaseAllNotes (blockPosition);
+        endPerformance();
+    }
     wasPlaying = transport.playing;
 
     if (wasHolding && ! settings.hold && rootNote >= 0

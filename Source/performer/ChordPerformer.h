@@ -43,9 +43,9 @@ public:
     void reset();
 
     /** Starts a block with the settings read for it and the host's transport. A transport that
-        has just stopped resets the performance (true is returned then); a hold switched off
-        lets go of a chord whose key is up; a change of the chord's settings rebuilds a
-        sounding chord. */
+        has just stopped ends the performance as reset does, but lets every note go into its
+        release (true is returned then); a hold switched off lets go of a chord whose key is up;
+        a change of the chord's settings rebuilds a sounding chord. */
     bool beginBlock (const PerformanceSettings& settings, const HostTransport& transport);
 
     /** The settings changed inside the block (a controller pad): a chord whose settings changed
@@ -92,7 +92,8 @@ public:
     /** What learning has gathered so far, for any thread. */
     const ChordLearner& learning() const noexcept { return learner; }
 
-    /** Plays the chord a key of the block's chord set holds, as it is, until stopAudition. */
+    /** Plays the chord a key of the block's chord set holds, as it is, until stopAudition: tried,
+        not played (see NoteSink::startTrialNote). */
     void startAudition (int key);
     void stopAudition();
 
@@ -103,6 +104,8 @@ private:
     friend class PerformerProbe;
 
     void triggerChord (int note, float velocity);
+    /** Forgets the chord, its schedule, the audition and the keys; sounds nothing. */
+    void endPerformance();
     /** Forgets the keys down, the pedals and the chord's key; sounds nothing. */
     void forgetKeys();
     const LearnedChord* learnedChordOf (int note) const noexcept;
@@ -113,7 +116,8 @@ private:
     void releaseBassNote();
     void startStepNote (int note);
     bool handleController (int channel, int number, int value);
-    /** A note played while learning: it sounds as itself, and the learner hears it. */
+    /** A note played while learning: it sounds as itself, as a trial note, and the learner
+        hears it. */
     void playLearningNote (int channel, int note, int velocity);
     /** The chord for a note: the one its key learned, when custom chords are on, or built. */
     Chord chordFor (int note) const;

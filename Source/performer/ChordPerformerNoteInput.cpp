@@ -146,12 +146,12 @@ void ChordPerformer::playLearningNote (int channel, int note, int velocity)
 {
     if (velocity > 0)
     {
-        sink.startNote (note, (float) velocity / 127.0f, false, channel, blockPosition);
+        sink.startTrialNote (note, (float) velocity / 127.0f, channel, blockPosition);
         learner.noteOn (note);
     }
     else
     {
-        sink.stopNote (note, false, channel, blockPosition);
+        sink.stopTrialNote (note, channel, blockPosition);
         learner.noteOff (note);
     }
 }
@@ -170,7 +170,7 @@ void ChordPerformer::stopLearning()
     // The notes still held go into their release, as their keys' own ends would have let them.
     for (int note = 0; note < ChordSet::numKeys; ++note)
         if (learner.isDown (note))
-            sink.stopNote (note, false, 1, blockPosition);
+            sink.stopTrialNote (note, 1, blockPosition);
 
     stopAudition();
     learner.stop();
@@ -186,13 +186,13 @@ void ChordPerformer::startAudition (int key)
 
     auditioned = settings.chordSet->keys[(size_t) key];
     for (int i = 0; i < auditioned.count; ++i)
-        sink.startNote (auditioned.notes[(size_t) i], chordVelocity, false, 1, blockPosition);
+        sink.startTrialNote (auditioned.notes[(size_t) i], chordVelocity, 1, blockPosition);
 }
 
 void ChordPerformer::stopAudition()
 {
     for (int i = 0; i < auditioned.count; ++i)
-        sink.stopNote (auditioned.notes[(size_t) i], false, 1, blockPosition);
+        sink.stopTrialNote (auditioned.notes[(size_t) i], 1, blockPosition);
 
     auditioned = {};
 }

@@ -29,8 +29,18 @@ public:
     /** Everything stops at once: every note, and for a synth its tails too. */
     virtual void stopAllNotes (int position) = 0;
 
+    /** Every note stops as its own stop would stop it: a synth lets each go into its release
+        and its effects ring out. */
+    virtual void releaseAllNotes (int position) = 0;
+
     /** A new chord begins at the block's sample position, before any of its notes start: for
         whatever keeps what was played. Sounding it is the note calls' part. */
     virtual void chordStarted (const PlayedChord&, int) {}
+
+    /** A note that is tried, not played: one sounded while a chord is learned, or one of a
+        learned chord auditioned. It sounds as a chord note's start and stop would; a sink that
+        keeps what was played keeps nothing of it. */
+    virtual void startTrialNote (int note, float velocity, int channel, int position) { startNote (note, velocity, false, channel, position); }
+    virtual void stopTrialNote (int note, int channel, int position) { stopNote (note, false, channel, position); }
 };
 } // namespace nuvel

@@ -181,6 +181,22 @@ void TakeCapture::stopAllNotes (int position)
     tracker.stopAll (recordAt (position, false));
 }
 
+void TakeCapture::releaseAllNotes (int position)
+{
+    output.releaseAllNotes (position);
+    tracker.stopAll (recordAt (position, false));
+}
+
+void TakeCapture::startTrialNote (int note, float velocity, int channel, int position)
+{
+    output.startTrialNote (note, velocity, channel, position);
+}
+
+void TakeCapture::stopTrialNote (int note, int channel, int position)
+{
+    output.stopTrialNote (note, channel, position);
+}
+
 void TakeCapture::chordStarted (const PlayedChord& chord, int position)
 {
     output.chordStarted (chord, position);

@@ -1,12 +1,13 @@
 #pragma once
 
 // TakeCapture keeps what was played, always: it stands between the performer and the plug-in's
-// sink, passes every call on, and records each note-on and note-off exactly as the MIDI output
-// sends it (see MidiNoteTracker) with its sample, the tempo in force and, while the host's
-// transport runs, its position in quarter notes and the time signature. A change of tempo, time
-// signature or transport between blocks is recorded as it happens, and so is the end of the
-// performance (a transport stop, a new start), which ends a take. Each chord's beginning is kept
-// too, with what names it.
+// sink, passes every call on, and records each note-on and note-off played (not the notes only
+// tried, while a chord is learned or auditioned) exactly as the MIDI output sends it (see
+// MidiNoteTracker) with its sample, the tempo in force and, while the host's transport runs, its
+// position in quarter notes and the time signature. A change of tempo, time signature or
+// transport between blocks is recorded as it happens, and so is the end of the performance (a
+// transport stop, a new start), which ends a take. Each chord's beginning is kept too, with what
+// names it.
 //
 // The audio thread writes into a fixed ring that never allocates, locks or waits: when it is full
 // the oldest events go. One other thread reads what is new; an event being overwritten while it is
@@ -84,7 +85,11 @@ public:
     void startNote (int note, float velocity, bool bass, int channel, int position) override;
     void stopNote (int note, bool bass, int channel, int position) override;
     void stopAllNotes (int position) override;
+    void releaseAllNotes (int position) override;
     void chordStarted (const PlayedChord& chord, int position) override;
+    /** Sounded only: learning a chord or hearing one is not playing, and makes no take. */
+    void startTrialNote (int note, float velocity, int channel, int position) override;
+    void stopTrialNote (int note, int channel, int position) override;
 
     // The reading thread.
     /** Appends the events captured since the last call, oldest first; returns how many were

@@ -105,3 +105,11 @@ void NuvelProcessor::SynthOutput::stopAllNotes (int position)
     if (observer != nullptr)
         observer->stopAllNotes (position);
 }
+
+void NuvelProcessor::SynthOutput::releaseAllNotes (int position)
+{
+    processor.synth.allNotesOff (false);
+
+    if (observer != nullptr)
+        observer->releaseAllNotes (position);
+}

@@ -51,6 +51,7 @@ private:
         void startNote (int note, float velocity, bool bass, int channel, int position) override;
         void stopNote (int note, bool bass, int channel, int position) override;
         void stopAllNotes (int position) override;
+        void releaseAllNotes (int position) override;
 
         float* left = nullptr;
         float* right = nullptr;

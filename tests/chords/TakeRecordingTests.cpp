@@ -366,3 +366,94 @@ TEST (TakeRecording, UnderAnLv2HostThatSendsOnlyChangesAPhraseIsOneTakeOnTheHost
     expectOneTakeOnTheHostsBars<NuvelProcessor>();
     expectOneTakeOnTheHostsBars<NuvelChordsProcessor>();
 }
+
+namespace
+{
+/** Learns key 61 a chord played whole and key 62 one gathered note by note, auditions both,
+    each far enough from the rest to be a take of its own, then plays key 61 and key 60 as a
+    player does: only that playing is kept. */
+template <typename Processor>
+void expectLearningToMakeNoTake()
+{
+    Processor processor { noStartupDefault() };
+    const auto channels = processor.getTotalNumOutputChannels();
+    processor.setPlayConfigDetails (0, channels, sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    setParameter (processor, "customChords", 1.0f);
+    setParameter (processor, "bass", 0.0f);
+    setParameter (processor, "ninth", 0.0f);
+
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    const auto block = [&] (std::initializer_list<juce::MidiMessage> messages)
+    {
+        midi.clear();
+        for (const auto& message : messages)
+            midi.addEvent (message, 100);
+        processor.processBlock (buffer, midi);
+    };
+    const auto silence = [&] (double seconds)
+    {
+        for (auto done = 0.0; done < seconds * sampleRate; done += blockSize)
+            block ({});
+    };
+    const auto on = [] (int note) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) 100); };
+    const auto off = [] (int note) { return juce::MidiMessage::noteOff (1, note); };
+
+    processor.requestLearning (true);
+    block ({ on (61) });
+    block ({ off (61) });
+    block ({ on (49), on (56), on (64) });
+    silence (0.5);
+    block ({ off (49), off (56), off (64) });
+    const auto playedWhole = processor.performer.learning().progress();
+    ASSERT_EQ (playedWhole.taken, 1u);
+    processor.setLearnedChord (playedWhole.takenKey, playedWhole.takenChord);
+    processor.requestLearning (false);
+    silence (5.0);
+
+    processor.requestLearning (true);
+    block ({ on (62) });
+    block ({ off (62) });
+    for (const auto note : { 50, 57, 65 })
+    {
+        silence (5.0);
+        block ({ on (note) });
+        block ({ off (note) });
+    }
+    const auto gathered = processor.performer.learning().progress();
+    ASSERT_EQ (nuvel::ChordLearner::chordOf (gathered.gathered).count, 3);
+    processor.setLearnedChord (gathered.key, nuvel::ChordLearner::chordOf (gathered.gathered));
+    processor.requestLearning (false);
+    silence (5.0);
+
+    for (const auto key : { 61, 62 })
+    {
+        processor.requestAudition (key);
+        silence (1.0);
+        processor.requestAudition (-1);
+        silence (5.0);
+    }
+
+    block ({ on (61) });
+    silence (0.5);
+    block ({ off (61), on (60) });
+    silence (0.5);
+    block ({ off (60) });
+    silence (5.0);
+
+    const auto& takes = processor.collectTakes().takes();
+    ASSERT_EQ (takes.size(), 1u) << "the playing alone";
+    std::vector<int> started;
+    for (const auto& event : takes.front().events)
+        if (event.isNoteOn())
+            started.push_back (event.key);
+    EXPECT_EQ (started, (std::vector<int> { 49, 56, 64, 60, 64, 67 })) << "the learned chord of C#, then C major";
+}
+} // namespace
+
+TEST (TakeRecording, LearningAndAuditioningAChordMakeNoTake)
+{
+    expectLearningToMakeNoTake<NuvelProcessor>();
+    expectLearningToMakeNoTake<NuvelChordsProcessor>();
+}

@@ -7,7 +7,7 @@
 
 // Both plug-ins' LV2 bundles as an LV2 host runs them that sends the transport's position only
 // when it changes: a start must not end what is held, the host's tempo holds until it changes,
-// and a stop still ends the performance.
+// and a stop still ends the performance (letting Nuvel's notes fade, not cutting them).
 
 namespace
 {
@@ -101,15 +101,23 @@ TEST_P (Lv2Transport, AKeyHeldAcrossATransportStartKeepsEveryNoteUntilARealStop)
         EXPECT_EQ (keysOn().size(), 5u) << "C E G D and the bass";
     }
 
-    // A position that says the transport stopped ends the performance at once.
+    // A position that says the transport stopped ends the performance at once: Nuvel Chords'
+    // notes go off, Nuvel's go into their release and fade.
+    const auto peakHeld = host->lastPeak();
     auto stop = stopped;
     stop.frame = host->frames();
     host->position (stop);
     runBlocks (1);
     if (GetParam().makesSound)
-        EXPECT_EQ (host->lastPeak(), 0.0f);
+    {
+        EXPECT_GT (host->lastPeak(), 0.5f * peakHeld) << "released, not cut";
+        runBlocks ((int) (3 * sampleRate) / blockSize);
+        EXPECT_LT (host->lastPeak(), 0.01f * peakHeld) << "faded within three seconds";
+    }
     else
+    {
         EXPECT_TRUE (keysOn().empty());
+    }
 }
 
 TEST_P (Lv2Transport, AnArpeggioFollowsTheHostsTempoLongAfterItsLastPosition)

@@ -190,9 +190,37 @@ TEST (Modes, ATransportStopEndsThePerformance)
     driver.noteOn (0, 60);
     driver.render (64);
     ASSERT_EQ (driver.sink.held(), (std::vector<int> { 60, 64, 67 }));
+    const auto cutsBefore = driver.sink.cuts;
 
     driver.transport.playing = false;
     EXPECT_TRUE (driver.performer.beginBlock (driver.settings, driver.transport)) << "the stop is reported";
     EXPECT_TRUE (driver.sink.held().empty());
     EXPECT_EQ (PerformerProbe::rootNote (driver.performer), -1);
+
+    // What sounded goes into its release, as a key release would let it; nothing is cut.
+    EXPECT_EQ (driver.sink.releases, 1);
+    EXPECT_EQ (driver.sink.cuts, cutsBefore);
+
+    // A reset (ALL OFF, a load) still cuts.
+    driver.performer.reset();
+    EXPECT_EQ (driver.sink.cuts, cutsBefore + 1);
+    EXPECT_EQ (driver.sink.releases, 1);
+}
+
+TEST (Modes, ATransportStopEndsAnArpeggiosScheduleAndItsHold)
+{
+    Triads driver (48000.0, 64);
+    driver.settings.mode = arpUp;
+    driver.settings.hold = true;
+    driver.transport.playing = true;
+    driver.noteOn (0, 60);
+    driver.noteOff (100, 60);
+    driver.render (30000);
+    ASSERT_EQ (driver.sink.chordNotes (true).size(), 3u) << "held by hold, the arpeggio goes on";
+
+    driver.transport.playing = false;
+    driver.render (48000);
+    EXPECT_EQ (driver.sink.chordNotes (true).size(), 3u) << "no step after the stop";
+    EXPECT_TRUE (driver.sink.held().empty());
+    EXPECT_EQ (driver.sink.releases, 1);
 }

@@ -4,7 +4,7 @@
 // host's transport at the start of every block, MIDI bytes at absolute sample positions, and a
 // sink that records every note played, to the sample. The sink keeps what sounds as a synth
 // would: a note started again while it sounds ends the first start, a stop ends every start of
-// its note and part, and stopping everything ends all.
+// its note and part, and stopping or releasing everything ends all.
 
 #include "performer/ChordPerformer.h"
 
@@ -58,9 +58,14 @@ public:
 
     void stopAllNotes (int position) override
     {
-        for (const auto& [key, start] : sounding)
-            played.push_back ({ blockStart + position, key.first, key.second, false });
-        sounding.clear();
+        stopSounding (position);
+        ++cuts;
+    }
+
+    void releaseAllNotes (int position) override
+    {
+        stopSounding (position);
+        ++releases;
     }
 
     /** The chord notes (or the bass notes) sounding now, ascending. */
@@ -92,6 +97,16 @@ public:
     int64_t blockStart = 0;
     std::vector<PlayedNote> played;
     std::map<std::pair<int, bool>, Start> sounding; // note and part
+    int cuts = 0;     // how often everything was stopped at once, tails and all
+    int releases = 0; // how often everything was let go into its release
+
+private:
+    void stopSounding (int position)
+    {
+        for (const auto& [key, start] : sounding)
+            played.push_back ({ blockStart + position, key.first, key.second, false });
+        sounding.clear();
+    }
 };
 
 class PerformerDriver

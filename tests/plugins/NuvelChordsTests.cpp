@@ -280,6 +280,30 @@ TEST (NuvelChords, PlaysExactlyTheNotesNuvelsSynthIsGiven)
     }
 }
 
+TEST (NuvelChords, ATransportStopSwitchesOffWhatWasSentAtTheStopsFirstSample)
+{
+    // C major with its ninth and its bass (the defaults), played on channel 2 while the host
+    // plays; the transport stops at the fourth block.
+    std::vector<Block> session (5);
+    session[0].playing = true;
+    session[0].events = { { 10, juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100) } };
+    session[3].playing = false;
+
+    std::vector<Sent> expected;
+    for (const auto note : { 36, 60, 64, 67, 74 })
+        expected.push_back ({ 0, 10, 0x91, note, 100 });
+    for (const auto note : { 36, 60, 64, 67, 74 })
+        expected.push_back ({ 3, 0, 0x81, note, 0 });
+
+    NuvelChordsProcessor chords { noStartupDefault() };
+    EXPECT_EQ (play (chords, session), expected);
+
+    NuvelProcessor nuvel { noStartupDefault() };
+    MidiNoteSink givenToTheSynth (65536);
+    nuvel.observeNotes (&givenToTheSynth);
+    EXPECT_EQ (play (nuvel, session, &givenToTheSynth), expected) << "the notes Nuvel's synth lets go";
+}
+
 TEST (NuvelChords, NeverLeavesANoteOnAndNeverSwitchesOffOneThatIsNotOn)
 {
     for (unsigned seed = 1; seed <= 12; ++seed)
