@@ -19,6 +19,7 @@
 #include "performer/ChordPerformer.h"
 #include "performer/ChordSetExchange.h"
 #include "performer/Pattern.h"
+#include "performer/Progression.h"
 #include "performer/TakeCapture.h"
 #include "performer/Takes.h"
 #include "performer/TransportFollower.h"
@@ -122,6 +123,13 @@ public:
     /** Puts a whole pattern in place; it plays from the next step on. */
     void setPattern (const nuvel::Pattern& pattern, const juce::String& name);
 
+    // The progression: the chords one key plays while the progression switch is on, saved with
+    // the project (message thread).
+    const nuvel::Progression& progression() const noexcept { return progressions.newest(); }
+    const juce::String& progressionName() const noexcept { return progressionTitle; }
+    /** Puts a whole progression in place; it plays from the next chord change on. */
+    void setProgression (const nuvel::Progression& progression, const juce::String& name);
+
     /** Learning a chord, started or stopped at the next block (see ChordPerformer::startLearning). */
     void requestLearning (bool learn);
     /** The chord a key holds played as it is, from the next block until the key is -1. */
@@ -223,6 +231,9 @@ private:
 
     nuvel::SnapshotExchange<nuvel::Pattern> patterns;
     juce::String patternTitle;
+
+    nuvel::SnapshotExchange<nuvel::Progression> progressions;
+    juce::String progressionTitle;
     static constexpr int noRequest = -2;
     std::atomic<int> learningRequest { noRequest }; // 1 start, 0 stop
     std::atomic<int> auditionRequest { noRequest }; // a key, or -1 to stop
