@@ -46,21 +46,22 @@ int accidentalFor (int pitchClass, int letter)
     return offset > 6 ? offset - 12 : offset;
 }
 
+using Written = NoteSpelling::Written;
+
+Written writtenAs (int letter, int accidental)
+{
+    return { (int8_t) letter, (int8_t) accidental };
+}
+
 // The ways of writing a pitch class with at most one accidental: a white key natural, a black one
 // as the letter below raised or the letter above lowered.
-struct Names
-{
-    int letter;
-    int accidental;
-};
-
-Names natural (int pitchClass)  { return { naturalLetterOf (pitchClass), 0 }; }
-Names sharp (int pitchClass)    { return { naturalLetterOf (pitchClassOf (pitchClass - 1)), 1 }; }
-Names flat (int pitchClass)     { return { naturalLetterOf (pitchClassOf (pitchClass + 1)), -1 }; }
+Written natural (int pitchClass) { return writtenAs (naturalLetterOf (pitchClass), 0); }
+Written sharp (int pitchClass)   { return writtenAs (naturalLetterOf (pitchClassOf (pitchClass - 1)), 1); }
+Written flat (int pitchClass)    { return writtenAs (naturalLetterOf (pitchClassOf (pitchClass + 1)), -1); }
 
 // The fixed names, as the key menu and the host name the keys first: C# and F# sharp, Eb, Ab
 // and Bb flat.
-Names fixedName (int pitchClass)
+Written fixedName (int pitchClass)
 {
     if (naturalLetterOf (pitchClass) >= 0)
         return natural (pitchClass);
@@ -76,7 +77,7 @@ struct Signature
     int count = 0;
 };
 
-Signature signatureOf (int scale, int tonic, const Names& tonicName)
+Signature signatureOf (int scale, int tonic, const Written& tonicName)
 {
     Signature signature;
 
@@ -97,7 +98,7 @@ int signatureScaleOf (int scale)
 }
 
 // Of a black key's two names, the one whose signature holds fewer accidentals; on a tie the fixed one.
-Names tonicNameOf (int scale, int tonic)
+Written tonicNameOf (int scale, int tonic)
 {
     if (naturalLetterOf (tonic) >= 0)
         return natural (tonic);
@@ -113,7 +114,7 @@ Names tonicNameOf (int scale, int tonic)
 }
 
 // A black key written as the signature leans: sharp, flat, or the fixed name where it leans neither way.
-Names nameByLeaning (int pitchClass, int leaning)
+Written nameByLeaning (int pitchClass, int leaning)
 {
     if (naturalLetterOf (pitchClass) >= 0)
         return natural (pitchClass);
@@ -126,8 +127,8 @@ bool hasMinorThird (int scale)
     return scaleSteps[(size_t) scale][2] == 3;
 }
 
-// The scales whose seventh degree is a whole tone below the tonic and that take the raised one as
-// their leading tone.
+// The minor scales a whole tone below their tonic that take the raised seventh as their leading
+// tone: the minor key and Dorian (as the harmonic and melodic minor have it in the scale).
 bool takesALeadingTone (int scale)
 {
     return scale == naturalMinorScale || scale == dorianScale;
@@ -138,10 +139,7 @@ bool takesALeadingTone (int scale)
 NoteSpelling::NoteSpelling() noexcept
 {
     for (int pitchClass = 0; pitchClass < 12; ++pitchClass)
-    {
-        const auto names = fixedName (pitchClass);
-        written[(size_t) pitchClass] = { (int8_t) names.letter, (int8_t) names.accidental };
-    }
+        written[(size_t) pitchClass] = fixedName (pitchClass);
 }
 
 NoteSpelling NoteSpelling::of (int keyMode, int key, int scaleChoice) noexcept
@@ -156,10 +154,7 @@ NoteSpelling NoteSpelling::of (int keyMode, int key, int scaleChoice) noexcept
         spelling.fixed = leaning == 0;
 
         for (int pitchClass = 0; pitchClass < 12; ++pitchClass)
-        {
-            const auto names = nameByLeaning (pitchClass, leaning);
-            spelling.written[(size_t) pitchClass] = { (int8_t) names.letter, (int8_t) names.accidental };
-        }
+            spelling.written[(size_t) pitchClass] = nameByLeaning (pitchClass, leaning);
 
         return spelling;
     }
@@ -174,7 +169,8 @@ NoteSpelling NoteSpelling::of (int keyMode, int key, int scaleChoice) noexcept
     {
         const int pitchClass = pitchClassOf (tonic + scaleSteps[(size_t) scale][(size_t) degree]);
         const int letter = (tonicName.letter + degree) % letterCount;
-        spelling.written[(size_t) pitchClass] = { (int8_t) letter, (int8_t) accidentalFor (pitchClass, letter) };
+        const int accidental = accidentalFor (pitchClass, letter);
+        spelling.written[(size_t) pitchClass] = std::abs (accidental) <= 2 ? writtenAs (letter, accidental) : nameByLeaning (pitchClass, leaning);
         inScale[(size_t) pitchClass] = true;
     }
 
@@ -190,13 +186,8 @@ NoteSpelling NoteSpelling::of (int keyMode, int key, int scaleChoice) noexcept
         const bool leadingTone = interval == 11 && takesALeadingTone (scale) && std::abs (accidental) <= 2;
         const bool black = naturalLetterOf (pitchClass) < 0;
 
-        if (leadingTone || (black && std::abs (accidental) == 1))
-            spelling.written[(size_t) pitchClass] = { (int8_t) letter, (int8_t) accidental };
-        else
-        {
-            const auto names = nameByLeaning (pitchClass, leaning);
-            spelling.written[(size_t) pitchClass] = { (int8_t) names.letter, (int8_t) names.accidental };
-        }
+        spelling.written[(size_t) pitchClass] = leadingTone || (black && std::abs (accidental) == 1) ? writtenAs (letter, accidental)
+                                                                                                : nameByLeaning (pitchClass, leaning);
     }
 
     return spelling;

@@ -27,7 +27,7 @@
     (b9, #11) is a figure, and a tension or a note foreign to the chord in the bass is written as
     the key writes its pitch class.
 
-    Plain values that allocate nothing, made on any thread; the names are static texts. */
+    Plain values, made on any thread without allocating; the names are static texts. */
 
 namespace nuvel
 {
@@ -64,13 +64,14 @@ public:
         (MIDI note 60). */
     std::string noteName (int note) const;
 
-private:
+    /** A letter and its accidental. */
     struct Written
     {
         int8_t letter = 0;     // 0 C .. 6 B
         int8_t accidental = 0; // semitones: -2 .. 2
     };
 
+private:
     std::array<Written, 12> written {};
     bool fixed = true; // the fixed names, whose chord tones take a letter of their own only on a black key
 };

@@ -32,7 +32,7 @@ NoteSpelling spellingOf (const PlayedChord& chord) noexcept;
     learned. */
 std::string chordName (const PlayedChord& chord);
 
-/** The name of a learned chord, from its notes. */
+/** The name of a learned chord, from its notes, in the fixed names: a key holds it in any key mode. */
 std::string chordName (const LearnedChord& chord);
 
 /** A chord's degree in the key modes' scale as a roman numeral ("ii7", "V7", "vii°"); empty
