@@ -1,7 +1,6 @@
 #include "editor/KeyboardMarks.h"
 
 #include "editor/Style.h"
-#include "engine/ChordNames.h"
 
 namespace nuvel::editor
 {
@@ -41,8 +40,18 @@ void KeyboardMarks::paint (juce::Graphics& g)
     }
 }
 
-juce::String keyName (int note)
+juce::String keyName (int note, const nuvel::NoteSpelling& spelling)
 {
-    return juce::String (nuvel::pitchClassName (note)) + juce::String (note / 12 - 1);
+    return spelling.noteName (note);
+}
+
+juce::String namesOfKeys (const std::array<std::atomic<uint64_t>, 2>& keys, const nuvel::NoteSpelling& spelling)
+{
+    juce::StringArray names;
+    for (int key = 0; key < 128; ++key)
+        if (((keys[(size_t) key / 64].load (std::memory_order_relaxed) >> (key % 64)) & 1u) != 0)
+            names.add (keyName (key, spelling));
+
+    return names.joinIntoString ("  ");
 }
 } // namespace nuvel::editor

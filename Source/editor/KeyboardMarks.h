@@ -7,8 +7,13 @@
 // listener of the keyboard state, which the audio thread calls, and a class derived from it would
 // change under the audio thread's feet while it is made and unmade.)
 
+#include "engine/NoteSpelling.h"
+
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 
 namespace nuvel::editor
@@ -25,6 +30,10 @@ private:
     const std::function<bool (int)> holdsChord, isGathered;
 };
 
-/** A key as the keyboard labels it, middle C being C4: "C4", "Eb3". */
-juce::String keyName (int note);
+/** A key as the keyboard labels it, middle C being C4: "C4", "Eb3"; spelled in a key, "D#3". */
+juce::String keyName (int note, const nuvel::NoteSpelling& spelling = nuvel::NoteSpelling());
+
+/** The keys of a set of MIDI notes (bit n % 64 of word n / 64), lowest first, as keyName writes
+    them in spelling, two spaces apart: "D#3  F#4  A#4"; none, "". */
+juce::String namesOfKeys (const std::array<std::atomic<uint64_t>, 2>& keys, const nuvel::NoteSpelling& spelling);
 } // namespace nuvel::editor

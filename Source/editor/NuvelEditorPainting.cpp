@@ -229,15 +229,13 @@ void NuvelEditor::Impl::drawChordName (juce::Graphics& g, const nuvel::PlayedCho
 
 void NuvelEditor::Impl::drawKeysOut (juce::Graphics& g)
 {
-    juce::StringArray keys;
-    for (int key = 0; key < 128; ++key)
-        if ((((*keysOut)[(size_t) key / 64].load (std::memory_order_relaxed) >> (key % 64)) & 1u) != 0)
-            keys.add (keyName (key));
+    // In the key the chord was played in.
+    const auto keys = namesOfKeys (*keysOut, nuvel::spellingOf (plugin.performer.lastChord()));
 
     // Middle C is C4, as on the keyboard below.
     g.setColour (keys.isEmpty() ? mutedColour : inkColour);
     g.setFont (font (keys.isEmpty() ? 17.0f : 31.0f, keys.isEmpty()));
-    g.drawFittedText (keys.isEmpty() ? juce::String ("No notes sounding") : keys.joinIntoString ("  "),
+    g.drawFittedText (keys.isEmpty() ? juce::String ("No notes sounding") : keys,
                       742, 168, 333, 112, left, 3, 0.8f);
 
     g.setColour (mutedColour);

@@ -1,5 +1,7 @@
 #include "engine/Chord.h"
 
+#include "engine/Scales.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -28,25 +30,6 @@ constexpr std::array<std::array<int, 3>, chordTypeCount> chordIntervals { {
     { 0, 5, 7 },
     { 0, 3, 6 },
     { 0, 4, 8 },
-} };
-
-constexpr int degreeCount = 7;
-
-// The major and natural minor keys, then the scales 1..7 of ChordSettings::scale in its order.
-enum Scale { majorScale, naturalMinorScale, dorianScale, phrygianScale, lydianScale, mixolydianScale,
-             locrianScale, harmonicMinorScale, melodicMinorScale, scaleCount };
-
-// Semitones above the key's root of degrees 1..7, by scale.
-constexpr std::array<std::array<int, degreeCount>, scaleCount> scaleSteps { {
-    { 0, 2, 4, 5, 7, 9, 11 },
-    { 0, 2, 3, 5, 7, 8, 10 },
-    { 0, 2, 3, 5, 7, 9, 10 },
-    { 0, 1, 3, 5, 7, 8, 10 },
-    { 0, 2, 4, 6, 7, 9, 11 },
-    { 0, 2, 4, 5, 7, 9, 10 },
-    { 0, 1, 3, 5, 6, 8, 10 },
-    { 0, 2, 3, 5, 7, 8, 11 },
-    { 0, 2, 3, 5, 7, 9, 11 },
 } };
 
 // Semitones from degree up to the scale note degrees above it, counting on through the octaves.
@@ -193,17 +176,6 @@ void invert (Chord& chord, int steps)
     }
 }
 
-// ChordSettings::scale 0 is the key mode's own scale; the others follow in the order of Scale.
-int scaleOf (const ChordSettings& settings)
-{
-    const int chosen = std::clamp (settings.scale, 0, scaleCount - dorianScale);
-
-    if (chosen == 0)
-        return settings.keyMode == 1 ? majorScale : naturalMinorScale;
-
-    return dorianScale + chosen - 1;
-}
-
 // Returns the scale note nearest to note on the keyboard; of two at the same distance the lower
 // wins. Every octave holds notes of the scale, so the search ends within a few steps.
 int snapToScale (int note, const ScaleShape& shape, int keyRoot)
@@ -335,7 +307,7 @@ Chord makeChord (int note, const ChordSettings& settings, const Chord* previous)
     note = std::clamp (note, lowestNote, highestNote);
     int type = std::clamp (settings.type, 0, chordTypeCount - 1);
 
-    const int scale = scaleOf (settings);
+    const int scale = scaleOf (settings.keyMode, settings.scale);
     int degree = -1;
 
     if (settings.keyMode >= 1)

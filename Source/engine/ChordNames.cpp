@@ -16,12 +16,6 @@ using PitchSet = std::bitset<12>;
 
 const PitchSet powerChord { 0b10000001 }; // the root and the fifth
 
-constexpr std::array<const char*, 12> pitchClassNames { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" };
-
-// The letters with their natural pitch classes, for spelling a black key by the degree it is.
-constexpr std::array<char, 7> letters { 'C', 'D', 'E', 'F', 'G', 'A', 'B' };
-constexpr std::array<int, 7> naturals { 0, 2, 4, 5, 7, 9, 11 };
-
 struct Interval
 {
     const char* name;
@@ -96,12 +90,6 @@ constexpr int alteredTensionCost = 30;
 constexpr int elevenOverMajorThirdCost = 10; // it clashes with the third
 constexpr int thirteenWithoutNineCost = 5;
 constexpr int foreignBassCost = 30; // a bass that is not in the plain chord above it
-
-int pitchClassOf (int note)
-{
-    const int remainder = note % 12;
-    return remainder < 0 ? remainder + 12 : remainder;
-}
 
 PitchSet pitchClassesOf (const std::vector<int>& notes)
 {
@@ -267,37 +255,14 @@ Role roleOf (const Reading& r, int interval)
     return tensionRole;
 }
 
-// Writes pitchClass with the letter letterSteps above the one of lower's name, when that is one
-// of the two names of a black key (E and a major third give G#); white keys stay natural, and
-// anything else is written as the table has it.
-std::string spell (int pitchClass, int lower, int letterSteps)
+std::string spellAboveLowest (int pitchClass, int lowest, const NoteSpelling& spelling)
 {
-    const std::string plain = pitchClassNames[(size_t) pitchClass];
-
-    if (plain.size() == 1 || letterSteps < 0)
-        return plain;
-
-    const auto lowerLetter = std::find (letters.begin(), letters.end(), pitchClassNames[(size_t) lower][0]) - letters.begin();
-    const auto letter = (size_t) (lowerLetter + letterSteps) % letters.size();
-    const int offset = pitchClassOf (pitchClass - naturals[letter]);
-
-    if (offset == 1)
-        return std::string (1, letters[letter]) + "#";
-
-    if (offset == 11)
-        return std::string (1, letters[letter]) + "b";
-
-    return plain;
-}
-
-std::string spellAboveLowest (int pitchClass, int lowest)
-{
-    return spell (pitchClass, lowest, intervals[(size_t) pitchClassOf (pitchClass - lowest)].letterSteps);
+    return spelling.nameAbove (pitchClass, lowest, intervals[(size_t) pitchClassOf (pitchClass - lowest)].letterSteps);
 }
 
 // The pitch classes in the order they first sound from the lowest note up, written as the
 // intervals they make with the lowest: "C-Db-D".
-std::string listOf (const std::vector<int>& sorted)
+std::string listOf (const std::vector<int>& sorted, const NoteSpelling& spelling)
 {
     const int lowest = pitchClassOf (sorted.front());
     PitchSet listed;
@@ -311,13 +276,13 @@ std::string listOf (const std::vector<int>& sorted)
             continue;
 
         listed.set ((size_t) pitchClass);
-        text += (text.empty() ? "" : "-") + spellAboveLowest (pitchClass, lowest);
+        text += (text.empty() ? "" : "-") + spellAboveLowest (pitchClass, lowest, spelling);
     }
 
     return text;
 }
 
-std::string intervalName (const std::vector<int>& sorted, const PitchSet& set)
+std::string intervalName (const std::vector<int>& sorted, const PitchSet& set, const NoteSpelling& spelling)
 {
     const int lowest = pitchClassOf (sorted.front());
     int upper = 0;
@@ -325,7 +290,7 @@ std::string intervalName (const std::vector<int>& sorted, const PitchSet& set)
     while (upper == lowest || ! set[(size_t) upper])
         ++upper;
 
-    return std::string (pitchClassNames[(size_t) lowest]) + "-" + spellAboveLowest (upper, lowest) + " ("
+    return std::string (spelling.name (lowest)) + "-" + spellAboveLowest (upper, lowest, spelling) + " ("
          + intervals[(size_t) pitchClassOf (upper - lowest)].name + ")";
 }
 
@@ -441,12 +406,12 @@ std::string describe (const Reading& r, Style style)
     return text + "(" + listed + ")";
 }
 
-std::string slashOf (const Reading& r, int root, int bass)
+std::string slashOf (const Reading& r, int root, int bass, const NoteSpelling& spelling)
 {
     if (bass == root)
         return {};
 
-    return "/" + spell (bass, root, roles[roleOf (r, pitchClassOf (bass - root))].letterSteps);
+    return std::string ("/") + spelling.nameAbove (bass, root, roles[roleOf (r, pitchClassOf (bass - root))].letterSteps);
 }
 
 // The notes sorted, or nothing when there are none.
@@ -464,35 +429,51 @@ struct Candidate
 {
     std::string name;
     int cost;
+    Reading reading;
 };
+
+// A triad with its fifth and nothing more: major, minor, diminished, augmented or sus.
+bool isTriad (const Reading& r)
+{
+    return ! isPowerChord (r) && r.fifth != Fifth::missing && ! hasSeventh (r) && ! r.sixth && r.tensions.none();
+}
 
 // The cheapest reading over a pitch class that sounds, with its bass a chord tone. Only when that
 // needs two or more tones beyond a plain chord (or there is none) may a plain chord over a bass
 // that is not in it win instead, as F/G does over G9sus4. Roots are tried from the lowest note
 // up, and a later candidate must be strictly cheaper, so ties go to the lower root.
-std::optional<Candidate> bestReading (const std::vector<int>& sorted, const PitchSet& set)
+std::optional<Candidate> bestReading (const std::vector<int>& sorted, const PitchSet& set, const NoteSpelling& spelling)
 {
     const int bass = pitchClassOf (sorted.front());
-    std::optional<Candidate> best;
-    int bestExtraTones = 0;
+    std::optional<Candidate> best, triad;
 
     for (const int note : sorted)
     {
         const int root = pitchClassOf (note);
         const auto r = read (above (set, root), true);
         const auto bassRole = r ? roleOf (*r, pitchClassOf (bass - root)) : tensionRole;
-        const int cost = r ? costOf (*r) + roles[bassRole].bassCost : 0;
 
-        if (bassRole != tensionRole && (! best || cost < best->cost))
-        {
-            best = Candidate { pitchClassNames[(size_t) root] + describe (*r, Style::symbol) + slashOf (*r, root, bass), cost };
-            bestExtraTones = extraTones (*r);
-        }
+        if (bassRole == tensionRole)
+            continue;
+
+        const Candidate candidate { spelling.name (root) + describe (*r, Style::symbol) + slashOf (*r, root, bass, spelling),
+                                    costOf (*r) + roles[bassRole].bassCost, *r };
+
+        if (! best || candidate.cost < best->cost)
+            best = candidate;
+
+        if (isTriad (*r) && (! triad || candidate.cost < triad->cost))
+            triad = candidate;
     }
+
+    // Three notes that are a triad over one of its own tones are named so, rather than as a
+    // seventh chord that leaves out its fifth: B E A is Esus4/B, not B7sus4.
+    if (best && triad && hasSeventh (best->reading) && best->reading.fifth == Fifth::missing)
+        best = triad;
 
     const PitchSet upper = PitchSet (set).reset ((size_t) bass);
 
-    if ((best && bestExtraTones < 2) || upper.count() < 3)
+    if ((best && extraTones (best->reading) < 2) || upper.count() < 3)
         return best;
 
     for (const int note : sorted)
@@ -502,7 +483,7 @@ std::optional<Candidate> bestReading (const std::vector<int>& sorted, const Pitc
         const int cost = r ? costOf (*r) + foreignBassCost : 0;
 
         if (r && isPlain (*r) && (! best || cost < best->cost))
-            best = Candidate { pitchClassNames[(size_t) root] + describe (*r, Style::symbol) + "/" + pitchClassNames[(size_t) bass], cost };
+            best = Candidate { spelling.name (root) + describe (*r, Style::symbol) + "/" + spelling.name (bass), cost, *r };
     }
 
     return best;
@@ -520,10 +501,10 @@ std::string lowerCase (std::string text)
 
 const char* pitchClassName (int pitchClass)
 {
-    return pitchClassNames[(size_t) pitchClassOf (pitchClass)];
+    return NoteSpelling().name (pitchClass);
 }
 
-std::string chordSymbol (int root, const int* notes, int count)
+std::string chordSymbol (int root, const int* notes, int count, const NoteSpelling& spelling)
 {
     const auto sorted = sortedNotes (notes, count);
 
@@ -534,12 +515,12 @@ std::string chordSymbol (int root, const int* notes, int count)
     const auto r = read (above (pitchClassesOf (sorted), rootClass), false);
 
     if (! r)
-        return listOf (sorted);
+        return listOf (sorted, spelling);
 
-    return pitchClassNames[(size_t) rootClass] + describe (*r, Style::symbol) + slashOf (*r, rootClass, pitchClassOf (sorted.front()));
+    return spelling.name (rootClass) + describe (*r, Style::symbol) + slashOf (*r, rootClass, pitchClassOf (sorted.front()), spelling);
 }
 
-std::string nameOfNotes (const int* notes, int count)
+std::string nameOfNotes (const int* notes, int count, const NoteSpelling& spelling)
 {
     const auto sorted = sortedNotes (notes, count);
 
@@ -549,7 +530,7 @@ std::string nameOfNotes (const int* notes, int count)
     const auto set = pitchClassesOf (sorted);
 
     if (set.count() == 1)
-        return pitchClassName (sorted.front());
+        return spelling.name (sorted.front());
 
     // Two pitch classes are an interval; more than two notes of a root and its fifth above it,
     // the power chord.
@@ -557,13 +538,13 @@ std::string nameOfNotes (const int* notes, int count)
     {
         const int lowest = pitchClassOf (sorted.front());
         if (sorted.size() > 2 && set[(size_t) ((lowest + 7) % 12)])
-            return pitchClassName (lowest) + std::string ("5");
+            return spelling.name (lowest) + std::string ("5");
 
-        return intervalName (sorted, set);
+        return intervalName (sorted, set, spelling);
     }
 
-    const auto best = bestReading (sorted, set);
-    return best ? best->name : listOf (sorted);
+    const auto best = bestReading (sorted, set, spelling);
+    return best ? best->name : listOf (sorted, spelling);
 }
 
 std::string romanNumeral (int degree, int root, const int* notes, int count)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/NoteSpelling.h"
+
 #include <string>
 
 /*  Chord names as players write them: the symbol of a chord whose root is known, such as one the
@@ -12,7 +14,7 @@
 namespace nuvel
 {
 
-/** The name of a pitch class (any int, taken modulo 12) as chord roots are written:
+/** The name of a pitch class (any int, taken modulo 12) in the fixed names:
     C C# D Eb E F F# G Ab A Bb B. */
 const char* pitchClassName (int pitchClass);
 
@@ -21,8 +23,9 @@ const char* pitchClassName (int pitchClass);
     in any order, any octave (count 0..16). When the lowest note's pitch class is not the root's,
     the chord is a slash chord over it ("E/G#"). No notes: "". Any tension over this root is
     written, usual or not ("Em(b9)"); notes no symbol can hold over it are listed as nameOfNotes
-    lists them ("C-Db-D"). */
-std::string chordSymbol (int root, const int* notes, int count);
+    lists them ("C-Db-D"). Every note is written as spelling has it, the notes of the chord as the
+    chord tones they are over the root ("Abm/Cb" in Eb minor). */
+std::string chordSymbol (int root, const int* notes, int count, const NoteSpelling& spelling = NoteSpelling());
 
 /** A chord named from its notes alone (a chord a player learned by playing it), in the usual
     symbols: the root is found from the notes. Every pitch class that sounds is tried as the root,
@@ -33,8 +36,10 @@ std::string chordSymbol (int root, const int* notes, int count);
     order they sound from the lowest note, each once, "C-Db-D". Chords with a known name have a
     third, or a sus tone held by a perfect fifth (a sus4 also by a minor seventh alone), and only
     the tensions usual over their kind of chord: a flat ninth over a dominant seventh, say, but
-    not over a major one. */
-std::string nameOfNotes (const int* notes, int count);
+    not over a major one. Three notes that are a triad over one of its own tones are named so,
+    rather than as a seventh chord without its fifth: B E A is Esus4/B, not B7sus4. Notes are
+    written as for chordSymbol. */
+std::string nameOfNotes (const int* notes, int count, const NoteSpelling& spelling = NoteSpelling());
 
 /** The roman numeral of a chord built on a scale degree (0 = the first degree, any int taken
     modulo 7) of a key: upper case when its third is major (or it has none), lower case when

@@ -17,8 +17,8 @@ constexpr double lowestHostTempo = 20.0;
 constexpr double highestHostTempo = 400.0;
 
 // A played chord as four words: its notes a byte each in the first two; then its count, bass (+1),
-// channel, whether it sounds and its velocity; then its root, degree (+1) and whether it was
-// learned.
+// channel, whether it sounds and its velocity; then its root, degree (+1), whether it was learned
+// and the key it was played in: key mode, key and scale.
 using ChordWords = std::array<uint64_t, 4>;
 
 ChordWords wordsOf (const PlayedChord& chord) noexcept
@@ -31,7 +31,8 @@ ChordWords wordsOf (const PlayedChord& chord) noexcept
     std::memcpy (&velocityBits, &chord.velocity, sizeof velocityBits);
     words[2] = (uint64_t) (uint8_t) chord.count | (uint64_t) (uint8_t) (chord.bass + 1) << 8 | (uint64_t) (uint8_t) chord.channel << 16
              | (uint64_t) (chord.sounding ? 1 : 0) << 24 | (uint64_t) velocityBits << 32;
-    words[3] = (uint64_t) (uint8_t) chord.root | (uint64_t) (uint8_t) (chord.degree + 1) << 8 | (uint64_t) (chord.learned ? 1 : 0) << 16;
+    words[3] = (uint64_t) (uint8_t) chord.root | (uint64_t) (uint8_t) (chord.degree + 1) << 8 | (uint64_t) (chord.learned ? 1 : 0) << 16
+             | (uint64_t) (uint8_t) chord.keyMode << 24 | (uint64_t) (uint8_t) chord.key << 32 | (uint64_t) (uint8_t) chord.scale << 40;
     return words;
 }
 
@@ -49,6 +50,9 @@ PlayedChord chordOf (const ChordWords& words) noexcept
     chord.root = byte (3, 0);
     chord.degree = byte (3, 1) - 1;
     chord.learned = (byte (3, 2) & 1) != 0;
+    chord.keyMode = byte (3, 3);
+    chord.key = byte (3, 4);
+    chord.scale = byte (3, 5);
 
     for (int i = 0; i < chord.count; ++i)
         chord.notes[(size_t) i] = byte ((size_t) i / 8, i % 8);

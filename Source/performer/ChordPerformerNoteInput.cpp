@@ -1,5 +1,7 @@
 #include "performer/ChordPerformer.h"
 
+#include "engine/Scales.h"
+
 #include <algorithm>
 
 namespace nuvel
@@ -280,7 +282,8 @@ void ChordPerformer::triggerChord (int note, float velocity)
         sink.startNote (bass, velocity, true, chordChannel, blockPosition);
     }
 
-    lastPlayed = { chordNotes, chordSize, bassNote, chord.root, chord.degree, learned, velocity, chordChannel, true };
+    lastPlayed = { chordNotes, chordSize, bassNote, chord.root, chord.degree, learned, velocity, chordChannel, true,
+                   std::clamp (settings.keyMode, 0, 2), (settings.key % 12 + 12) % 12, std::clamp (settings.scale, 0, scaleChoiceCount - 1) };
     sink.chordStarted (lastPlayed, blockPosition);
     publishChord (true);
 

@@ -71,11 +71,17 @@ int chooseExtension (int mask, int previousMask, int selected, bool preferNew) n
     return highestExtension (keep);
 }
 
+NoteSpelling spellingOf (const PlayedChord& chord) noexcept
+{
+    return NoteSpelling::of (chord.keyMode, chord.key, chord.scale);
+}
+
 std::string chordName (const PlayedChord& chord)
 {
     int count = 0;
     const auto notes = soundingNotes (chord, count);
-    return chord.learned ? nameOfNotes (notes.data(), count) : chordSymbol (chord.root, notes.data(), count);
+    const auto spelling = spellingOf (chord);
+    return chord.learned ? nameOfNotes (notes.data(), count, spelling) : chordSymbol (chord.root, notes.data(), count, spelling);
 }
 
 std::string chordName (const LearnedChord& chord)

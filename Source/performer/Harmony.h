@@ -3,6 +3,7 @@
 // The rules of harmony that the performer and the plug-in share: when a chord must be rebuilt,
 // which of several extension switches stays on, and what the sounding chord is called.
 
+#include "engine/NoteSpelling.h"
 #include "performer/PerformanceSettings.h"
 #include "performer/ChordSet.h"
 #include "performer/PlayedChord.h"
@@ -23,11 +24,15 @@ int64_t harmonyFingerprint (const PerformanceSettings& settings) noexcept;
     wins over the selection and otherwise the selection stays; without, the highest wins. */
 int chooseExtension (int mask, int previousMask, int selected, bool preferNew) noexcept;
 
-/** The name of a chord as it was played, in the usual symbols: its notes and bass over the root
-    it was built on ("G7sus4", "E/G#"), or from its notes alone when it was learned. */
+/** How the notes of a chord are written: in the key it was played in. */
+NoteSpelling spellingOf (const PlayedChord& chord) noexcept;
+
+/** The name of a chord as it was played, in the usual symbols and spelled in its key: its notes
+    and bass over the root it was built on ("G7sus4", "E/G#"), or from its notes alone when it was
+    learned. */
 std::string chordName (const PlayedChord& chord);
 
-/** The name of a learned chord, from its notes. */
+/** The name of a learned chord, from its notes, in the fixed names: a key holds it in any key mode. */
 std::string chordName (const LearnedChord& chord);
 
 /** A chord's degree in the key modes' scale as a roman numeral ("ii7", "V7", "vii°"); empty

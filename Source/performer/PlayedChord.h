@@ -20,5 +20,10 @@ struct PlayedChord
     float velocity = 0.0f;
     int channel = 1;
     bool sounding = false; // it still plays
+    // The key it was played in, which its name is spelled in: as nuvel::ChordSettings holds it,
+    // keyMode 0..2, key 0..11, scale 0..7.
+    int keyMode = 0;
+    int key = 0;
+    int scale = 0;
 };
 } // namespace nuvel

@@ -48,7 +48,8 @@ void unpack (uint64_t word, CapturedEvent& event) noexcept
 uint64_t packedChord (const CapturedEvent& event) noexcept
 {
     return (uint64_t) event.pitchClasses | (uint64_t) event.lowestPitchClass << 16 | (uint64_t) event.rootPitchClass << 24
-         | (uint64_t) (uint8_t) (event.degree + 1) << 32 | (uint64_t) (event.learned ? 1 : 0) << 40;
+         | (uint64_t) (uint8_t) (event.degree + 1) << 32 | (uint64_t) (event.learned ? 1 : 0) << 40
+         | (uint64_t) (event.keyMode & 0x0f) << 44 | (uint64_t) event.tonic << 48 | (uint64_t) event.scale << 56;
 }
 
 void unpackChord (uint64_t word, CapturedEvent& event) noexcept
@@ -58,6 +59,9 @@ void unpackChord (uint64_t word, CapturedEvent& event) noexcept
     event.rootPitchClass = (uint8_t) ((uint8_t) (word >> 24) % 12);
     event.degree = (int8_t) ((int) (uint8_t) (word >> 32) - 1);
     event.learned = ((word >> 40) & 1) != 0;
+    event.keyMode = (uint8_t) ((word >> 44) & 0x0f);
+    event.tonic = (uint8_t) ((uint8_t) (word >> 48) % 12);
+    event.scale = (uint8_t) (word >> 56);
 }
 
 bool sameTiming (const CapturedEvent& a, const CapturedEvent& b) noexcept
@@ -214,6 +218,9 @@ void TakeCapture::chordStarted (const PlayedChord& chord, int position)
     event.rootPitchClass = (uint8_t) (chord.root % 12);
     event.degree = (int8_t) chord.degree;
     event.learned = chord.learned;
+    event.keyMode = (uint8_t) chord.keyMode;
+    event.tonic = (uint8_t) chord.key;
+    event.scale = (uint8_t) chord.scale;
     push (event);
 }
 

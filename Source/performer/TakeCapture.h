@@ -52,12 +52,17 @@ struct CapturedEvent
     uint8_t denominator = 4;
 
     // A chord's: the pitch classes that sound (bit n: pitch class n), the lowest of them, the
-    // root it was built on, its degree in the key (-1 none), and whether it was learned.
+    // root it was built on, its degree in the key (-1 none), whether it was learned, and the key
+    // it was played in, which its name is spelled in: key mode, key (its tonic) and scale, as
+    // PlayedChord holds them.
     uint16_t pitchClasses = 0;
     uint8_t lowestPitchClass = 0;
     uint8_t rootPitchClass = 0;
     int8_t degree = -1;
     bool learned = false;
+    uint8_t keyMode = 0;
+    uint8_t tonic = 0;
+    uint8_t scale = 0;
 
     bool isNoteOn() const noexcept { return kind == note && (status & 0xf0) == 0x90; }
     bool isNoteOff() const noexcept { return kind == note && (status & 0xf0) == 0x80; }

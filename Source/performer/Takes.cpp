@@ -58,6 +58,9 @@ PlayedChord chordOf (const CapturedEvent& event)
     chord.root = 48 + event.rootPitchClass;
     chord.degree = event.degree;
     chord.learned = event.learned;
+    chord.keyMode = event.keyMode;
+    chord.key = event.tonic;
+    chord.scale = event.scale;
     chord.notes[(size_t) chord.count++] = 36 + event.lowestPitchClass;
 
     for (int pitchClass = 0; pitchClass < 12; ++pitchClass)

@@ -1,3 +1,4 @@
+#include "engine/Chord.h"
 #include "engine/ChordNames.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 using nuvel::chordSymbol;
 using nuvel::nameOfNotes;
+using nuvel::NoteSpelling;
 using nuvel::pitchClassName;
 using nuvel::romanNumeral;
 
@@ -282,6 +284,19 @@ TEST (ChordNameOfNotes, FindsTheRootThatGivesTheMostUsualName)
         { { 50, 52, 57 }, "Dsus2" },
         { { 55, 60, 62, 65 }, "G7sus4" },
         { { 55, 60, 62, 68 }, "Gsus4(b9)" },
+        // Every inversion of a sus triad is that triad over its bass, never a seventh chord
+        // without its fifth: C F G, F G C, G C F; C D G, D G C, G C D. With the fifth of one
+        // reading lowest (the second of the other), the root that sounds lowest above it names it.
+        { { 43, 48, 53 }, "Csus4/G" },       // not G7sus4
+        { { 48, 50, 55 }, "Csus2" },
+        { { 50, 55, 60 }, "Gsus4/D" },       // not D7sus4
+        { { 50, 60, 67 }, "Csus2/D" },       // D C G
+        { { 47, 52, 57 }, "Esus4/B" },       // not B7sus4
+        { { 47, 57, 64 }, "Asus2/B" },       // B A E
+        { { 48, 58, 65 }, "Bbsus2/C" },      // C Bb F
+        // With its fifth a 7sus4 is four notes, and no triad holds them.
+        { { 48, 53, 55, 58 }, "C7sus4" },
+        { { 46, 48, 53, 55 }, "C7sus4/Bb" },
         // Tensions and alterations, some with the fifth left out.
         { { 48, 52, 55, 62 }, "Cadd9" },
         { { 48, 51, 55, 62 }, "Cm(add9)" },
@@ -297,7 +312,7 @@ TEST (ChordNameOfNotes, FindsTheRootThatGivesTheMostUsualName)
         { { 43, 47, 53, 64 }, "G13" },
         { { 48, 52, 58, 62, 69 }, "C13" },
         { { 48, 52, 55, 59, 62, 66 }, "Cmaj9#11" },
-        { { 48, 53, 58 }, "C7sus4" },           // a sus4 held by the seventh alone
+        { { 48, 53, 58 }, "Fsus4/C" },          // stacked fourths as B E A: a triad over its fifth
         { { 48, 51, 55, 58, 61 }, "Eb7/C" },    // a flat ninth is no usual tension over Cm7
         // Notes in any order and octave.
         { { 62, 57, 50, 54 }, "D" },
@@ -333,6 +348,249 @@ TEST (ChordNameOfNotes, NamesSinglePitchClassesIntervalsAndUnnamedNotes)
 
     for (const auto& c : cases)
         EXPECT_EQ (nameOf (c.notes), c.name) << listed (c.notes);
+}
+
+namespace
+{
+
+enum KeyMode { chromatic, majorKey, minorKey };
+
+// ChordSettings::scale: the key mode's own scale, then the others.
+enum ScaleChoice { own, dorian, phrygian, lydian, mixolydian, locrian, harmonicMinor, melodicMinor };
+
+struct Key
+{
+    KeyMode mode;
+    int key;
+    ScaleChoice scale;
+};
+
+NoteSpelling spellingIn (const Key& key)
+{
+    return NoteSpelling::of (key.mode, key.key, key.scale);
+}
+
+/** The chords the builder plays on the degrees of a key, named as the key spells them: every key
+    from the tonic up to the octave, each chord once, in the order they come. */
+std::string chordsOnTheDegrees (const Key& key, int inversion = 0, bool seventh = false)
+{
+    nuvel::ChordSettings settings;
+    settings.keyMode = key.mode;
+    settings.key = key.key;
+    settings.scale = key.scale;
+    settings.inversion = inversion;
+    settings.seventh = seventh;
+    settings.extensionsFromKey = true;
+
+    std::string names;
+    int lastRoot = -1;
+
+    for (int note = 60 + key.key; note < 72 + key.key; ++note)
+    {
+        const auto chord = nuvel::makeChord (note, settings, nullptr);
+
+        if (chord.root != lastRoot)
+            names += (names.empty() ? "" : " ") + chordSymbol (chord.root, chord.notes.data(), chord.count, spellingIn (key));
+
+        lastRoot = chord.root;
+    }
+
+    return names;
+}
+
+/** The pitch class a name writes: its letter's, raised by each # and lowered by each b. */
+int pitchClassWritten (const std::string& name)
+{
+    const int naturals[] { 9, 11, 0, 2, 4, 5, 7 }; // A to G
+    int pitchClass = naturals[name.at (0) - 'A'];
+
+    for (size_t i = 1; i < name.size(); ++i)
+        pitchClass += name[i] == '#' ? 1 : name[i] == 'b' ? -1 : 100;
+
+    return (pitchClass % 12 + 12) % 12;
+}
+
+} // namespace
+
+// The tonic takes the name whose signature has fewer accidentals, or on a tie the key menu's.
+TEST (ChordNameSpelling, EveryScaleWritesEachDegreeWithALetterOfItsOwn)
+{
+    const struct { const char* name; Key key; const char* chords; } cases[] = {
+        { "C major", { majorKey, 0, own }, "C Dm Em F G Am Bdim" },
+        { "E major", { majorKey, 4, own }, "E F#m G#m A B C#m D#dim" },
+        { "B major", { majorKey, 11, own }, "B C#m D#m E F# G#m A#dim" },
+        { "F# major, not Gb: a tie", { majorKey, 6, own }, "F# G#m A#m B C# D#m E#dim" },
+        { "Db major, not C#", { majorKey, 1, own }, "Db Ebm Fm Gb Ab Bbm Cdim" },
+        { "Ab major", { majorKey, 8, own }, "Ab Bbm Cm Db Eb Fm Gdim" },
+        { "C# minor, not Db", { minorKey, 1, own }, "C#m D#dim E F#m G#m A B" },
+        { "G# minor, not Ab", { minorKey, 8, own }, "G#m A#dim B C#m D#m E F#" },
+        { "Eb minor, not D#: a tie", { minorKey, 3, own }, "Ebm Fdim Gb Abm Bbm Cb Db" },
+        { "Bb minor", { minorKey, 10, own }, "Bbm Cdim Db Ebm Fm Gb Ab" },
+        { "C# Dorian", { minorKey, 1, dorian }, "C#m D#m E F# G#m A#dim B" },
+        { "Ab Dorian, a tie", { minorKey, 8, dorian }, "Abm Bbm Cb Db Ebm Fdim Gb" },
+        { "C Phrygian", { minorKey, 0, phrygian }, "Cm Db Eb Fm Gdim Ab Bbm" },
+        { "D# Phrygian", { minorKey, 3, phrygian }, "D#m E F# G#m A#dim B C#m" },
+        { "B Lydian", { majorKey, 11, lydian }, "B C# D#m E#dim F# G#m A#m" },
+        { "Gb Lydian, not F#", { majorKey, 6, lydian }, "Gb Ab Bbm Cdim Db Ebm Fm" },
+        { "C# Mixolydian, a tie", { majorKey, 1, mixolydian }, "C# D#m E#dim F# G#m A#m B" },
+        { "Ab Mixolydian", { majorKey, 8, mixolydian }, "Ab Bbm Cdim Db Ebm Fm Gb" },
+        { "A# Locrian, not Bb", { minorKey, 10, locrian }, "A#dim B C#m D#m E F# G#m" },
+        { "F Locrian", { minorKey, 5, locrian }, "Fdim Gb Abm Bbm Cb Db Ebm" },
+        { "A harmonic minor", { minorKey, 9, harmonicMinor }, "Am Bdim Caug Dm E F G#dim" },
+        { "F# harmonic minor", { minorKey, 6, harmonicMinor }, "F#m G#dim Aaug Bm C# D E#dim" },
+        { "G# harmonic minor", { minorKey, 8, harmonicMinor }, "G#m A#dim Baug C#m D# E F##dim" },
+        { "Eb harmonic minor", { minorKey, 3, harmonicMinor }, "Ebm Fdim Gbaug Abm Bb Cb Ddim" },
+        { "G# melodic minor", { minorKey, 8, melodicMinor }, "G#m A#m Baug C# D# E#dim F##dim" },
+        { "Bb melodic minor", { minorKey, 10, melodicMinor }, "Bbm Cm Dbaug Eb F Gdim Adim" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (chordsOnTheDegrees (c.key), c.chords) << c.name;
+}
+
+TEST (ChordNameSpelling, SeventhsAndSlashChordsOverTheirThirdFifthAndSeventhFollowTheKey)
+{
+    const struct { const char* name; Key key; int inversion; bool seventh; const char* chords; } cases[] = {
+        { "E major, sevenths", { majorKey, 4, own }, 0, true, "Emaj7 F#m7 G#m7 Amaj7 B7 C#m7 D#m7b5" },
+        { "F# major, over thirds", { majorKey, 6, own }, 1, false, "F#/A# G#m/B A#m/C# B/D# C#/E# D#m/F# E#dim/G#" },
+        { "Ab major, over fifths", { majorKey, 8, own }, 2, false, "Ab/Eb Bbm/F Cm/G Db/Ab Eb/Bb Fm/C Gdim/Db" },
+        { "Ab major, sevenths over sevenths", { majorKey, 8, own }, 3, true, "Abmaj7/G Bbm7/Ab Cm7/Bb Dbmaj7/C Eb7/Db Fm7/Eb Gm7b5/F" },
+        { "Eb minor, over thirds", { minorKey, 3, own }, 1, false, "Ebm/Gb Fdim/Ab Gb/Bb Abm/Cb Bbm/Db Cb/Eb Db/F" },
+        { "Eb minor, over fifths", { minorKey, 3, own }, 2, false, "Ebm/Bb Fdim/Cb Gb/Db Abm/Eb Bbm/F Cb/Gb Db/Ab" },
+        { "G# harmonic minor, over thirds", { minorKey, 8, harmonicMinor }, 1, false, "G#m/B A#dim/C# Baug/D# C#m/E D#/F## E/G# F##dim/A#" },
+        { "G# harmonic minor, over fifths", { minorKey, 8, harmonicMinor }, 2, false, "G#m/D# A#dim/E Baug/F## C#m/G# D#/A# E/B F##dim/C#" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (chordsOnTheDegrees (c.key, c.inversion, c.seventh), c.chords) << c.name;
+}
+
+// Learned chords, a tension or a foreign note in the bass, intervals and lists: what no degree of
+// the scale gives. A chord with a root is named over it, the others from their notes alone.
+TEST (ChordNameSpelling, NotesOutsideTheScaleReadWellInTheKey)
+{
+    constexpr int fromNotes = -1;
+    const struct { const char* name; Key key; int root; std::vector<int> notes; const char* expected; } cases[] = {
+        { "C major: b3", { majorKey, 0, own }, fromNotes, { 51, 55, 58 }, "Eb" },
+        { "C major: b6", { majorKey, 0, own }, fromNotes, { 56, 60, 63 }, "Ab" },
+        { "C major: b7", { majorKey, 0, own }, fromNotes, { 58, 62, 65 }, "Bb" },
+        { "C major: #1", { majorKey, 0, own }, fromNotes, { 49, 52, 55, 58 }, "C#dim7" },
+        { "C major: #4", { majorKey, 0, own }, fromNotes, { 54, 57, 60, 63 }, "F#dim7" },
+        { "E major: b6", { majorKey, 4, own }, fromNotes, { 48, 52, 55 }, "C" },
+        { "E major: a white key is natural", { majorKey, 4, own }, fromNotes, { 53, 57, 60 }, "F" },
+        { "E major: b7", { majorKey, 4, own }, fromNotes, { 50, 54, 57 }, "D" },
+        { "E major: #4", { majorKey, 4, own }, fromNotes, { 58, 61, 64, 67 }, "A#dim7" },
+        { "E major: a chord tone takes its letter", { majorKey, 4, own }, fromNotes, { 53, 56, 59, 61 }, "C#7/E#" },
+        { "Db major: b3", { majorKey, 1, own }, fromNotes, { 52, 56, 59 }, "E" },
+        { "Db major: b6", { majorKey, 1, own }, fromNotes, { 57, 61, 64 }, "A" },
+        { "Db major: b7", { majorKey, 1, own }, fromNotes, { 59, 63, 66 }, "B" },
+        { "A minor: the Neapolitan b2", { minorKey, 9, own }, fromNotes, { 58, 62, 65 }, "Bb" },
+        { "A minor: the raised 3rd", { minorKey, 9, own }, fromNotes, { 57, 61, 64 }, "A" },
+        { "A minor: #4", { minorKey, 9, own }, fromNotes, { 51, 54, 57, 60 }, "D#dim7" },
+        { "A minor: the raised 6th", { minorKey, 9, own }, fromNotes, { 54, 57, 61 }, "F#m" },
+        { "A minor: the raised 7th", { minorKey, 9, own }, fromNotes, { 56, 59, 64 }, "E/G#" },
+        { "C# minor: the leading tone", { minorKey, 1, own }, fromNotes, { 48, 51, 54, 57 }, "B#dim7" },
+        { "C# minor: the dominant", { minorKey, 1, own }, fromNotes, { 60, 63, 68 }, "G#/B#" },
+        { "G# minor: the leading tone", { minorKey, 8, own }, fromNotes, { 55, 58, 61, 64 }, "F##dim7" },
+        { "Db major: a bass no chord holds", { majorKey, 1, own }, fromNotes, { 44, 54, 58, 61 }, "Gb/Ab" },
+        { "B major: a bass no chord holds", { majorKey, 11, own }, fromNotes, { 44, 54, 58, 61 }, "F#/G#" },
+        { "Eb minor: a bass no chord holds", { minorKey, 3, own }, fromNotes, { 49, 59, 63, 66 }, "Cb/Db" },
+        { "E major: a tension in the bass", { majorKey, 4, own }, 64, { 42, 52, 56, 59 }, "Eadd9/F#" },
+        { "Ab major: a tension in the bass", { majorKey, 8, own }, 61, { 51, 61, 65, 68 }, "Dbadd9/Eb" },
+        { "E major: one note", { majorKey, 4, own }, fromNotes, { 63 }, "D#" },
+        { "E major: an interval", { majorKey, 4, own }, fromNotes, { 56, 60 }, "G#-B# (maj 3rd)" },
+        { "Db major: a power chord", { majorKey, 1, own }, fromNotes, { 49, 56, 61 }, "Db5" },
+        { "Db major: notes with no name", { majorKey, 1, own }, fromNotes, { 61, 62, 63 }, "Db-D-Eb" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto count = static_cast<int> (c.notes.size());
+        const auto name = c.root == fromNotes ? nameOfNotes (c.notes.data(), count, spellingIn (c.key))
+                                              : chordSymbol (c.root, c.notes.data(), count, spellingIn (c.key));
+        EXPECT_EQ (name, c.expected) << c.name;
+    }
+}
+
+// Outside a key mode there is no scale: the black keys follow the signature of the key's major
+// key, and at C they and the chords keep the names they always had.
+TEST (ChordNameSpelling, OutsideAKeyModeTheKeysSignatureChoosesSharpsOrFlats)
+{
+    const char* const fixedNames = "C# Eb F# Ab Bb";
+    const char* const sharps = "C# D# F# G# A#";
+    const char* const flats = "Db Eb Gb Ab Bb";
+    const struct { int key; const char* blackKeys; } keys[] = {
+        { 0, fixedNames },
+        { 7, sharps }, { 2, sharps }, { 9, sharps }, { 4, sharps }, { 11, sharps }, { 6, sharps }, // F# ties with Gb
+        { 5, flats }, { 10, flats }, { 3, flats }, { 8, flats }, { 1, flats },
+    };
+
+    for (const auto& k : keys)
+    {
+        const auto spelling = NoteSpelling::of (chromatic, k.key, own);
+        std::string names;
+        for (const int blackKey : { 1, 3, 6, 8, 10 })
+            names += (names.empty() ? "" : " ") + std::string (spelling.name (blackKey));
+        EXPECT_EQ (names, k.blackKeys) << "key " << k.key;
+    }
+
+    const struct { int key; int root; std::vector<int> notes; const char* symbol; } slashChords[] = {
+        { 4, 68, { 60, 63, 68 }, "G#/B#" },
+        { 0, 68, { 60, 63, 68 }, "Ab/C" },
+        { 10, 63, { 54, 58, 63 }, "Ebm/Gb" },
+        { 5, 68, { 59, 63, 68 }, "Abm/Cb" },
+        { 0, 68, { 59, 63, 68 }, "Abm/B" },
+        { 2, 66, { 61, 66, 70 }, "F#/C#" },
+    };
+
+    for (const auto& c : slashChords)
+        EXPECT_EQ (chordSymbol (c.root, c.notes.data(), static_cast<int> (c.notes.size()), NoteSpelling::of (chromatic, c.key, own)), c.symbol)
+            << "key " << c.key;
+
+    EXPECT_EQ (NoteSpelling::of (chromatic, 0, own).name (3), std::string (pitchClassName (3))) << "the fixed names";
+}
+
+// The octave is the letter's, so that a key reads on from the one below it.
+TEST (ChordNameSpelling, ANoteIsWrittenInTheOctaveOfItsLetter)
+{
+    EXPECT_EQ (NoteSpelling::of (minorKey, 1, own).noteName (60), "B#3");
+    EXPECT_EQ (NoteSpelling::of (minorKey, 3, own).noteName (59), "Cb4");
+    EXPECT_EQ (NoteSpelling::of (minorKey, 8, harmonicMinor).noteName (67), "F##4");
+    EXPECT_EQ (NoteSpelling::of (majorKey, 4, own).noteName (68), "G#4");
+    EXPECT_EQ (NoteSpelling().noteName (63), "Eb4");
+    EXPECT_EQ (NoteSpelling().noteName (0), "C-1");
+    EXPECT_EQ (NoteSpelling().noteName (127), "G9");
+}
+
+// Whatever the settings, even out of their ranges, every pitch class and every chord tone over any
+// root is written as itself, no two pitch classes alike, and a key an octave away is the same key.
+TEST (ChordNameSpelling, EverySpellingWritesEachPitchClassAsItself)
+{
+    for (int keyMode = -1; keyMode <= 3; ++keyMode)
+        for (int key = -13; key <= 25; ++key)
+            for (int scale = -1; scale <= 9; ++scale)
+            {
+                const auto spelling = NoteSpelling::of (keyMode, key, scale);
+                const auto octavesAbove = NoteSpelling::of (keyMode, key + 36, scale);
+                std::vector<std::string> names;
+
+                for (int pitchClass = 0; pitchClass < 12; ++pitchClass)
+                {
+                    names.push_back (spelling.name (pitchClass));
+                    ASSERT_EQ (pitchClassWritten (names.back()), pitchClass) << keyMode << " " << key << " " << scale;
+                    ASSERT_STREQ (octavesAbove.name (pitchClass), names.back().c_str()) << keyMode << " " << key << " " << scale;
+
+                    for (int root = 0; root < 12; ++root)
+                        for (int letterSteps = -1; letterSteps < 7; ++letterSteps)
+                            ASSERT_EQ (pitchClassWritten (spelling.nameAbove (pitchClass, root, letterSteps)), pitchClass)
+                                << keyMode << " " << key << " " << scale << ": " << pitchClass << " over " << root;
+                }
+
+                std::sort (names.begin(), names.end());
+                ASSERT_EQ (std::unique (names.begin(), names.end()), names.end()) << keyMode << " " << key << " " << scale;
+            }
+
+    EXPECT_STREQ (NoteSpelling::of (minorKey, 8, 99).name (7), "F##") << "a scale beyond the last is the last, melodic minor";
 }
 
 TEST (ChordNameRomanNumerals, ShowTheQualityOfTheChordOnEachDegree)

@@ -302,6 +302,13 @@ TEST (RenderTool, NamesEachChordOfAScaleWhereItBegins)
     const auto run = renderMelodyAsMidi (folder, chords, { "keyMode=2", "scale=1" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_EQ (markersOf (chords), (std::vector<juce::String> { "768 Cm(add9)", "1536 Ebadd9" }));
+
+    // F# major: C snaps down to B, E to D sharp, named in the key.
+    TemporaryFolder sharpFolder;
+    const auto inFSharp = sharpFolder.file ("chords.mid");
+    const auto sharps = renderMelodyAsMidi (sharpFolder, inFSharp, { "keyMode=1", "key=6" });
+    ASSERT_EQ (sharps.exitCode, 0) << sharps.output;
+    EXPECT_EQ (markersOf (inFSharp), (std::vector<juce::String> { "768 Badd9", "1536 D#m(add9)" }));
 }
 
 TEST (RenderTool, ATakeIsWhatTheRendererWritesFromTheTakesFirstNote)
