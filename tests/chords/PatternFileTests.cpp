@@ -23,7 +23,8 @@ using nuvel::PatternStep;
 using Rate = Pattern::Rate;
 
 /** 32 steps that between them take every value of every field at its limits: hits, rests and ties
-    (the rests and ties keeping the fields of the hits they were), 0 to 16 notes up to index 32. */
+    (the rests and ties keeping the fields of the hits they were), 0 to 16 notes up to index 32;
+    a name with quotes, markup and letters beyond ASCII. */
 NamedPattern everyField()
 {
     constexpr int octaves[] { -2, -1, 0, 1, 2 };
@@ -31,7 +32,7 @@ NamedPattern everyField()
     constexpr float gates[] { 0.05f, 1.0f, 0.5f, 0.333f, 0.7f, 0.125f, 0.999f };
     constexpr PatternStep::Strum strums[] { PatternStep::Strum::none, PatternStep::Strum::up, PatternStep::Strum::down };
 
-    NamedPattern named { "Every field", {} };
+    NamedPattern named { juce::String::fromUTF8 ("Every field: \"tr\xc3\xa8s\" <b> & \xe2\x99\xaa"), {} };
     auto& pattern = named.pattern;
     pattern.rate = Rate::dottedSixteenth;
     pattern.swing = 75;
@@ -389,7 +390,7 @@ TEST (PatternState, ThePatternTravelsWithTheProjectInBothPlugIns)
         {
             restore (*into, saved);
             EXPECT_EQ (into->pattern(), pattern.pattern);
-            EXPECT_EQ (into->patternName(), "Every field");
+            EXPECT_EQ (into->patternName(), pattern.name);
         }
 
         // Saved again after the load: one pattern, readable, the controller map still last.
