@@ -83,7 +83,7 @@ std::string rhythmOf (const Pattern& pattern)
 }
 } // namespace
 
-TEST (PatternFiles, AFileHoldsEveryFieldAndReadsBackWhole)
+TEST (PatternFiles, AFileHoldsEveryFieldAndEveryRateAndReadsBackWhole)
 {
     TemporaryFolder folder;
     const auto file = folder.file ("every field.json");
@@ -102,6 +102,12 @@ TEST (PatternFiles, AFileHoldsEveryFieldAndReadsBackWhole)
         ASSERT_TRUE (patternFiles::write (file, pattern).wasOk());
         EXPECT_TRUE (file.loadFileAsString().contains ("\"rate\": \"" + juce::String (text) + "\",")) << text;
         EXPECT_EQ (readBack (file), pattern) << text;
+
+        // And as the project keeps it, through its XML.
+        NamedPattern restored;
+        const auto element = juce::ValueTree::fromXml (patternFiles::toState (pattern).toXmlString());
+        ASSERT_TRUE (patternFiles::fromState (element, restored).wasOk()) << text;
+        EXPECT_EQ (restored, pattern) << text;
     }
 }
 
