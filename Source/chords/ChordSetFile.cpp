@@ -1,6 +1,7 @@
 #include "chords/ChordSetFile.h"
+#include "chords/NuvelJsonFile.h"
+#include "chords/UserDataFolder.h"
 
-#include "instruments/CleanText.h"
 #include "performer/Harmony.h"
 
 #include <algorithm>
@@ -12,19 +13,13 @@ const juce::Identifier stateType { "ChordSet" };
 
 namespace
 {
-const juce::String formatTag { "NuvelChordSet" };
-constexpr int version = 1;
+const NuvelJsonKind fileKind { "NuvelChordSet", "chord set", maxFileBytes };
 constexpr int longestName = 64;
 
 const juce::Identifier chordType { "Chord" };
 const juce::Identifier keyProperty { "key" };
 const juce::Identifier notesProperty { "notes" };
 const juce::Identifier nameProperty { "name" };
-
-bool isWholeNumberIn (const juce::var& value, int lowest, int highest)
-{
-    return instruments::isJsonInteger (value) && (juce::int64) value >= lowest && (juce::int64) value <= highest;
-}
 
 juce::String chordLabel (int index)
 {
@@ -34,7 +29,7 @@ juce::String chordLabel (int index)
 /** Adds the index-th chord of a set, a key and its notes as read, or says why it cannot. */
 juce::Result addChord (nuvel::ChordSet& set, int index, const juce::var& key, const juce::var& notes)
 {
-    if (! isWholeNumberIn (key, 0, nuvel::ChordSet::numKeys - 1))
+    if (! isJsonIntegerIn (key, 0, nuvel::ChordSet::numKeys - 1))
         return juce::Result::fail (chordLabel (index) + ": its \"key\" must be a whole number from 0 to 127.");
 
     auto& chord = set.keys[(size_t) (int) key];
@@ -51,7 +46,7 @@ juce::Result addChord (nuvel::ChordSet& set, int index, const juce::var& key, co
     std::vector<int> read;
     for (const auto& note : *list)
     {
-        if (! isWholeNumberIn (note, 0, 127))
+        if (! isJsonIntegerIn (note, 0, 127))
             return juce::Result::fail (chordLabel (index) + ": its notes must be whole numbers from 0 to 127.");
         read.push_back ((int) note);
     }
@@ -96,50 +91,25 @@ juce::Result setOf (const juce::var& name, const juce::var& chords, NamedChordSe
     into = set;
     return juce::Result::ok();
 }
-
-juce::File userDataRoot()
-{
-    // A relative XDG_DATA_HOME is invalid and ignored, as the base directory rules say.
-    const auto configured = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
-    if (juce::File::isAbsolutePath (configured))
-        return juce::File (configured);
-
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share");
-}
 } // namespace
 
 juce::File userFolder()
 {
-    return userDataRoot().getChildFile ("nuvel").getChildFile ("chord-sets");
+    return nuvelUserDataFolder().getChildFile ("chord-sets");
 }
 
 juce::Array<juce::File> userFiles()
 {
-    auto files = userFolder().findChildFiles (juce::File::findFiles, false, "*.json");
-    files.sort();
-    return files;
+    return jsonFilesIn (userFolder());
 }
 
 juce::Result read (const juce::File& file, NamedChordSet& set)
 {
-    juce::String text;
-    if (const auto readable = instruments::readJsonText (file, maxFileBytes, text); readable.failed())
+    juce::var root;
+    if (const auto readable = readNuvelJson (file, fileKind, root); readable.failed())
         return readable;
 
-    juce::var root;
-    if (juce::JSON::parse (text, root).failed() || root.getDynamicObject() == nullptr)
-        return juce::Result::fail ("The file is not a chord set: it holds no JSON object.");
-
     const auto* object = root.getDynamicObject();
-    if (object->getProperty ("format").toString() != formatTag)
-        return juce::Result::fail ("The file is not a Nuvel chord set: its \"format\" is not \"" + formatTag + "\".");
-
-    const auto fileVersion = object->getProperty ("version");
-    if (! instruments::isJsonInteger (fileVersion))
-        return juce::Result::fail ("The chord set has no whole-number \"version\".");
-    if ((juce::int64) fileVersion != version)
-        return juce::Result::fail ("The chord set is of version " + fileVersion.toString() + "; this Nuvel reads version 1.");
-
     NamedChordSet read;
     if (const auto made = setOf (object->getProperty (nameProperty), object->getProperty ("chords"), read); made.failed())
         return made;
@@ -173,18 +143,12 @@ juce::Result write (const juce::File& file, const NamedChordSet& set)
 
     auto* object = new juce::DynamicObject();
     const juce::var root (object);
-    object->setProperty ("format", formatTag);
-    object->setProperty ("version", version);
+    object->setProperty ("format", juce::String (fileKind.formatTag));
+    object->setProperty ("version", nuvelJsonVersion);
     object->setProperty (nameProperty, set.name);
     object->setProperty ("chords", chords);
 
-    if (file.getParentDirectory().createDirectory().failed())
-        return juce::Result::fail ("Could not make the folder " + file.getParentDirectory().getFullPathName() + ".");
-
-    if (! file.replaceWithText (juce::JSON::toString (root, false, 15)))
-        return juce::Result::fail ("Could not write " + file.getFullPathName() + ".");
-
-    return juce::Result::ok();
+    return writeNuvelJson (file, juce::JSON::toString (root, false, 15));
 }
 
 juce::ValueTree toState (const NamedChordSet& set)

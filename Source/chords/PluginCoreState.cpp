@@ -1,4 +1,5 @@
 #include "chords/ChordSetFile.h"
+#include "chords/PatternFile.h"
 #include "chords/PluginCore.h"
 #include "chords/StateXml.h"
 
@@ -79,15 +80,18 @@ void PluginCore::getStateInformation (juce::MemoryBlock& destination)
     auto state = parameters.copyState();
     state.setProperty (presetProperty, currentProgram.load(), nullptr);
 
-    // A restored state leaves its chord set and controller elements inside the parameter tree (a
-    // damaged one may have left several); only the present ones are saved, the map last. A
-    // project that never learned a chord keeps no chord set.
-    for (const auto& type : { chordSetFiles::stateType, controllerMapType })
+    // A restored state leaves its chord set, pattern and controller elements inside the parameter
+    // tree (a damaged one may have left several); only the present ones are saved, the map last.
+    // A project that never learned a chord keeps no chord set, one that never changed the
+    // pattern no pattern.
+    for (const auto& type : { chordSetFiles::stateType, patternFiles::stateType, controllerMapType })
         for (auto stale = state.getChildWithName (type); stale.isValid(); stale = state.getChildWithName (type))
             state.removeChild (stale, nullptr);
 
     if (! chordSet().isEmpty() || setName.isNotEmpty())
         state.appendChild (chordSetFiles::toState ({ setName, chordSet() }), nullptr);
+    if (pattern() != nuvel::Pattern {} || patternName().isNotEmpty())
+        state.appendChild (patternFiles::toState ({ patternName(), pattern() }), nullptr);
     state.appendChild (controllerMap.state(), nullptr);
 
     if (auto xml = state.createXml())
@@ -110,6 +114,12 @@ void PluginCore::setStateInformation (const void* data, int sizeInBytes)
     if (const auto setTree = tree.getChildWithName (chordSetFiles::stateType); setTree.isValid())
         chordSetFiles::fromState (setTree, restored);
     setChordSet (restored.chords, restored.name);
+
+    // The same for a pattern: the default one.
+    NamedPattern restoredPattern;
+    if (const auto patternTree = tree.getChildWithName (patternFiles::stateType); patternTree.isValid())
+        patternFiles::fromState (patternTree, restoredPattern);
+    setPattern (restoredPattern.pattern, restoredPattern.name);
 
     const auto mapTree = tree.getChildWithName (controllerMapType);
     if (! mapTree.isValid())

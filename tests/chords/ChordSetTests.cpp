@@ -1,14 +1,13 @@
 #include "ControllerMapTestSupport.h"
 #include "OfflineDriver.h"
 #include "TestParameters.h"
+#include "UserFolderTestSupport.h"
 #include "chords/ChordSetFile.h"
 #include "chords/FactoryChordSets.h"
 #include "performer/Harmony.h"
 #include "plugins/NuvelChordsProcessor.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 // Chord sets as files and in projects: what a file holds comes back whole, a damaged or foreign
 // file is refused with its reason and changes nothing, and the factory sets name their chords.
@@ -141,30 +140,9 @@ TEST (ChordSetFiles, ADamagedOrForeignFileIsRefusedWithItsReasonAndChangesNothin
 
 TEST (ChordSetFiles, TheUsersFolderFollowsXdgDataHome)
 {
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    const auto* before = std::getenv ("XDG_DATA_HOME");
-    const std::optional<std::string> saved = before != nullptr ? std::optional<std::string> (before) : std::nullopt;
-
-    unsetenv ("XDG_DATA_HOME");
-    EXPECT_EQ (chordSetFiles::userFolder(), home.getChildFile (".local/share/nuvel/chord-sets"));
-    setenv ("XDG_DATA_HOME", "relative/data", 1);
-    EXPECT_EQ (chordSetFiles::userFolder(), home.getChildFile (".local/share/nuvel/chord-sets")) << "a relative one is ignored";
-    const auto elsewhere = home.getChildFile ("data");
-    setenv ("XDG_DATA_HOME", elsewhere.getFullPathName().toRawUTF8(), 1);
-    EXPECT_EQ (chordSetFiles::userFolder(), elsewhere.getChildFile ("nuvel/chord-sets"));
-
-    // The user's files, by name.
-    ASSERT_TRUE (chordSetFiles::write (chordSetFiles::userFolder().getChildFile ("b.json"), minorColours()).wasOk());
-    ASSERT_TRUE (chordSetFiles::write (chordSetFiles::userFolder().getChildFile ("a.json"), minorColours()).wasOk());
-    const auto files = chordSetFiles::userFiles();
-    ASSERT_EQ (files.size(), 2);
-    EXPECT_EQ (files[0].getFileName(), "a.json");
-    elsewhere.deleteRecursively();
-
-    if (saved)
-        setenv ("XDG_DATA_HOME", saved->c_str(), 1);
-    else
-        unsetenv ("XDG_DATA_HOME");
+    expectFolderFollowsXdgDataHome (chordSetFiles::userFolder, "chord-sets",
+                                    [] (const juce::File& file) { ASSERT_TRUE (chordSetFiles::write (file, minorColours()).wasOk()); },
+                                    chordSetFiles::userFiles);
 }
 
 TEST (ChordSetFiles, TheFactorySetsNameTheirChordsByTheirUse)

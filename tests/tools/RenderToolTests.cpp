@@ -2,6 +2,7 @@
 #include "OfflineDriver.h"
 #include "TestParameters.h"
 #include "chords/MidiClipFile.h"
+#include "chords/PatternFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -442,6 +443,44 @@ TEST (RenderTool, PlaysAChordSetFileAndRefusesADamagedOneWithItsReason)
     EXPECT_FALSE (chords.exists());
 }
 
+TEST (RenderTool, PlaysAPatternFileAndRefusesADamagedOneWithItsReason)
+{
+    TemporaryFolder folder;
+    const auto midi = writeChordFile (folder);
+    const auto file = folder.file ("offbeats.json");
+    const auto state = folder.file ("pattern.state");
+    const auto played = folder.file ("played.mid");
+    ASSERT_TRUE (file.replaceWithText (R"({ "format": "NuvelPattern", "version": 1, "name": "Offbeats", "rate": "1/8", "start": "bar",
+        "steps": [ { "rest": true }, { "notes": [ 1, 3 ], "velocity": 120, "gate": 0.25, "strum": "down" } ] })"));
+
+    // The pattern plays and is saved with the state as the file holds it.
+    auto run = runTool ({ midi.getFullPathName(), "--pattern", file.getFullPathName(), "--host-tempo", "120", "--tail", "0.5", "--quiet",
+                          "--state-out", state.getFullPathName(), "--midi-output", played.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (played.existsAsFile());
+
+    const auto saved = readState (state);
+    ASSERT_NE (saved, nullptr);
+    const auto* element = saved->getChildByName ("Pattern");
+    ASSERT_NE (element, nullptr);
+    NamedPattern fromState, fromFile;
+    ASSERT_TRUE (patternFiles::fromState (juce::ValueTree::fromXml (*element), fromState).wasOk());
+    ASSERT_TRUE (patternFiles::read (file, fromFile).wasOk());
+    EXPECT_EQ (fromState, fromFile);
+    EXPECT_EQ (fromState.name, "Offbeats");
+
+    // A damaged pattern: the reason, and nothing written.
+    ASSERT_TRUE (file.replaceWithText (R"({ "format": "NuvelPattern", "version": 1, "steps": [ {}, { "rest": true, "tie": true } ] })"));
+    state.deleteFile();
+    played.deleteFile();
+    run = runTool ({ midi.getFullPathName(), "--pattern", file.getFullPathName(), "--quiet", "--state-out", state.getFullPathName(),
+                     "--midi-output", played.getFullPathName() });
+    EXPECT_NE (run.exitCode, 0);
+    EXPECT_EQ (run.output.trim(), "nuvel-render: cannot play the pattern " + file.getFullPathName() + ": Step 2 is both a rest and a tie.");
+    EXPECT_FALSE (state.exists());
+    EXPECT_FALSE (played.exists());
+}
+
 TEST (RenderTool, RefusesBadInputWithOneLineAndWritesNothing)
 {
     TemporaryFolder folder;
@@ -479,6 +518,9 @@ TEST (RenderTool, RefusesBadInputWithOneLineAndWritesNothing)
         { "editor picture without a display", { "--editor-png", path ("out.png"), "--state-out", state }, { "DISPLAY=:9999" } },
         { "missing chord set", { midi, "--chord-set", path ("missing.json"), "--output", output } },
         { "chord set that is no chord set", { midi, "--chord-set", path ("text.mid"), "--output", output } },
+        { "missing pattern", { midi, "--pattern", path ("missing.json"), "--output", output, "--state-out", state } },
+        { "pattern that is no pattern", { midi, "--pattern", path ("text.mid"), "--output", output } },
+        { "pattern over the output", { midi, "--pattern", output, "--output", output } },
     };
 
     for (const auto& testCase : cases)

@@ -1,6 +1,7 @@
 #include "ProcessorSetup.h"
 
 #include "chords/ChordSetFile.h"
+#include "chords/PatternFile.h"
 #include "chords/StateXml.h"
 
 #include <cmath>
@@ -45,6 +46,21 @@ juce::String describeRange (const juce::RangedAudioParameter& parameter)
 
     return text;
 }
+
+/** Reads a file of the user's (a chord set, a pattern), puts what it holds in place and turns its
+    switch on as a host does; fails with the reason a file is refused. */
+template <typename Named, typename Read, typename Apply>
+juce::Result playFile (NuvelProcessor& processor, const juce::File& file, const char* what, Read read, const char* switchId, Apply apply)
+{
+    Named named;
+    if (const auto result = read (file, named); result.failed())
+        return juce::Result::fail ("cannot play the " + juce::String (what) + " " + file.getFullPathName() + ": " + result.getErrorMessage());
+
+    apply (named);
+    if (auto* parameter = processor.parameters.getParameter (switchId))
+        parameter->setValueNotifyingHost (1.0f);
+    return juce::Result::ok();
+}
 } // namespace
 
 juce::Result loadState (NuvelProcessor& processor, const juce::File& file)
@@ -69,14 +85,14 @@ juce::Result loadState (NuvelProcessor& processor, const juce::File& file)
 
 juce::Result loadChordSet (NuvelProcessor& processor, const juce::File& file)
 {
-    NamedChordSet set;
-    if (const auto read = chordSetFiles::read (file, set); read.failed())
-        return juce::Result::fail ("cannot play the chord set " + file.getFullPathName() + ": " + read.getErrorMessage());
+    return playFile<NamedChordSet> (processor, file, "chord set", chordSetFiles::read, "customChords",
+                                    [&processor] (const NamedChordSet& set) { processor.setChordSet (set.chords, set.name); });
+}
 
-    processor.setChordSet (set.chords, set.name);
-    if (auto* customChords = processor.parameters.getParameter ("customChords"))
-        customChords->setValueNotifyingHost (1.0f);
-    return juce::Result::ok();
+juce::Result loadPattern (NuvelProcessor& processor, const juce::File& file)
+{
+    return playFile<NamedPattern> (processor, file, "pattern", patternFiles::read, "pattern",
+                                   [&processor] (const NamedPattern& pattern) { processor.setPattern (pattern.pattern, pattern.name); });
 }
 
 juce::Result selectPreset (NuvelProcessor& processor, const juce::String& indexOrName)

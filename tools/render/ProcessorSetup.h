@@ -16,6 +16,10 @@ juce::Result loadState (NuvelProcessor& processor, const juce::File& file);
 /** Plays with the chord set of a file, custom chords on; fails with the reason a file is refused. */
 juce::Result loadChordSet (NuvelProcessor& processor, const juce::File& file);
 
+/** Plays every chord with the pattern of a file, the pattern switch on; fails with the reason a
+    file is refused. */
+juce::Result loadPattern (NuvelProcessor& processor, const juce::File& file);
+
 /** Accepts the index 0..11, or a preset's name with or without its number, in any case. */
 juce::Result selectPreset (NuvelProcessor& processor, const juce::String& indexOrName);
 

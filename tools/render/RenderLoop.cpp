@@ -1,5 +1,7 @@
 #include "RenderLoop.h"
 
+#include "HostPlayHead.h"
+
 #include <cmath>
 
 namespace render
@@ -7,38 +9,6 @@ namespace render
 namespace
 {
 constexpr int outputChannels = 2;
-
-/** A host's transport at a fixed tempo, running (or standing) from the start of the render. */
-class HostPlayHead : public juce::AudioPlayHead
-{
-public:
-    HostPlayHead (double tempoToReport, bool isPlaying, double rate)
-        : bpm (tempoToReport), playing (isPlaying), sampleRate (rate)
-    {
-    }
-
-    void moveTo (juce::int64 sample) { position = playing ? sample : 0; }
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        const auto seconds = (double) position / sampleRate;
-
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setTimeSignature (TimeSignature {});
-        info.setIsPlaying (playing);
-        info.setTimeInSamples (position);
-        info.setTimeInSeconds (seconds);
-        info.setPpqPosition (seconds * bpm / 60.0);
-        return info;
-    }
-
-private:
-    const double bpm;
-    const bool playing;
-    const double sampleRate;
-    juce::int64 position = 0;
-};
 
 juce::int64 samplePosition (const juce::MidiMessage& event, double sampleRate)
 {

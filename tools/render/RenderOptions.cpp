@@ -78,6 +78,7 @@ juce::Result checkDistinctPaths (const RenderOptions& options)
         { "the MIDI file", &options.midiFile },
         { "--output", &options.output },
         { "--chord-set", &options.chordSet },
+        { "--pattern", &options.pattern },
         { "--midi-output", &options.midiOutput },
         { "--state-out", &options.stateOut },
         { "--editor-png", &options.editorPng },
@@ -150,7 +151,8 @@ juce::Result parseArguments (const juce::StringArray& arguments, RenderOptions& 
         }
 
         static const juce::StringArray valueOptions { "--output", "--midi-output", "--preset", "--set", "--rate", "--block", "--host-tempo",
-                                                      "--transport", "--tail", "--state-in", "--chord-set", "--state-out", "--editor-png" };
+                                                      "--transport", "--tail", "--state-in", "--chord-set", "--pattern", "--state-out",
+                                                      "--editor-png" };
         if (! valueOptions.contains (argument))
             return fail ("unknown option '" + argument + "' (see --help)");
 
@@ -174,6 +176,8 @@ juce::Result parseArguments (const juce::StringArray& arguments, RenderOptions& 
             options.stateIn = file();
         else if (argument == "--chord-set")
             options.chordSet = file();
+        else if (argument == "--pattern")
+            options.pattern = file();
         else if (argument == "--state-out")
             options.stateOut = file();
         else if (argument == "--editor-png")
@@ -247,13 +251,18 @@ juce::String helpText (const juce::StringArray& presetNames)
             "  --state-in FILE         load a saved plug-in state first, as a host reopening a project\n"
             "  --chord-set FILE        play with the chord set of a chord set file (JSON), custom\n"
             "                          chords on; a damaged file is refused with the reason\n"
+            "  --pattern FILE          play every chord with the pattern of a pattern file (JSON),\n"
+            "                          the pattern switch on; a damaged file is refused with the\n"
+            "                          reason\n"
             "  --state-out FILE        save the plug-in state, after the preset and the settings\n"
             "  --editor-png FILE       save a picture of the editor with these settings (needs a\n"
             "                          display; xvfb-run provides one)\n"
             "  --rate HZ               sample rate (default 48000)\n"
             "  --block N               samples per block (default 512)\n"
-            "  --host-tempo BPM        play under a host play head with this tempo; without it there\n"
-            "                          is no play head and the instrument uses its own tempo\n"
+            "  --host-tempo BPM        play under a host play head with this tempo, its transport at\n"
+            "                          quarter note 0 (the start of a 4/4 bar) on the first sample;\n"
+            "                          without it there is no play head and the instrument uses its\n"
+            "                          own tempo\n"
             "  --transport play|stop   the host transport's state with --host-tempo (default play)\n"
             "  --tail SECONDS          time rendered after the last MIDI event (default 4)\n"
             "  --quiet                 no progress bar\n"

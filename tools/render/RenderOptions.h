@@ -35,6 +35,7 @@ struct RenderOptions
     std::optional<juce::File> midiOutput;
     std::optional<juce::File> stateIn;
     std::optional<juce::File> chordSet;
+    std::optional<juce::File> pattern;
     std::optional<juce::File> stateOut;
     std::optional<juce::File> editorPng;
 

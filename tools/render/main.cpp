@@ -88,6 +88,10 @@ juce::Result run (const juce::StringArray& arguments)
         if (auto loaded = render::loadChordSet (processor, *options.chordSet); loaded.failed())
             return loaded;
 
+    if (options.pattern)
+        if (auto loaded = render::loadPattern (processor, *options.pattern); loaded.failed())
+            return loaded;
+
     if (auto applied = render::applySettings (processor, options.settings); applied.failed())
         return applied;
 

@@ -1,0 +1,176 @@
+#include "chords/PatternFile.h"
+
+#include "chords/NuvelJsonFile.h"
+#include "chords/UserDataFolder.h"
+
+namespace patternFiles
+{
+const juce::Identifier stateType { "Pattern" };
+
+namespace
+{
+const NuvelJsonKind fileKind { "NuvelPattern", "pattern", maxFileBytes };
+
+const juce::Identifier stepType { "Step" };
+const juce::Identifier nameProperty { "name" };
+const juce::Identifier notesProperty { "notes" };
+const juce::Identifier stepsProperty { "steps" };
+
+/** A value of the record as the project keeps it, as text: true or false, a list of notes as its
+    numbers apart by spaces. */
+juce::String textOf (const juce::var& value)
+{
+    if (value.isBool())
+        return value ? "true" : "false";
+
+    if (const auto* list = value.getArray())
+    {
+        juce::StringArray items;
+        for (const auto& item : *list)
+            items.add (item.toString());
+        return items.joinIntoString (" ");
+    }
+
+    return value.toString();
+}
+
+/** A value the project kept as text, read back as the type it was written from where the text
+    is written as that type is: true and false, whole numbers, decimals. */
+juce::var valueOf (const juce::String& text)
+{
+    if (text == "true" || text == "false")
+        return text == "true";
+
+    const auto magnitude = text.startsWithChar ('-') ? text.substring (1) : text;
+    if (magnitude.isNotEmpty() && magnitude.length() <= 9 && magnitude.containsOnly ("0123456789"))
+        return text.getIntValue();
+
+    const auto whole = magnitude.upToFirstOccurrenceOf (".", false, false);
+    const auto fraction = magnitude.fromFirstOccurrenceOf (".", false, false);
+    if (magnitude.length() <= 24 && whole.isNotEmpty() && fraction.isNotEmpty() && (whole + fraction).containsOnly ("0123456789"))
+        return text.getDoubleValue();
+
+    return text;
+}
+
+juce::var notesOf (const juce::String& text)
+{
+    if (text.trim().equalsIgnoreCase ("chord"))
+        return text;
+
+    juce::Array<juce::var> notes;
+    for (const auto& note : juce::StringArray::fromTokens (text, " ", {}))
+        if (note.isNotEmpty())
+            notes.add (valueOf (note));
+    return notes;
+}
+
+/** An element's properties as a record; a name stays text whatever it reads like. */
+juce::var recordOf (const juce::ValueTree& tree)
+{
+    auto* record = new juce::DynamicObject();
+    const juce::var made (record);
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+        const auto& value = tree.getProperty (name);
+        const auto text = value.toString();
+        record->setProperty (name, ! value.isString() || name == nameProperty ? value : name == notesProperty ? notesOf (text) : valueOf (text));
+    }
+
+    return made;
+}
+
+void setProperties (juce::ValueTree& tree, const juce::NamedValueSet& fields)
+{
+    for (const auto& field : fields)
+        tree.setProperty (field.name, textOf (field.value), nullptr);
+}
+} // namespace
+
+juce::File userFolder()
+{
+    return nuvelUserDataFolder().getChildFile ("patterns");
+}
+
+juce::Array<juce::File> userFiles()
+{
+    return jsonFilesIn (userFolder());
+}
+
+juce::Result read (const juce::File& file, NamedPattern& pattern)
+{
+    juce::var root;
+    if (const auto readable = readNuvelJson (file, fileKind, root); readable.failed())
+        return readable;
+
+    NamedPattern read;
+    if (const auto made = patternRecords::fromRecord (root, read, { "format", "version" }); made.failed())
+        return made;
+
+    if (read.name.isEmpty())
+        read.name = patternRecords::keptName (file.getFileNameWithoutExtension());
+
+    pattern = read;
+    return juce::Result::ok();
+}
+
+juce::String fileText (const NamedPattern& pattern)
+{
+    const auto record = patternRecords::toRecord (pattern);
+    const auto quoted = [] (const juce::var& value) { return juce::JSON::toString (value, true); };
+
+    juce::StringArray lines { "  \"format\": " + quoted (juce::String (fileKind.formatTag)), "  \"version\": " + quoted (nuvelJsonVersion) };
+    for (const auto& field : record.getDynamicObject()->getProperties())
+    {
+        if (field.name != stepsProperty)
+        {
+            lines.add ("  " + quoted (field.name.toString()) + ": " + quoted (field.value));
+            continue;
+        }
+
+        juce::StringArray steps;
+        for (const auto& step : *field.value.getArray())
+            steps.add ("    " + quoted (step));
+        lines.add ("  \"steps\": [\n" + steps.joinIntoString (",\n") + "\n  ]");
+    }
+
+    return "{\n" + lines.joinIntoString (",\n") + "\n}\n";
+}
+
+juce::Result write (const juce::File& file, const NamedPattern& pattern)
+{
+    return writeNuvelJson (file, fileText (pattern));
+}
+
+juce::ValueTree toState (const NamedPattern& pattern)
+{
+    const auto record = patternRecords::toRecord (pattern);
+    juce::ValueTree tree (stateType);
+
+    auto fields = record.getDynamicObject()->getProperties();
+    for (const auto& step : *fields[stepsProperty].getArray())
+    {
+        juce::ValueTree child (stepType);
+        setProperties (child, step.getDynamicObject()->getProperties());
+        tree.appendChild (child, nullptr);
+    }
+
+    fields.remove (stepsProperty);
+    setProperties (tree, fields);
+    return tree;
+}
+
+juce::Result fromState (const juce::ValueTree& tree, NamedPattern& pattern)
+{
+    auto record = recordOf (tree);
+
+    juce::Array<juce::var> steps;
+    for (const auto& child : tree)
+        steps.add (child.hasType (stepType) ? recordOf (child) : juce::var());
+    record.getDynamicObject()->setProperty (stepsProperty, steps);
+
+    return patternRecords::fromRecord (record, pattern);
+}
+} // namespace patternFiles
