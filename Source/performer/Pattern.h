@@ -7,6 +7,7 @@
 // thread can read it as it is.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace nuvel
