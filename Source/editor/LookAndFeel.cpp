@@ -18,6 +18,7 @@ struct ColourSetting
 const ColourSetting colourSettings[] {
     { juce::PopupMenu::backgroundColourId, surfaceColour },
     { juce::PopupMenu::textColourId, inkColour },
+    { juce::PopupMenu::headerTextColourId, inkColour },
     { juce::PopupMenu::highlightedBackgroundColourId, deepColour },
     { juce::PopupMenu::highlightedTextColourId, limeColour },
     { juce::TooltipWindow::backgroundColourId, deepColour },
