@@ -84,7 +84,11 @@ void NuvelLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butt
     const auto dark = isDark (button);
     const auto on = button.getToggleState();
 
-    g.setColour (on ? (dark ? deepColour : paperColour) : (dark ? mistColour : inkColour));
+    // Dimmed, a button reads at the contrast of the editor's muted texts, as the drag handle does.
+    if (! button.isEnabled())
+        g.setColour (dark ? mistColour.withAlpha (0.45f) : mutedColour);
+    else
+        g.setColour (on ? (dark ? deepColour : paperColour) : (dark ? mistColour : inkColour));
     g.setFont (font (11.5f, true));
     g.drawFittedText (button.getButtonText(), button.getLocalBounds().reduced (3), juce::Justification::centred, 1);
 }
@@ -133,7 +137,7 @@ void NuvelLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, b
     arrow.lineTo (w - 18.0f, middle + 1.0f);
     arrow.lineTo (w - 15.0f, middle - 2.0f);
 
-    g.setColour (inkColour);
+    g.setColour (box.isEnabled() ? inkColour : mutedColour);
     g.strokePath (arrow, juce::PathStrokeType (1.4f));
 }
 

@@ -41,13 +41,6 @@ bool stillSounding (const nuvel::Take& take)
         sounding += event.isNoteOn() ? 1 : (event.isNoteOff() ? -1 : 0);
     return sounding > 0;
 }
-
-// Dimmed, a control still reads at the contrast of the editor's muted texts.
-void enable (juce::Component& control, bool enabled)
-{
-    control.setEnabled (enabled);
-    control.setAlpha (enabled ? 1.0f : 0.7f);
-}
 } // namespace
 
 TakeStrip::TakeStrip (PluginCore& pluginToShow)
@@ -99,9 +92,9 @@ void TakeStrip::refresh()
     handle.setTooltip (hasTake ? "Drag the take into your DAW as a MIDI clip. Played while the transport ran, it "
                                  "starts at the bar where you began: drop it on that bar and it lands on the beats you played."
                                : "Nothing played yet, so there is nothing to drag. Play, and your take appears here.");
-    enable (takeMenu, hasTake);
-    enable (saveButton, hasTake);
-    enable (clearButton, hasTake || library.canUndoClear());
+    takeMenu.setEnabled (hasTake);
+    saveButton.setEnabled (hasTake);
+    clearButton.setEnabled (hasTake || library.canUndoClear());
 }
 
 void TakeStrip::updateClearButton (bool canUndo)

@@ -116,6 +116,22 @@ protected:
     ClipDragSource& handle() { return named<ClipDragSource> (strip(), "DRAG MIDI"); }
     juce::Rectangle<int> inEditor (juce::Component& component) { return editor->getLocalArea (&component, component.getLocalBounds()); }
 
+    /** Whether a control's text is drawn in the muted colour of the dimmed drag handle, with no
+        mark darker than that, as the editor shows it now. */
+    bool drawnDimmed (juce::Component& control)
+    {
+        const auto image = snapshot (*editor);
+        const auto text = inEditor (control).reduced (3);
+        const auto brightness = [] (juce::Colour colour) { return colour.getRed() + colour.getGreen() + colour.getBlue(); };
+
+        for (int y = text.getY(); y < text.getBottom(); ++y)
+            for (int x = text.getX(); x < text.getRight(); ++x)
+                if (brightness (image.getPixelAt (x, y)) < brightness (nuvel::editor::mutedColour) - 10)
+                    return false;
+
+        return countNear (image, text, nuvel::editor::mutedColour, 8) > 10;
+    }
+
     /** Four chords of a bar each from the first sample, the last still held, with the editor
         refreshed after each. */
     void playFourBars (OfflineDriver& driver)
@@ -225,6 +241,8 @@ TEST_F (TakeStripTest, NothingPlayedDimsTheHandleAndWritesNothing)
         EXPECT_TRUE (handle().getTooltip().startsWith ("Nothing played yet")) << when;
         EXPECT_TRUE (near (image.getPixelAt (handleArea.getRight() - 4, handleArea.getY() + 4), nuvel::editor::surfaceColour, 2)) << when;
         EXPECT_FALSE (named<juce::Button> (strip(), "SAVE MIDI").isEnabled()) << when;
+        EXPECT_TRUE (drawnDimmed (named<juce::Button> (strip(), "SAVE MIDI"))) << when << ": dimmed as the handle is";
+        EXPECT_TRUE (drawnDimmed (handle())) << when;
         EXPECT_EQ (named<juce::ComboBox> (strip(), "Takes").getText(), "No takes yet") << when;
 
         dragOut (handle());
@@ -257,11 +275,15 @@ TEST_F (TakeStripTest, ClearCanBeUndoneUntilTheNextTakeBegins)
     EXPECT_EQ (clear.getButtonText(), "UNDO");
     EXPECT_TRUE (clear.isEnabled()) << "with no take left, there is still the clear to undo";
 
+    EXPECT_TRUE (drawnDimmed (named<juce::Button> (strip(), "SAVE MIDI"))) << "nothing to save";
+    EXPECT_FALSE (drawnDimmed (clear));
+
     click (clear);
     tick();
     ASSERT_EQ (processor.keptTakes().takes().size(), 1u);
     EXPECT_EQ (clear.getButtonText(), "CLEAR");
     EXPECT_TRUE (handle().isAvailable());
+    EXPECT_FALSE (drawnDimmed (named<juce::Button> (strip(), "SAVE MIDI"))) << "the take is back to save";
 
     // Cleared again, then a new take begins: what was cleared is gone, and the button clears again.
     click (clear);
