@@ -162,6 +162,22 @@ inline int inkHeight (const juce::Image& image, juce::Rectangle<int> area, juce:
     return top < 0 ? 0 : bottom - top + 1;
 }
 
+/** Whether a combo box shows its text whole on one line, drawn in ink: as a single line of marks,
+    and narrow enough that the framework squashes it into the text area rather than cutting it. */
+inline ::testing::AssertionResult showsWholeOnOneLine (juce::ComboBox& box, juce::Colour ink)
+{
+    auto& label = require (findFirst<juce::Label> (box), "the text of " + box.getName());
+    const auto textArea = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+    const auto width = label.getFont().getStringWidthFloat (box.getText());
+    const auto height = inkHeight (box.createComponentSnapshot (box.getLocalBounds()), box.getLocalBounds(), ink, 60);
+
+    if (height == 0 || (float) height > label.getFont().getHeight() * 1.3f)
+        return ::testing::AssertionFailure() << "'" << box.getText() << "' takes " << height << " pixels of height";
+    if (width * juce::Font::getDefaultMinimumHorizontalScaleFactor() > (float) textArea.getWidth())
+        return ::testing::AssertionFailure() << "'" << box.getText() << "' is cut: " << width << " pixels wide for " << textArea.getWidth();
+    return ::testing::AssertionSuccess();
+}
+
 /** Keeps image as the PNG file fileName under the test output folder. A folder or file that
     cannot be made is a fatal failure of this call, so a caller stops there with
     ASSERT_NO_FATAL_FAILURE. */

@@ -9,6 +9,9 @@ namespace
 const juce::Colour darkFace { 0xff2d5143 };
 const juce::Colour darkOutline { 0xff47705a };
 
+// A combo box's text area: one line of its 13-point text, and less than two.
+constexpr int oneLineHeight = 20;
+
 struct ColourSetting
 {
     int id;
@@ -150,6 +153,11 @@ void NuvelLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& l
 {
     label.setBounds (11, 1, box.getWidth() - 34, box.getHeight() - 2);
     label.setFont (font (13.0f, true));
+
+    // One line, whatever the text: in a text area less than two lines high the framework squashes
+    // a long text instead of wrapping it into a second line that the box would cut off.
+    const auto inset = juce::jmax (1, (label.getHeight() - oneLineHeight) / 2);
+    label.setBorderSize ({ inset, 5, inset, 5 });
     label.setColour (juce::Label::textColourId, inkColour);
 }
 

@@ -44,8 +44,8 @@ struct NuvelEditor::Impl
     /** Nuvel Chords' panel of the keys it sends, repainted on every tick. */
     static juce::Rectangle<int> keysOutArea() { return { 725, 121, 367, 416 }; }
 
-    /** Nuvel Chords' takes, in the lower part of that panel. */
-    static juce::Rectangle<int> takesInKeysOutArea() { return { 742, 400, 333, 119 }; }
+    /** Nuvel Chords' takes, in the lower part of that panel, their menu beside its caption. */
+    static juce::Rectangle<int> takesInKeysOutArea() { return { 742, 373, 333, 146 }; }
 
     /** The chord's name in the chord display, which can be dragged out as a clip. */
     static juce::Rectangle<int> headlineArea() { return { 426, 185, 261, 111 }; }

@@ -10,6 +10,11 @@ constexpr int gap = 6;
 constexpr int rowHeight = 33;
 // A strip at least this tall puts the roll above the controls.
 constexpr int stackedHeight = 80;
+// Room for the label of the longest take, "31 Dec 23:59 · 999 bars", on one line.
+constexpr int menuWidth = 170;
+constexpr int stackedMenuWidth = 190;
+// Stacked, the menu sits in a header as low as a caption's line.
+constexpr int headerHeight = 24;
 // Three seconds of the editor's 24 Hz refresh.
 constexpr int noticeTicksShown = 72;
 
@@ -208,40 +213,45 @@ void TakeStrip::notify (const juce::String& notice, bool lasting)
 
 void TakeStrip::resized()
 {
-    struct Placed
-    {
-        juce::Component* control;
-        int widthInRow, widthStacked;
-    };
-
-    const auto stacked = getHeight() >= stackedHeight;
     auto area = getLocalBounds();
-    auto row = stacked ? area.removeFromBottom (rowHeight) : area;
 
-    // Stacked, the roll sits above a row of the menu and the buttons; in a single row, the menu
-    // comes first and the roll takes the room the buttons leave, as tall as the strip, the
-    // controls at a row's height in the middle.
-    const auto controlHeight = juce::jmin (rowHeight, row.getHeight());
-    const auto place = [controlHeight] (juce::Component& control, juce::Rectangle<int> slot)
+    const auto place = [] (juce::Component& control, juce::Rectangle<int> slot, int height)
     {
-        control.setBounds (slot.withSizeKeepingCentre (slot.getWidth(), controlHeight));
+        control.setBounds (slot.withSizeKeepingCentre (slot.getWidth(), juce::jmin (height, slot.getHeight())));
     };
 
-    if (stacked)
-        roll.setBounds (area.withTrimmedBottom (gap + 2));
-    else
-        place (takeMenu, row.removeFromLeft (150 + gap).withTrimmedRight (gap));
-
-    const Placed rightToLeft[] { { &clearButton, 62, 50 }, { &saveButton, 88, 68 }, { &handle, 108, 88 } };
-    for (const auto& placed : rightToLeft)
+    // Stacked, the menu heads the strip at its right, leaving its left to a caption; the roll
+    // comes below it, and the three buttons share the row under the roll.
+    if (getHeight() >= stackedHeight)
     {
-        place (*placed.control, row.removeFromRight (stacked ? placed.widthStacked : placed.widthInRow));
-        row.removeFromRight (gap);
+        auto header = area.removeFromTop (headerHeight);
+        takeMenu.setBounds (header.removeFromRight (juce::jmin (stackedMenuWidth, header.getWidth())));
+        area.removeFromTop (gap - 1);
+
+        auto row = area.removeFromBottom (rowHeight);
+        roll.setBounds (area.withTrimmedBottom (gap + 2));
+
+        const auto share = (row.getWidth() - 2 * gap) / 3;
+        for (auto* control : std::initializer_list<juce::Component*> { &handle, &saveButton })
+        {
+            place (*control, row.removeFromLeft (share), rowHeight);
+            row.removeFromLeft (gap);
+        }
+        place (clearButton, row, rowHeight);
+        return;
     }
 
-    if (stacked)
-        place (takeMenu, row);
-    else
-        roll.setBounds (row);
+    // In a single row the menu comes first and the roll takes the room the buttons leave, as tall
+    // as the strip, the controls at a row's height in the middle.
+    place (takeMenu, area.removeFromLeft (menuWidth + gap).withTrimmedRight (gap), rowHeight);
+
+    const std::pair<juce::Component*, int> rightToLeft[] { { &clearButton, 62 }, { &saveButton, 88 }, { &handle, 108 } };
+    for (const auto& [control, width] : rightToLeft)
+    {
+        place (*control, area.removeFromRight (width), rowHeight);
+        area.removeFromRight (gap);
+    }
+
+    roll.setBounds (area);
 }
 } // namespace nuvel::editor

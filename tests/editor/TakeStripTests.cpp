@@ -183,6 +183,7 @@ TEST_F (TakeStripTest, SnapshotWithATakeOnScreen)
     EXPECT_GT (countNear (image, roll.withTrimmedTop (roll.getHeight() - 9), nuvel::editor::mutedColour, 10), 60) << "bass notes";
     EXPECT_TRUE (near (image.getPixelAt (handleArea.getRight() - 4, handleArea.getY() + 4), nuvel::editor::deepColour, 2)) << "lit handle";
     EXPECT_EQ (named<juce::ComboBox> (strip(), "Takes").getText(), timeOf (processor.keptTakes().takes()[0]) + dot + "4 bars");
+    EXPECT_TRUE (showsWholeOnOneLine (named<juce::ComboBox> (strip(), "Takes"), nuvel::editor::inkColour));
     EXPECT_TRUE (near (image.getPixelAt (635, 147), nuvel::editor::limeColour, 2)) << "the last chord still sounds";
 }
 
@@ -375,6 +376,10 @@ TEST_F (TakeStripTest, TakeMenuOffersTheNewestTakeFirst)
     tick();
     EXPECT_EQ (processor.keptTakes().takes()[2].beganAt, began);
     EXPECT_EQ (menu.getItemText (0), timeOf (takes[2]) + dot + "1 bar");
+
+    // The longest label a take can have, one from another day of a thousand bars less one, on one line.
+    menu.setText ("31 Dec 23:59" + dot + "999 bars", juce::dontSendNotification);
+    EXPECT_TRUE (showsWholeOnOneLine (menu, nuvel::editor::inkColour));
 }
 
 TEST_F (TakeStripTest, ChordDisplayDragsTheLastChordAsOneBarUntilAnotherIsPlayed)
