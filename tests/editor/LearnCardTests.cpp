@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 #include "OfflineDriver.h"
 #include "performer/PerformerHarness.h"
+#include "chords/ChordSetFile.h"
 #include "TestParameters.h"
 #include "chords/FactoryChordSets.h"
 #include "editor/ChordSetMenu.h"
@@ -41,6 +42,18 @@ void click (juce::MidiKeyboardComponent& keyboard, int note)
     };
     keyboard.mouseDown (event (true));
     keyboard.mouseUp (event (false));
+}
+
+/** A press and release of the left button at a point of a window on the desktop, through its
+    peer, as the system delivers them: the framework finds the component under it. */
+void clickThroughPeer (juce::Component& window, juce::Point<float> at)
+{
+    auto& peer = require (window.getPeer(), "the window's peer");
+    const auto now = juce::Time::currentTimeMillis();
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys::leftButtonModifier,
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now);
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now + 80);
 }
 
 class LearnCardTest : public EditorTest
@@ -278,4 +291,68 @@ TEST (ChordsLearnCard, NuvelChordsLearnsAndSendsTheChord)
     EXPECT_EQ (on, (std::vector<int> { 17, 41, 57, 64, 67 })) << "Fmaj9 with its bass";
     EXPECT_EQ (processor.getChordDescription(), "Fmaj9");
     ASSERT_NO_FATAL_FAILURE (snapshot (editor, "chords-editor-chord-set.png"));
+}
+
+// A refused file's message stays while nothing happens, and goes with whatever the player does
+// next, or with a click on it.
+TEST_F (LearnCardTest, ARefusedChordSetFilesMessageGoesWithTheNextActionOrAClick)
+{
+    const auto hostsHandler = XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
+    editor->addToDesktop (0);
+
+    const auto broken = chordSetFiles::userFolder().getChildFile ("Broken.json");
+    ASSERT_TRUE (broken.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (broken.replaceWithText (R"({ "format": "NuvelChordSet", "version": 1, "chords": [ { "key": 60, "notes": [ 200 ] } ] })"));
+    auto& menu = *findFirst<nuvel::editor::ChordSetMenu> (canvas());
+    const juce::Rectangle<int> line { 426, 309, 261, 43 };
+    const auto shownLine = [&] { return snapshot (*editor).getClippedImage (line).createCopy(); };
+    const auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    struct Case
+    {
+        const char* action;
+        std::function<void()> perform;
+    };
+
+    const Case cases[] {
+        { "a factory set chosen", [&] { menu.chooseItem ("A minor colours"); } },
+        { "another chord set file chosen", [&] { menu.chooseItem ("Broken"); menu.chooseItem ("No chord set"); } },
+        { "a chord played", [&] { pressAndRelease ({ 62 }); } },
+        { "a preset loaded by the host", [&] { processor.setCurrentProgram (3); } },
+        { "a preset stepped to", [&] { click (named<juce::Button> (canvas(), ">")); } },
+        { "LEARN", [&] { click (named<juce::Button> (canvas(), "LEARN")); click (named<juce::Button> (card(), "CANCEL")); } },
+        { "a click on it", [&] { clickThroughPeer (*editor, line.getCentre().toFloat()); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        tick();
+        const auto before = shownLine();
+        menu.chooseItem ("Broken");
+        tick();
+        const auto refused = shownLine();
+        EXPECT_FALSE (same (refused, before)) << c.action << ": the reason is shown";
+
+        // Ten seconds of nothing, and a click beside it: it stays.
+        for (int i = 0; i < 240; ++i)
+            tick();
+        clickThroughPeer (*editor, { 500.0f, 380.0f });
+        tick();
+        EXPECT_TRUE (same (shownLine(), refused)) << c.action << ": it stays until read";
+
+        c.perform();
+        tick();
+        EXPECT_FALSE (same (shownLine(), refused)) << c.action << " puts it away";
+    }
+
+    broken.deleteFile();
+    editor->removeFromDesktop();
+    XSetErrorHandler (hostsHandler);
 }
