@@ -109,9 +109,22 @@ TEST_F (LearnCardTest, LearnsAChordPlayedOnAKeyboardAndSoundsOnlyWhatIsPlayed)
     driver.noteOff (driver.renderedSamples(), 60);
     play();
 
-    // The chord, played whole: taken once its notes are released, and the key plays it from then on.
-    pressAndRelease ({ 48, 55, 63, 70 });
+    // The chord, played whole: named as its notes go down, as it will be once taken; taken once
+    // they are released, and the key plays it from then on.
+    EXPECT_EQ (card().texts().subline, "holds no chord yet");
+    for (const auto note : { 48, 55, 63, 70 })
+        driver.noteOn (driver.renderedSamples(), note);
+    play();
+    const auto whilePlayed = card().texts();
+    ASSERT_NO_FATAL_FAILURE (snapshot (*editor, "editor-learning-played.png"));
+    for (const auto note : { 48, 55, 63, 70 })
+        driver.noteOff (driver.renderedSamples(), note);
+    play();
+
     EXPECT_EQ (processor.chordSet().keys[60], chordOf ({ 48, 55, 63, 70 }));
+    EXPECT_EQ (whilePlayed.subline, "gets Cm7");
+    EXPECT_EQ (card().texts().headline, whilePlayed.headline + " plays Cm7");
+    EXPECT_EQ (whilePlayed.text, card().texts().text + ". Let go of every key to keep it.") << "its notes, named as when taken";
     EXPECT_EQ (processor.value ("customChords"), 1.0f) << "a learned chord is played at once";
     EXPECT_TRUE (sounded.held().empty()) << "nothing left on";
     ASSERT_NO_FATAL_FAILURE (snapshot (*editor, "editor-learned.png"));
@@ -175,8 +188,14 @@ TEST_F (LearnCardTest, AKeysChordIsHeardReplacedAndRemoved)
     play();
     EXPECT_TRUE (sounded.held().empty());
 
-    // Replaced by a chord played whole.
-    pressAndRelease ({ 50, 53, 57, 60, 64 });
+    // Replaced by a chord played whole, which the card names beside the one held as it is played.
+    for (const auto note : { 50, 53, 57, 60, 64 })
+        driver.noteOn (driver.renderedSamples(), note);
+    play();
+    EXPECT_EQ (card().texts().subline, "holds Dm7, gets Dm9");
+    for (const auto note : { 50, 53, 57, 60, 64 })
+        driver.noteOff (driver.renderedSamples(), note);
+    play();
     EXPECT_EQ (processor.chordSet().keys[62], chordOf ({ 50, 53, 57, 60, 64 }));
 
     // Removed: the key plays the chord the settings build.
