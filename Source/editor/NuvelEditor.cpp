@@ -330,7 +330,7 @@ juce::Rectangle<int> NuvelEditor::Impl::editorAreaOf (const juce::Component& but
 
 void NuvelEditor::Impl::openDetails()
 {
-    popOver.show (std::make_unique<AdvancedPanel> (plugin.parameters), editorAreaOf (detailsButton), editor);
+    popOver.show (std::make_unique<AdvancedPanel> (plugin), editorAreaOf (detailsButton), editor);
 }
 
 void NuvelEditor::Impl::openControllerSetup()
