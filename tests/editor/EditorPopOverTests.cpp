@@ -118,14 +118,6 @@ TEST_F (EditorTest, DetailsPanelSaysWhichTempoPlaysAndWhose)
 
     const juce::Rectangle<int> line { 18, 228, 152, 18 };
     const auto shownLine = [&] { return snapshot (panel).getClippedImage (line).createCopy(); };
-    const auto same = [] (const juce::Image& a, const juce::Image& b)
-    {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    };
 
     struct Case
     {
@@ -151,7 +143,7 @@ TEST_F (EditorTest, DetailsPanelSaysWhichTempoPlaysAndWhose)
         driver.render (512);
         panel.timerCallback();
         EXPECT_EQ (panel.tempoInForce(), c.says) << c.what;
-        EXPECT_EQ (! same (shownLine(), before), said != c.says) << c.what << ": the line shows what it says";
+        EXPECT_EQ (! imagesEqual (shownLine(), before), said != c.says) << c.what << ": the line shows what it says";
     }
 }
 

@@ -325,14 +325,6 @@ TEST_F (LearnCardTest, ARefusedChordSetFilesMessageGoesWithTheNextActionOrAClick
     auto& menu = *findFirst<nuvel::editor::ChordSetMenu> (canvas());
     const juce::Rectangle<int> line { 426, 309, 261, 43 };
     const auto shownLine = [&] { return snapshot (*editor).getClippedImage (line).createCopy(); };
-    const auto same = [] (const juce::Image& a, const juce::Image& b)
-    {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    };
 
     struct Case
     {
@@ -357,18 +349,18 @@ TEST_F (LearnCardTest, ARefusedChordSetFilesMessageGoesWithTheNextActionOrAClick
         menu.chooseItem ("Broken");
         tick();
         const auto refused = shownLine();
-        EXPECT_FALSE (same (refused, before)) << c.action << ": the reason is shown";
+        EXPECT_FALSE (imagesEqual (refused, before)) << c.action << ": the reason is shown";
 
         // Ten seconds of nothing, and a click beside it: it stays.
         for (int i = 0; i < 240; ++i)
             tick();
         clickThroughPeer (*editor, { 500.0f, 380.0f });
         tick();
-        EXPECT_TRUE (same (shownLine(), refused)) << c.action << ": it stays until read";
+        EXPECT_TRUE (imagesEqual (shownLine(), refused)) << c.action << ": it stays until read";
 
         c.perform();
         tick();
-        EXPECT_FALSE (same (shownLine(), refused)) << c.action << " puts it away";
+        EXPECT_FALSE (imagesEqual (shownLine(), refused)) << c.action << " puts it away";
     }
 
     broken.deleteFile();

@@ -56,19 +56,6 @@ juce::String timeOf (const nuvel::Take& take, const char* separator = ":")
 
 const juce::String dot (juce::CharPointer_UTF8 (" \xc2\xb7 "));
 
-bool imagesEqual (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
-
 /** The markers of a MIDI file's first track, each as (tick, text). */
 std::vector<std::pair<int, juce::String>> markersIn (const juce::File& file)
 {
