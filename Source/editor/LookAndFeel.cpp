@@ -87,8 +87,9 @@ void NuvelLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butt
     const auto dark = isDark (button);
     const auto on = button.getToggleState();
 
-    // Dimmed, a button reads at the contrast of the editor's muted texts, as the drag handle does.
-    if (! button.isEnabled())
+    // Dimmed, a button reads at the contrast of the editor's muted texts, as the drag handle does;
+    // one its owner fades already (the controller setup's rows do) is not dimmed twice.
+    if (! button.isEnabled() && button.getAlpha() >= 1.0f)
         g.setColour (dark ? mistColour.withAlpha (0.45f) : mutedColour);
     else
         g.setColour (on ? (dark ? deepColour : paperColour) : (dark ? mistColour : inkColour));
