@@ -247,10 +247,10 @@ void NuvelEditor::Impl::update()
 
     if (setNoticeTicks > 0 && --setNoticeTicks == 0)
         showNotice ({}, false);
-    dismissNoticeOnAction();
 
     // The chord played last can be dragged until another is played, sounding or not.
     const auto lastChord = plugin.performer.lastChord();
+    dismissNoticeOnAction (lastChord);
     chordDrag.setAvailable (lastChord.count > 0);
     chordDrag.setTooltip (lastChord.count == 0 ? juce::String()
                           : lastChord.sounding ? "Drag the chord into your DAW as a MIDI clip: one bar of it, bass included, at the current tempo."
@@ -271,10 +271,9 @@ void NuvelEditor::Impl::showNotice (const juce::String& notice, bool lasting)
     content.repaint (noticeArea());
 }
 
-void NuvelEditor::Impl::dismissNoticeOnAction()
+void NuvelEditor::Impl::dismissNoticeOnAction (const nuvel::PlayedChord& chord)
 {
     // A chord begins, or a preset is loaded (here or by the host).
-    const auto chord = plugin.performer.lastChord();
     const auto program = plugin.currentProgram.load();
     const auto chordBegan = chord.sounding
                          && (! chordSeen.sounding || chord.notes != chordSeen.notes || chord.count != chordSeen.count);

@@ -110,8 +110,9 @@ struct NuvelEditor::Impl : private juce::MouseListener
 private:
     /** Shows a chord set file's notice: lasting, or for a moment; an empty one puts it away. */
     void showNotice (const juce::String& notice, bool lasting);
-    /** Puts the notice away when the player has done something since the last tick. */
-    void dismissNoticeOnAction();
+    /** Puts the notice away when the player has done something since the last tick, which
+        played chord last. */
+    void dismissNoticeOnAction (const nuvel::PlayedChord& chord);
     void mouseUp (const juce::MouseEvent& event) override;
     void stepPreset (int step);
     void updateKeyboardMarks();
