@@ -215,9 +215,10 @@ void TakeStrip::resized()
 {
     auto area = getLocalBounds();
 
-    const auto place = [] (juce::Component& control, juce::Rectangle<int> slot, int height)
+    // Each control at a row's height in the middle of its slot.
+    const auto place = [] (juce::Component& control, juce::Rectangle<int> slot)
     {
-        control.setBounds (slot.withSizeKeepingCentre (slot.getWidth(), juce::jmin (height, slot.getHeight())));
+        control.setBounds (slot.withSizeKeepingCentre (slot.getWidth(), juce::jmin (rowHeight, slot.getHeight())));
     };
 
     // Stacked, the menu heads the strip at its right, leaving its left to a caption; the roll
@@ -234,21 +235,21 @@ void TakeStrip::resized()
         const auto share = (row.getWidth() - 2 * gap) / 3;
         for (auto* control : std::initializer_list<juce::Component*> { &handle, &saveButton })
         {
-            place (*control, row.removeFromLeft (share), rowHeight);
+            place (*control, row.removeFromLeft (share));
             row.removeFromLeft (gap);
         }
-        place (clearButton, row, rowHeight);
+        place (clearButton, row);
         return;
     }
 
     // In a single row the menu comes first and the roll takes the room the buttons leave, as tall
-    // as the strip, the controls at a row's height in the middle.
-    place (takeMenu, area.removeFromLeft (menuWidth + gap).withTrimmedRight (gap), rowHeight);
+    // as the strip.
+    place (takeMenu, area.removeFromLeft (menuWidth + gap).withTrimmedRight (gap));
 
     const std::pair<juce::Component*, int> rightToLeft[] { { &clearButton, 62 }, { &saveButton, 88 }, { &handle, 108 } };
     for (const auto& [control, width] : rightToLeft)
     {
-        place (*control, area.removeFromRight (width), rowHeight);
+        place (*control, area.removeFromRight (width));
         area.removeFromRight (gap);
     }
 
