@@ -135,6 +135,20 @@ inline bool near (juce::Colour a, juce::Colour b, int tolerance = 6)
         && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 
+/** Whether two pictures are the same, pixel for pixel. */
+inline bool imagesEqual (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
 /** How many pixels of area are within tolerance of colour. */
 inline int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
 {
@@ -160,6 +174,22 @@ inline int inkHeight (const juce::Image& image, juce::Rectangle<int> area, juce:
         }
     }
     return top < 0 ? 0 : bottom - top + 1;
+}
+
+/** Whether a combo box shows its text whole on one line, drawn in ink: as a single line of marks,
+    and narrow enough that the framework squashes it into the text area rather than cutting it. */
+inline ::testing::AssertionResult showsWholeOnOneLine (juce::ComboBox& box, juce::Colour ink)
+{
+    auto& label = require (findFirst<juce::Label> (box), "the text of " + box.getName());
+    const auto textArea = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+    const auto width = label.getFont().getStringWidthFloat (box.getText());
+    const auto height = inkHeight (box.createComponentSnapshot (box.getLocalBounds()), box.getLocalBounds(), ink, 60);
+
+    if (height == 0 || (float) height > label.getFont().getHeight() * 1.3f)
+        return ::testing::AssertionFailure() << "'" << box.getText() << "' takes " << height << " pixels of height";
+    if (width * juce::Font::getDefaultMinimumHorizontalScaleFactor() > (float) textArea.getWidth())
+        return ::testing::AssertionFailure() << "'" << box.getText() << "' is cut: " << width << " pixels wide for " << textArea.getWidth();
+    return ::testing::AssertionSuccess();
 }
 
 /** Keeps image as the PNG file fileName under the test output folder. A folder or file that

@@ -1,5 +1,6 @@
 #include "editor/AdvancedPanel.h"
 
+#include "chords/PluginCore.h"
 #include "editor/Style.h"
 
 namespace nuvel::editor
@@ -23,14 +24,20 @@ const KnobRow knobRows[] {
 
 // The octave menus' first items stand for -2 octaves.
 constexpr float octaveOffset = -2.0f;
+
+// Above the sync switch, in a caption's place.
+const juce::Rectangle<int> tempoArea { 18, 228, 152, 18 };
+constexpr int tempoChecksPerSecond = 8;
 } // namespace
 
-AdvancedPanel::AdvancedPanel (juce::AudioProcessorValueTreeState& state)
-    : syncSwitch (state, "sync", "HOST SYNC"),
-      octaveMenu (state, "octave", { "-2 octaves", "-1 octave", "Original", "+1 octave", "+2 octaves" }, octaveOffset),
-      bassOctaveMenu (state, "bassOctave", { "-2 octaves", "-1 octave", "Root octave" }, octaveOffset),
-      keyExtensionsSwitch (state, "extensionsFromKey", "EXTENSIONS FROM KEY")
+AdvancedPanel::AdvancedPanel (PluginCore& pluginToShow)
+    : plugin (pluginToShow),
+      syncSwitch (plugin.parameters, "sync", "HOST SYNC"),
+      octaveMenu (plugin.parameters, "octave", { "-2 octaves", "-1 octave", "Original", "+1 octave", "+2 octaves" }, octaveOffset),
+      bassOctaveMenu (plugin.parameters, "bassOctave", { "-2 octaves", "-1 octave", "Root octave" }, octaveOffset),
+      keyExtensionsSwitch (plugin.parameters, "extensionsFromKey", "EXTENSIONS FROM KEY")
 {
+    auto& state = plugin.parameters;
     for (size_t i = 0; i < knobs.size(); ++i)
     {
         const auto& row = knobRows[i];
@@ -53,6 +60,27 @@ AdvancedPanel::AdvancedPanel (juce::AudioProcessorValueTreeState& state)
                                     "so every note stays in the key: D minor in C major with a 7 is Dm7, G is G7.");
 
     setSize (490, 350);
+
+    // The host's tempo can change at any moment; the text is repainted only when it does.
+    shownTempo = tempoInForce();
+    startTimerHz (tempoChecksPerSecond);
+}
+
+juce::String AdvancedPanel::tempoInForce() const
+{
+    const auto tempo = plugin.performer.tempo();
+    const auto whole = std::abs (tempo - std::round (tempo)) < 0.05;
+    return juce::String (plugin.performer.tempoIsTheHosts() ? "HOST TEMPO " : "INTERNAL TEMPO ")
+         + juce::String (tempo, whole ? 0 : 1) + " BPM";
+}
+
+void AdvancedPanel::timerCallback()
+{
+    if (const auto now = tempoInForce(); now != shownTempo)
+    {
+        shownTempo = now;
+        repaint (tempoArea);
+    }
 }
 
 void AdvancedPanel::paint (juce::Graphics& g)
@@ -70,6 +98,7 @@ void AdvancedPanel::paint (juce::Graphics& g)
     g.drawText ("PERFORMANCE DETAILS", 18, 47, 455, 18, left, true);
     g.drawText ("CHORD OCTAVE", 176, 228, 140, 18, left, true);
     g.drawText ("BASS OCTAVE", 326, 228, 140, 18, left, true);
+    g.drawFittedText (shownTempo, tempoArea, left, 1);
 
     g.setColour (mutedColour);
     g.setFont (font (11.5f, false));

@@ -96,6 +96,10 @@ void ChordSetMenu::choose (int id)
     const auto folder = chordSetFiles::userFolder();
     const auto& factory = factoryChordSets();
 
+    // Whatever is chosen, what was told of the last choice has been read.
+    if (onNotice)
+        onNotice ({}, false);
+
     if (id == noSetItem)
     {
         plugin.setChordSet ({}, {});

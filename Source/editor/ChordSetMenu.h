@@ -31,7 +31,8 @@ public:
     /** Chooses the menu's item with this text (a set's name, or an action's), as a click would. */
     void chooseItem (const juce::String& text);
 
-    /** What to tell the player, and whether it is a failure, which should stay until read. */
+    /** What to tell the player, and whether it is a failure, which should stay until read; an
+        empty notice when the player chooses again, which puts the last one away. */
     std::function<void (const juce::String& notice, bool failed)> onNotice;
 
     /** Asks for a file to save to (save true) or to load, starting at start; chosen gets none

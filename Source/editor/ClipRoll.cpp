@@ -15,6 +15,10 @@ constexpr int fewestRows = 12;
 constexpr int stackedHeight = 60;
 constexpr int captionWidth = 50;
 constexpr float labelHeight = 10.0f;
+constexpr float largestNameSize = 8.5f;
+constexpr float nameSizeStep = 0.5f;
+// Between a name and where the next chord begins.
+constexpr float nameGap = 2.0f;
 // A note is drawn at least this thick, so that a chord reads in a low roll too; neighbours a
 // semitone apart may touch.
 constexpr float thinnestNote = 2.5f;
@@ -86,6 +90,22 @@ void ClipRoll::mouseUp (const juce::MouseEvent&)
         onNoticeClicked();
 }
 
+ClipRoll::Layout ClipRoll::layout() const
+{
+    const auto stacked = getHeight() >= stackedHeight;
+    auto inside = getLocalBounds().reduced (8, 5);
+    Layout result;
+    result.caption = stacked ? inside.removeFromTop (14) : inside.removeFromRight (captionWidth);
+
+    if (! stacked)
+        inside.removeFromRight (6);
+
+    result.notes = inside.toFloat();
+    if (! labels.empty())
+        result.names = result.notes.removeFromTop (labelHeight);
+    return result;
+}
+
 void ClipRoll::paint (juce::Graphics& g)
 {
     const auto face = getLocalBounds().toFloat().reduced (0.5f);
@@ -94,29 +114,28 @@ void ClipRoll::paint (juce::Graphics& g)
     g.setColour (lineColour);
     g.drawRoundedRectangle (face, 6.0f, 1.0f);
 
-    auto inside = getLocalBounds().reduced (8, 5);
     const auto message = noticeText.isNotEmpty() ? noticeText : (notes.empty() ? emptyText : juce::String());
     if (message.isNotEmpty())
     {
         g.setColour (noticeText.isNotEmpty() ? inkColour : mutedColour);
         g.setFont (font (10.5f, noticeText.isNotEmpty()));
-        g.drawFittedText (message, inside, juce::Justification::centredLeft, 2);
+        g.drawFittedText (message, getLocalBounds().reduced (8, 5), juce::Justification::centredLeft, 2);
         return;
     }
 
-    const auto stacked = getHeight() >= stackedHeight;
-    const auto caption = stacked ? inside.removeFromTop (14) : inside.removeFromRight (captionWidth);
+    const auto areas = layout();
     g.setColour (mutedColour);
     g.setFont (font (9.0f, true));
-    g.drawText (juce::String (bars) + (bars == 1 ? " BAR" : " BARS"), caption, juce::Justification::centredRight, true);
+    g.drawText (juce::String (bars) + (bars == 1 ? " BAR" : " BARS"), areas.caption, juce::Justification::centredRight, true);
 
-    if (! stacked)
-        inside.removeFromRight (6);
+    g.setColour (inkColour);
+    for (const auto& shown : shownNames())
+    {
+        g.setFont (font (shown.size, true));
+        g.drawText (shown.name, shown.area, juce::Justification::centredLeft, false);
+    }
 
-    auto noteArea = inside.toFloat();
-    if (! labels.empty())
-        drawLabels (g, noteArea.removeFromTop (labelHeight));
-    drawNotes (g, noteArea);
+    drawNotes (g, areas.notes);
 }
 
 float ClipRoll::xOf (juce::Rectangle<float> area, int64_t tick) const
@@ -125,22 +144,34 @@ float ClipRoll::xOf (juce::Rectangle<float> area, int64_t tick) const
     return area.getX() + (float) ((double) tick / totalTicks) * area.getWidth();
 }
 
-void ClipRoll::drawLabels (juce::Graphics& g, juce::Rectangle<float> area) const
+std::vector<ClipRoll::ShownName> ClipRoll::shownNames() const
 {
-    // Each name from where its chord begins; one that would run into the next is cut short, and
-    // one that has no room at all is left out.
-    g.setColour (inkColour);
-    g.setFont (font (8.5f, true));
+    // Each name from where its chord begins, whole, before the next chord begins: at the largest
+    // size that fits, or left out where even the smallest would run into the next.
+    const auto area = layout().names;
+    std::vector<ShownName> shown;
+
+    // Nothing while a message stands in for the notes.
+    if (notes.empty() || noticeText.isNotEmpty())
+        return shown;
 
     for (size_t i = 0; i < labels.size(); ++i)
     {
         const auto x = xOf (area, labels[i].tick);
         const auto nextX = i + 1 < labels.size() ? xOf (area, labels[i + 1].tick) : area.getRight();
-        const auto width = nextX - x - 2.0f;
-        if (width >= 8.0f)
-            g.drawText (labels[i].name, juce::Rectangle<float> (x, area.getY(), width, area.getHeight()),
-                        juce::Justification::centredLeft, true);
+        const auto room = nextX - x - nameGap;
+
+        for (auto size = largestNameSize; size >= smallestNameSize; size -= nameSizeStep)
+        {
+            if (font (size, true).getStringWidthFloat (labels[i].name) <= room)
+            {
+                shown.push_back ({ labels[i].name, { x, area.getY(), room, area.getHeight() }, size });
+                break;
+            }
+        }
     }
+
+    return shown;
 }
 
 void ClipRoll::drawNotes (juce::Graphics& g, juce::Rectangle<float> area) const

@@ -2,9 +2,10 @@
 
 // ClipRoll draws a clip as a small piano roll: each note a bar from its start to its end, the
 // chord notes by pitch above a lane of their own for the bass, each new chord's name where it
-// begins, a faint line behind the notes at every bar, and the clip's length in bars. With no clip
-// to show it says why instead, and it can show a notice in place of the notes (what became of a
-// save), which a click puts away.
+// begins, a faint line behind the notes at every bar, and the clip's length in bars. A name is
+// never cut: where it does not fit whole before the next chord it is drawn smaller, down to a
+// size still read with ease, or left out. With no clip to show it says why instead, and it can
+// show a notice in place of the notes (what became of a save), which a click puts away.
 
 #include "performer/Takes.h"
 
@@ -33,6 +34,20 @@ public:
     /** The notice shown was clicked. */
     std::function<void()> onNoticeClicked;
 
+    /** A chord's name as it is drawn: whole, in the bold type at a size. */
+    struct ShownName
+    {
+        juce::String name;
+        juce::Rectangle<float> area;
+        float size;
+    };
+
+    /** The chords' names drawn at the roll's size now, left to right. */
+    std::vector<ShownName> shownNames() const;
+
+    /** The smallest type a name is drawn in. */
+    static constexpr float smallestNameSize = 7.5f;
+
 private:
     struct Note
     {
@@ -47,10 +62,17 @@ private:
         juce::String name;
     };
 
+    /** Where the length in bars, the names and the notes go, as the roll is sized now. */
+    struct Layout
+    {
+        juce::Rectangle<int> caption;
+        juce::Rectangle<float> names, notes;
+    };
+
+    Layout layout() const;
     /** Where a tick of the clip lies across an area that shows all its bars. */
     float xOf (juce::Rectangle<float> area, int64_t tick) const;
     void drawNotes (juce::Graphics& g, juce::Rectangle<float> area) const;
-    void drawLabels (juce::Graphics& g, juce::Rectangle<float> area) const;
 
     std::vector<Note> notes;
     std::vector<Label> labels;

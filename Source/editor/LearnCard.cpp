@@ -124,7 +124,8 @@ void LearnCard::refresh()
         return;
     }
 
-    if (now.phase != progress.phase || now.key != progress.key || now.gathered != progress.gathered || refusedTicks > 0)
+    if (now.phase != progress.phase || now.key != progress.key || now.gathered != progress.gathered
+        || now.playing != progress.playing || refusedTicks > 0)
     {
         progress = now;
         updateButtons();
@@ -188,6 +189,53 @@ void LearnCard::mouseUp (const juce::MouseEvent&)
         close();
 }
 
+LearnCard::Texts LearnCard::texts() const
+{
+    Texts shown;
+
+    if (step == Step::done)
+    {
+        shown.headline = doneHeadline;
+        shown.text = doneText;
+        return shown;
+    }
+
+    if (progress.key < 0)
+    {
+        shown.headline = "Press a key";
+        shown.text = "The key that will hold the chord: on your keyboard, or click one below.";
+        return shown;
+    }
+
+    const auto& held = plugin.chordSet().keys[(size_t) progress.key];
+    const auto gathered = nuvel::ChordLearner::chordOf (progress.gathered);
+    const auto playing = nuvel::ChordLearner::chordOf (progress.playing);
+    const auto notesPlaying = nuvel::ChordLearner::countOf (progress.playing);
+    const auto holds = held.count > 0 ? "holds " + nameOf (held) : juce::String ("holds no chord yet");
+    shown.headline = keyName (progress.key);
+    shown.subline = holds;
+
+    // A chord played whole is named as its notes go down; a single note is one clicked.
+    if (progress.phase == Phase::keyDown)
+        shown.text = "Let go of the key, then play the chord.";
+    else if (notesPlaying > nuvel::LearnedChord::maxNotes)
+        shown.text = "A chord holds at most eight notes: " + juce::String (notesPlaying) + " are played.";
+    else if (notesPlaying > 1)
+    {
+        shown.subline = (held.count > 0 ? holds + ", gets " : juce::String ("gets ")) + nameOf (playing);
+        shown.text = notesOf (playing) + ". Let go of every key to keep it.";
+    }
+    else if (gathered.count > 0)
+        shown.text = "Gathered: " + nameOf (gathered) + " (" + notesOf (gathered) + "). CONFIRM keeps it.";
+    else
+        shown.text = "Play the chord, all its notes together, then let go. Or click its notes below, then CONFIRM.";
+
+    if (refusedTicks > 0)
+        shown.text = "A chord holds at most eight notes. " + shown.text;
+
+    return shown;
+}
+
 void LearnCard::paint (juce::Graphics& g)
 {
     drawDisplayFace (g, getLocalBounds().toFloat());
@@ -196,35 +244,7 @@ void LearnCard::paint (juce::Graphics& g)
     g.setFont (font (9.0f, true));
     g.drawText ("LEARN A CHORD", 22, 18, 200, 18, left, true);
 
-    juce::String headline, subline, text;
-
-    if (step == Step::done)
-    {
-        headline = doneHeadline;
-        text = doneText;
-    }
-    else if (progress.key < 0)
-    {
-        headline = "Press a key";
-        text = "The key that will hold the chord: on your keyboard, or click one below.";
-    }
-    else
-    {
-        const auto& held = plugin.chordSet().keys[(size_t) progress.key];
-        const auto gathered = nuvel::ChordLearner::chordOf (progress.gathered);
-        headline = keyName (progress.key);
-        subline = held.count > 0 ? "holds " + nameOf (held) : "holds no chord yet";
-
-        if (progress.phase == Phase::keyDown)
-            text = "Let go of the key, then play the chord.";
-        else if (gathered.count > 0)
-            text = "Gathered: " + nameOf (gathered) + " (" + notesOf (gathered) + "). CONFIRM keeps it.";
-        else
-            text = "Play the chord, all its notes together, then let go. Or click its notes below, then CONFIRM.";
-
-        if (refusedTicks > 0)
-            text = "A chord holds at most eight notes. " + text;
-    }
+    const auto [headline, subline, text] = texts();
 
     g.setColour (limeColour);
     g.setFont (font (34.0f, false));

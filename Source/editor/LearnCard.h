@@ -34,6 +34,15 @@ public:
     /** The notes gathered so far, for the keyboard to show; none while not learning. */
     bool isGathered (int note) const noexcept;
 
+    /** What the card says: large, beneath it (for a key: the chord it holds, and the chord being
+        played, named as its notes go down), and small. */
+    struct Texts
+    {
+        juce::String headline, subline, text;
+    };
+
+    Texts texts() const;
+
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseUp (const juce::MouseEvent& event) override;

@@ -9,6 +9,9 @@ namespace
 const juce::Colour darkFace { 0xff2d5143 };
 const juce::Colour darkOutline { 0xff47705a };
 
+// A combo box's text area: one line of its 13-point text, and less than two.
+constexpr int oneLineHeight = 20;
+
 struct ColourSetting
 {
     int id;
@@ -18,6 +21,7 @@ struct ColourSetting
 const ColourSetting colourSettings[] {
     { juce::PopupMenu::backgroundColourId, surfaceColour },
     { juce::PopupMenu::textColourId, inkColour },
+    { juce::PopupMenu::headerTextColourId, inkColour },
     { juce::PopupMenu::highlightedBackgroundColourId, deepColour },
     { juce::PopupMenu::highlightedTextColourId, limeColour },
     { juce::TooltipWindow::backgroundColourId, deepColour },
@@ -83,7 +87,12 @@ void NuvelLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butt
     const auto dark = isDark (button);
     const auto on = button.getToggleState();
 
-    g.setColour (on ? (dark ? deepColour : paperColour) : (dark ? mistColour : inkColour));
+    // Dimmed, a button reads at the contrast of the editor's muted texts, as the drag handle does;
+    // one its owner fades already (the controller setup's rows do) is not dimmed twice.
+    if (! button.isEnabled() && button.getAlpha() >= 1.0f)
+        g.setColour (dark ? mistColour.withAlpha (0.45f) : mutedColour);
+    else
+        g.setColour (on ? (dark ? deepColour : paperColour) : (dark ? mistColour : inkColour));
     g.setFont (font (11.5f, true));
     g.drawFittedText (button.getButtonText(), button.getLocalBounds().reduced (3), juce::Justification::centred, 1);
 }
@@ -132,7 +141,7 @@ void NuvelLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, b
     arrow.lineTo (w - 18.0f, middle + 1.0f);
     arrow.lineTo (w - 15.0f, middle - 2.0f);
 
-    g.setColour (inkColour);
+    g.setColour (box.isEnabled() ? inkColour : mutedColour);
     g.strokePath (arrow, juce::PathStrokeType (1.4f));
 }
 
@@ -145,6 +154,11 @@ void NuvelLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& l
 {
     label.setBounds (11, 1, box.getWidth() - 34, box.getHeight() - 2);
     label.setFont (font (13.0f, true));
+
+    // One line, whatever the text: in a text area less than two lines high the framework squashes
+    // a long text instead of wrapping it into a second line that the box would cut off.
+    const auto inset = juce::jmax (1, (label.getHeight() - oneLineHeight) / 2);
+    label.setBorderSize ({ inset, 5, inset, 5 });
     label.setColour (juce::Label::textColourId, inkColour);
 }
 

@@ -26,6 +26,8 @@ constexpr int keyboardWidth = 1064;
 constexpr float meterFloorDecibels = -54.0f;
 constexpr float meterFallPerTick = 0.91f;
 constexpr int refreshRateHz = 24;
+// A notice that does not last stays three seconds.
+constexpr int noticeTicksShown = 3 * refreshRateHz;
 
 constexpr float keyModeChromatic = 0.0f;
 } // namespace
@@ -121,16 +123,13 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
     learnButton.setTooltip ("Teach a key a chord: press the key, then play the chord, or click its notes below.");
     learnButton.onClick = [this]
     {
-        setNoticeTicks = 0;
+        showNotice ({}, false);
         learnCard.start();
     };
     customChordsSwitch.setTooltip ("Keys that hold a learned chord play it; the others play the chord the harmony settings build.");
-    chordSetMenu.onNotice = [this] (const juce::String& notice, bool failed)
-    {
-        setNotice = notice;
-        setNoticeTicks = failed ? -1 : 72;
-    };
+    chordSetMenu.onNotice = [this] (const juce::String& notice, bool failed) { showNotice (notice, failed); };
     content.addChildComponent (learnCard);
+    content.addMouseListener (this, false); // a click on the notice puts it away
 
     voiceLeadSwitch.setTooltip ("Choose nearby chord voicings for smooth movement between roots.");
     holdSwitch.setTooltip ("Keep the last chord playing after you release the key.");
@@ -172,6 +171,7 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
 
 NuvelEditor::Impl::~Impl()
 {
+    content.removeMouseListener (this);
     editor.setLookAndFeel (nullptr);
 }
 
@@ -246,10 +246,11 @@ void NuvelEditor::Impl::update()
     updateKeyboardMarks();
 
     if (setNoticeTicks > 0 && --setNoticeTicks == 0)
-        setNotice.clear();
+        showNotice ({}, false);
 
     // The chord played last can be dragged until another is played, sounding or not.
     const auto lastChord = plugin.performer.lastChord();
+    dismissNoticeOnAction (lastChord);
     chordDrag.setAvailable (lastChord.count > 0);
     chordDrag.setTooltip (lastChord.count == 0 ? juce::String()
                           : lastChord.sounding ? "Drag the chord into your DAW as a MIDI clip: one bar of it, bass included, at the current tempo."
@@ -261,6 +262,33 @@ void NuvelEditor::Impl::update()
         presetBox.setSelectedItemIndex (current, juce::dontSendNotification);
 
     content.repaint (screenArea());
+}
+
+void NuvelEditor::Impl::showNotice (const juce::String& notice, bool lasting)
+{
+    setNotice = notice;
+    setNoticeTicks = notice.isEmpty() ? 0 : (lasting ? -1 : noticeTicksShown);
+    content.repaint (noticeArea());
+}
+
+void NuvelEditor::Impl::dismissNoticeOnAction (const nuvel::PlayedChord& chord)
+{
+    // A chord begins, or a preset is loaded (here or by the host).
+    const auto program = plugin.currentProgram.load();
+    const auto chordBegan = chord.sounding
+                         && (! chordSeen.sounding || chord.notes != chordSeen.notes || chord.count != chordSeen.count);
+
+    if (setNotice.isNotEmpty() && (chordBegan || program != programSeen))
+        showNotice ({}, false);
+
+    chordSeen = chord;
+    programSeen = program;
+}
+
+void NuvelEditor::Impl::mouseUp (const juce::MouseEvent& event)
+{
+    if (setNotice.isNotEmpty() && noticeArea().contains (event.getPosition()))
+        showNotice ({}, false);
 }
 
 void NuvelEditor::Impl::updateKeyboardMarks()
@@ -301,7 +329,7 @@ juce::Rectangle<int> NuvelEditor::Impl::editorAreaOf (const juce::Component& but
 
 void NuvelEditor::Impl::openDetails()
 {
-    popOver.show (std::make_unique<AdvancedPanel> (plugin.parameters), editorAreaOf (detailsButton), editor);
+    popOver.show (std::make_unique<AdvancedPanel> (plugin), editorAreaOf (detailsButton), editor);
 }
 
 void NuvelEditor::Impl::openControllerSetup()

@@ -20,7 +20,7 @@
 #include <array>
 #include <memory>
 
-struct NuvelEditor::Impl
+struct NuvelEditor::Impl : private juce::MouseListener
 {
     static constexpr int designWidth = 1120;
     static constexpr int designHeight = 820;
@@ -44,11 +44,14 @@ struct NuvelEditor::Impl
     /** Nuvel Chords' panel of the keys it sends, repainted on every tick. */
     static juce::Rectangle<int> keysOutArea() { return { 725, 121, 367, 416 }; }
 
-    /** Nuvel Chords' takes, in the lower part of that panel. */
-    static juce::Rectangle<int> takesInKeysOutArea() { return { 742, 400, 333, 119 }; }
+    /** Nuvel Chords' takes, in the lower part of that panel, their menu beside its caption. */
+    static juce::Rectangle<int> takesInKeysOutArea() { return { 742, 373, 333, 146 }; }
 
     /** The chord's name in the chord display, which can be dragged out as a clip. */
     static juce::Rectangle<int> headlineArea() { return { 426, 185, 261, 111 }; }
+
+    /** The line below it, where a chord set file's notice stands in for the usual text. */
+    static juce::Rectangle<int> noticeArea() { return { 426, 309, 261, 43 }; }
 
     bool makesSound() const noexcept { return outputLevel != nullptr; }
 
@@ -90,16 +93,27 @@ struct NuvelEditor::Impl
 
     float meterLevel = 0.0f;
 
-    // What became of a chord set file, shown in the chord display: a failure until the next
-    // action on the chord sets, a success for a moment.
+    // What became of a chord set file, shown in the chord display: a failure until the player's
+    // next action (a chord played, a preset, a chord set or LEARN chosen) or a click on it, a
+    // success for a moment.
     juce::String setNotice;
     int setNoticeTicks = 0;
+
+    // What the last tick saw, so that the next can tell a chord played or a preset loaded.
+    nuvel::PlayedChord chordSeen;
+    int programSeen = 0;
 
     // What the keyboard marks as it was last painted.
     nuvel::ChordSet markedSet;
     std::array<bool, 128> markedGathered {};
 
 private:
+    /** Shows a chord set file's notice: lasting, or for a moment; an empty one puts it away. */
+    void showNotice (const juce::String& notice, bool lasting);
+    /** Puts the notice away when the player has done something since the last tick, which
+        played chord last. */
+    void dismissNoticeOnAction (const nuvel::PlayedChord& chord);
+    void mouseUp (const juce::MouseEvent& event) override;
     void stepPreset (int step);
     void updateKeyboardMarks();
     void allOff();

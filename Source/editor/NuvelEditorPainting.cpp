@@ -183,7 +183,7 @@ void NuvelEditor::Impl::drawScreen (juce::Graphics& g)
                      : makesSound()    ? "Choose a sound. Play any key.\nFollow your ears."
                                        : "Choose a setup. Play any key.\nYour instrument follows.";
     const auto* line = live ? "One note becomes a little world." : idle;
-    g.drawFittedText (setNotice.isNotEmpty() ? setNotice : juce::String (line), 426, 309, 261, 43, left, 3);
+    g.drawFittedText (setNotice.isNotEmpty() ? setNotice : juce::String (line), noticeArea(), left, 3);
 
     g.setColour (mistColour.withAlpha (0.16f));
     g.drawHorizontalLine (398, 426.0f, 687.0f);

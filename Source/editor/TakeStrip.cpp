@@ -10,6 +10,11 @@ constexpr int gap = 6;
 constexpr int rowHeight = 33;
 // A strip at least this tall puts the roll above the controls.
 constexpr int stackedHeight = 80;
+// Room for the label of the longest take, "31 Dec 23:59 · 999 bars", on one line.
+constexpr int menuWidth = 170;
+constexpr int stackedMenuWidth = 190;
+// Stacked, the menu sits in a header as low as a caption's line.
+constexpr int headerHeight = 24;
 // Three seconds of the editor's 24 Hz refresh.
 constexpr int noticeTicksShown = 72;
 
@@ -40,13 +45,6 @@ bool stillSounding (const nuvel::Take& take)
     for (const auto& event : take.events)
         sounding += event.isNoteOn() ? 1 : (event.isNoteOff() ? -1 : 0);
     return sounding > 0;
-}
-
-// Dimmed, a control still reads at the contrast of the editor's muted texts.
-void enable (juce::Component& control, bool enabled)
-{
-    control.setEnabled (enabled);
-    control.setAlpha (enabled ? 1.0f : 0.7f);
 }
 } // namespace
 
@@ -99,9 +97,9 @@ void TakeStrip::refresh()
     handle.setTooltip (hasTake ? "Drag the take into your DAW as a MIDI clip. Played while the transport ran, it "
                                  "starts at the bar where you began: drop it on that bar and it lands on the beats you played."
                                : "Nothing played yet, so there is nothing to drag. Play, and your take appears here.");
-    enable (takeMenu, hasTake);
-    enable (saveButton, hasTake);
-    enable (clearButton, hasTake || library.canUndoClear());
+    takeMenu.setEnabled (hasTake);
+    saveButton.setEnabled (hasTake);
+    clearButton.setEnabled (hasTake || library.canUndoClear());
 }
 
 void TakeStrip::updateClearButton (bool canUndo)
@@ -215,40 +213,46 @@ void TakeStrip::notify (const juce::String& notice, bool lasting)
 
 void TakeStrip::resized()
 {
-    struct Placed
-    {
-        juce::Component* control;
-        int widthInRow, widthStacked;
-    };
-
-    const auto stacked = getHeight() >= stackedHeight;
     auto area = getLocalBounds();
-    auto row = stacked ? area.removeFromBottom (rowHeight) : area;
 
-    // Stacked, the roll sits above a row of the menu and the buttons; in a single row, the menu
-    // comes first and the roll takes the room the buttons leave, as tall as the strip, the
-    // controls at a row's height in the middle.
-    const auto controlHeight = juce::jmin (rowHeight, row.getHeight());
-    const auto place = [controlHeight] (juce::Component& control, juce::Rectangle<int> slot)
+    // Each control at a row's height in the middle of its slot.
+    const auto place = [] (juce::Component& control, juce::Rectangle<int> slot)
     {
-        control.setBounds (slot.withSizeKeepingCentre (slot.getWidth(), controlHeight));
+        control.setBounds (slot.withSizeKeepingCentre (slot.getWidth(), juce::jmin (rowHeight, slot.getHeight())));
     };
 
-    if (stacked)
-        roll.setBounds (area.withTrimmedBottom (gap + 2));
-    else
-        place (takeMenu, row.removeFromLeft (150 + gap).withTrimmedRight (gap));
-
-    const Placed rightToLeft[] { { &clearButton, 62, 50 }, { &saveButton, 88, 68 }, { &handle, 108, 88 } };
-    for (const auto& placed : rightToLeft)
+    // Stacked, the menu heads the strip at its right, leaving its left to a caption; the roll
+    // comes below it, and the three buttons share the row under the roll.
+    if (getHeight() >= stackedHeight)
     {
-        place (*placed.control, row.removeFromRight (stacked ? placed.widthStacked : placed.widthInRow));
-        row.removeFromRight (gap);
+        auto header = area.removeFromTop (headerHeight);
+        takeMenu.setBounds (header.removeFromRight (juce::jmin (stackedMenuWidth, header.getWidth())));
+        area.removeFromTop (gap - 1);
+
+        auto row = area.removeFromBottom (rowHeight);
+        roll.setBounds (area.withTrimmedBottom (gap + 2));
+
+        const auto share = (row.getWidth() - 2 * gap) / 3;
+        for (auto* control : std::initializer_list<juce::Component*> { &handle, &saveButton })
+        {
+            place (*control, row.removeFromLeft (share));
+            row.removeFromLeft (gap);
+        }
+        place (clearButton, row);
+        return;
     }
 
-    if (stacked)
-        place (takeMenu, row);
-    else
-        roll.setBounds (row);
+    // In a single row the menu comes first and the roll takes the room the buttons leave, as tall
+    // as the strip.
+    place (takeMenu, area.removeFromLeft (menuWidth + gap).withTrimmedRight (gap));
+
+    const std::pair<juce::Component*, int> rightToLeft[] { { &clearButton, 62 }, { &saveButton, 88 }, { &handle, 108 } };
+    for (const auto& [control, width] : rightToLeft)
+    {
+        place (*control, area.removeFromRight (width));
+        area.removeFromRight (gap);
+    }
+
+    roll.setBounds (area);
 }
 } // namespace nuvel::editor

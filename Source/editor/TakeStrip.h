@@ -8,9 +8,11 @@
 // nothing played the handle is dimmed and the roll says why. What became of a save shows in the
 // roll: a success for a moment, a failure until it is clicked away or replaced.
 //
-// Laid out in one row when low (Nuvel's keyboard header), or with the roll above the controls
-// when tall (Nuvel Chords' MIDI out card). The editor's timer calls refresh, which is also where
-// the takes are collected from the plug-in. Message thread only.
+// Laid out in one row when low (Nuvel's keyboard header); when tall (Nuvel Chords' MIDI out card),
+// with the menu at the right of a header whose left is left to a caption, the roll below it and
+// the buttons under the roll. The menu shows a take's label on one line, however long the take
+// and whatever its date. The editor's timer calls refresh, which is also where the takes are
+// collected from the plug-in. Message thread only.
 
 #include "editor/ClipDragSource.h"
 #include "editor/ClipFiles.h"

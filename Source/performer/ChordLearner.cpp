@@ -12,12 +12,12 @@ void setBit (std::array<uint64_t, 2>& bits, int note) noexcept
 {
     bits[(size_t) note / 64] |= (uint64_t) 1 << (note % 64);
 }
+} // namespace
 
-int countOf (const std::array<uint64_t, 2>& bits) noexcept
+int ChordLearner::countOf (const std::array<uint64_t, 2>& bits) noexcept
 {
     return (int) (std::bitset<64> (bits[0]).count() + std::bitset<64> (bits[1]).count());
 }
-} // namespace
 
 LearnedChord ChordLearner::chordOf (const std::array<uint64_t, 2>& bits) noexcept
 {
@@ -43,6 +43,7 @@ void ChordLearner::stop() noexcept
 {
     phase = Phase::idle;
     key = -1;
+    gesture = {};
     gathered = {};
     publish();
 }
@@ -63,8 +64,12 @@ void ChordLearner::noteOn (int note) noexcept
         return;
     }
 
+    // Published as it grows, so that the chord can be named while it is played.
     if (phase == Phase::waitingForChord)
+    {
         setBit (gesture, note);
+        publish();
+    }
 }
 
 void ChordLearner::noteOff (int note) noexcept
@@ -122,7 +127,7 @@ void ChordLearner::publish() noexcept
 
     published.write ({ (uint64_t) phase | (uint64_t) (uint8_t) (key + 1) << 8 | (uint64_t) (uint8_t) (takenKey + 1) << 16
                            | (uint64_t) (uint8_t) takenChord.count << 24 | (uint64_t) taken << 32,
-                       gathered[0], gathered[1], notes, refused });
+                       gathered[0], gathered[1], notes, refused, gesture[0], gesture[1] });
 }
 
 ChordLearner::Progress ChordLearner::progress() const noexcept
@@ -138,6 +143,7 @@ ChordLearner::Progress ChordLearner::progress() const noexcept
     result.gathered = { words[1], words[2] };
     std::memcpy (result.takenChord.notes.data(), &words[3], sizeof (uint64_t));
     result.refused = (uint32_t) words[4];
+    result.playing = { words[5], words[6] };
     return result;
 }
 } // namespace nuvel

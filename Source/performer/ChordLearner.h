@@ -36,6 +36,7 @@ public:
         Phase phase = Phase::idle;
         int key = -1;                       // the key that will hold the chord
         std::array<uint64_t, 2> gathered {}; // the notes gathered one by one, a bit each
+        std::array<uint64_t, 2> playing {};  // the chord being played, its notes pressed since every key was up
         uint32_t taken = 0;                 // counts the chords taken whole, each ending a learning
         LearnedChord takenChord;            // the last of them, and the key it is for
         int takenKey = -1;
@@ -56,6 +57,8 @@ public:
 
     /** The notes of a set of bits (a note each), ascending; at most maxNotes of them. */
     static LearnedChord chordOf (const std::array<uint64_t, 2>& bits) noexcept;
+    /** How many notes a set of bits holds, however many. */
+    static int countOf (const std::array<uint64_t, 2>& bits) noexcept;
 
 private:
     void publish() noexcept;
@@ -72,6 +75,6 @@ private:
     uint32_t refused = 0;
 
     // The record for other threads.
-    PublishedWords<5> published;
+    PublishedWords<7> published;
 };
 } // namespace nuvel

@@ -110,9 +110,14 @@ void ChordPerformer::forgetKeys()
     rootNote = -1;
 }
 
+bool ChordPerformer::followsHostTempo (const PerformanceSettings& settings, const HostTransport& transport) noexcept
+{
+    return settings.sync && transport.hasTempo && std::isfinite (transport.tempo);
+}
+
 double ChordPerformer::tempoOf (const PerformanceSettings& settings, const HostTransport& transport) noexcept
 {
-    if (settings.sync && transport.hasTempo && std::isfinite (transport.tempo))
+    if (followsHostTempo (settings, transport))
         return std::clamp (transport.tempo, lowestHostTempo, highestHostTempo);
 
     return settings.tempo;
@@ -123,6 +128,7 @@ bool ChordPerformer::beginBlock (const PerformanceSettings& newSettings, const H
     blockPosition = 0;
     settings = newSettings;
     currentTempo.store (tempoOf (settings, transport), std::memory_order_relaxed);
+    currentTempoIsTheHosts.store (followsHostTempo (settings, transport), std::memory_order_relaxed);
 
     // A stop ends the performance, but what sounds fades as after a key release: a cut here
     // would click at every stop of the host.

@@ -74,10 +74,13 @@ public:
 
     /** The tempo of the block being played, from the settings or the host. */
     double tempo() const noexcept { return currentTempo.load (std::memory_order_relaxed); }
+    /** Whether that tempo is the host's. */
+    bool tempoIsTheHosts() const noexcept { return currentTempoIsTheHosts.load (std::memory_order_relaxed); }
 
     /** The tempo a block plays at: the host's while following it and it gives one, limited to
         what a step can follow; otherwise the settings'. */
     static double tempoOf (const PerformanceSettings& settings, const HostTransport& transport) noexcept;
+    static bool followsHostTempo (const PerformanceSettings& settings, const HostTransport& transport) noexcept;
 
     /** The chord note an arpeggio plays at a step: up, down, or bounce (up and back down). */
     static int arpeggioIndex (int mode, int step, int chordSize) noexcept;
@@ -130,6 +133,7 @@ private:
 
     double sampleRate = 44100.0;
     std::atomic<double> currentTempo { 120.0 }; // read by other threads too
+    std::atomic<bool> currentTempoIsTheHosts { false };
 
     std::array<int, Chord::maxNotes> chordNotes {};
     std::array<int, Chord::maxNotes> stepNotes {};

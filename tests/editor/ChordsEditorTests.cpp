@@ -134,3 +134,25 @@ TEST_F (ChordsEditorTest, SnapshotWithATakeInTheMidiOutCard)
     EXPECT_GT (countNear (image, keysOutText, inkColour, 40), 300) << "the keys sent, still";
     EXPECT_TRUE (near (image.getPixelAt (635, 147), limeColour, 2)) << "the last chord still sounds";
 }
+
+TEST_F (ChordsEditorTest, TakeMenuShowsTheLabelOfALongTakeOnOneLine)
+{
+    processor.prepareToPlay (48000.0, 512);
+
+    // One chord held for 74 and a half bars at 120 BPM (a bar is 187.5 blocks of 512 samples).
+    play (juce::MidiMessage::noteOn (1, 65, (juce::uint8) 100));
+    wait (13969);
+    play (juce::MidiMessage::noteOff (1, 65));
+    wait (10);
+    tick();
+
+    auto& menu = named<juce::ComboBox> (canvas(), "Takes");
+    EXPECT_EQ (menu.getText(), juce::Time (processor.keptTakes().takes()[0].beganAt).formatted ("%H:%M")
+                                   + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 75 bars")));
+    EXPECT_TRUE (showsWholeOnOneLine (menu, inkColour));
+    ASSERT_NO_FATAL_FAILURE (snapshot (*editor, "chords-editor-long-take.png"));
+
+    // The longest label a take can have: one from another day, of a thousand bars less one.
+    menu.setText (juce::String (juce::CharPointer_UTF8 ("31 Dec 23:59 \xc2\xb7 999 bars")), juce::dontSendNotification);
+    EXPECT_TRUE (showsWholeOnOneLine (menu, inkColour));
+}

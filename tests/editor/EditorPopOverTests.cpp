@@ -1,5 +1,6 @@
 #include "editor/AdvancedPanel.h"
 #include "EditorTestSupport.h"
+#include "OfflineDriver.h"
 #include "TestParameters.h"
 #include "instruments/ControllerPanel.h"
 
@@ -98,6 +99,52 @@ TEST_F (EditorTest, DetailsPanelShowsAndSetsTheCurrentValues)
     ASSERT_NE (panel, nullptr);
     EXPECT_EQ (knobText (*panel, "TEMPO"), "96 BPM");
     EXPECT_EQ (named<juce::ComboBox> (*panel, "octave").getText(), "+1 octave");
+}
+
+// The tempo knob is the internal tempo; above the sync switch the panel says which tempo plays.
+TEST_F (EditorTest, DetailsPanelSaysWhichTempoPlaysAndWhose)
+{
+    FakePlayHead host;
+    host.bpm = 100.0;
+    OfflineDriver driver (processor);
+    driver.usePlayHead (&host);
+    driver.render (512);
+
+    click (named<juce::Button> (canvas(), "DETAILS  +"));
+    auto& panel = *findFirst<AdvancedPanel> (*editor);
+    EXPECT_EQ (panel.tempoInForce(), "HOST TEMPO 100 BPM");
+    EXPECT_EQ (knobText (panel, "TEMPO"), "120 BPM") << "the knob stays the internal tempo";
+    ASSERT_NO_FATAL_FAILURE (snapshot (*editor, "editor-details-host-tempo.png"));
+
+    const juce::Rectangle<int> line { 18, 228, 152, 18 };
+    const auto shownLine = [&] { return snapshot (panel).getClippedImage (line).createCopy(); };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* says;
+    };
+
+    const Case cases[] {
+        { "the host's tempo changes", [&] { host.bpm = 99.5; }, "HOST TEMPO 99.5 BPM" },
+        { "sync is switched off", [&] { setParameter (processor, "sync", 0.0f); }, "INTERNAL TEMPO 120 BPM" },
+        { "the knob turns", [&] { setParameter (processor, "tempo", 96.0f); }, "INTERNAL TEMPO 96 BPM" },
+        { "sync is on again", [&] { setParameter (processor, "sync", 1.0f); }, "HOST TEMPO 99.5 BPM" },
+        { "the host gives no tempo", [&] { host.bpm.reset(); }, "INTERNAL TEMPO 96 BPM" },
+        { "there is no host at all", [&] { driver.usePlayHead (nullptr); host.bpm = 100.0; }, "INTERNAL TEMPO 96 BPM" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto before = shownLine();
+        const auto said = panel.tempoInForce();
+        c.change();
+        driver.render (512);
+        panel.timerCallback();
+        EXPECT_EQ (panel.tempoInForce(), c.says) << c.what;
+        EXPECT_EQ (! imagesEqual (shownLine(), before), said != c.says) << c.what << ": the line shows what it says";
+    }
 }
 
 TEST_F (EditorTest, ClosingTheEditorDeletesAnOpenPanel)

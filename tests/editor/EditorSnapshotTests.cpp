@@ -1,7 +1,12 @@
 #include "editor/AdvancedPanel.h"
 #include "EditorTestSupport.h"
 #include "OfflineDriver.h"
+#include "chords/ChordSetFile.h"
+#include "chords/FactoryChordSets.h"
+#include "editor/ChordSetMenu.h"
 #include "instruments/ControllerPanel.h"
+
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -193,4 +198,31 @@ TEST_F (EditorTest, MeterLightsOneSegmentPerStepOfLevel)
         tick();
         EXPECT_EQ (meterReading (snapshot (*editor)), c.reading) << c.decibels << " dB";
     }
+}
+
+TEST_F (EditorTest, SnapshotOfTheChordSetMenuWithItsSectionHeaders)
+{
+    // One set of the player's own, in this run's own data folder, so both headers show.
+    const auto own = chordSetFiles::userFolder().getChildFile ("My progression.json");
+    ASSERT_TRUE (chordSetFiles::write (own, { "My progression", factoryChordSets()[0].chords }).wasOk());
+
+    // A menu of its own on the desktop, whose X errors its host would keep to itself.
+    const auto hostsHandler = XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
+    auto& menu = *findFirst<nuvel::editor::ChordSetMenu> (canvas());
+    menu.showPopup();
+    juce::Component* window = findNamed (*editor, "menu");
+    for (int i = 0; window == nullptr && i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* shown = juce::Desktop::getInstance().getComponent (i); shown->getName() == "menu")
+            window = shown;
+
+    ASSERT_NE (window, nullptr);
+    const auto image = snapshot (*window, "chord-set-menu.png");
+    juce::PopupMenu::dismissAllActiveMenus();
+    deliverPendingMessages();
+    XSetErrorHandler (hostsHandler);
+    own.deleteFile();
+
+    // The headers are drawn in the items' ink, not in a pale colour lost on the menu's face.
+    EXPECT_GT (countNear (image, image.getBounds(), inkColour, 40), 400);
+    EXPECT_EQ (countNear (image, image.getBounds(), juce::Colours::white, 12), 0);
 }

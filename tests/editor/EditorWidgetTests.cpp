@@ -4,6 +4,8 @@
 #include "EditorTestSupport.h"
 #include "TestParameters.h"
 
+#include <cmath>
+
 using namespace editorTests;
 using nuvel::editor::ChoiceStrip;
 using nuvel::editor::Knob;
@@ -45,6 +47,27 @@ struct TypedValue
     const char* typed;
     float expected;
 };
+
+// The contrast of the darkest mark drawn in area against the background colour, as the
+// accessibility guidelines reckon it: 1 for nothing drawn, 21 for black on white.
+double contrastOfDarkestMark (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
+{
+    const auto luminance = [] (juce::Colour colour)
+    {
+        const auto linear = [] (float channel)
+        {
+            return channel <= 0.03928f ? channel / 12.92 : std::pow ((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear (colour.getFloatRed()) + 0.7152 * linear (colour.getFloatGreen()) + 0.0722 * linear (colour.getFloatBlue());
+    };
+
+    auto darkest = luminance (background);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            darkest = std::min (darkest, luminance (image.getPixelAt (x, y)));
+
+    return (luminance (background) + 0.05) / (darkest + 0.05);
+}
 } // namespace
 
 TEST (EditorKnob, ShowsValuesInThePlayersUnits)
@@ -337,4 +360,22 @@ TEST (EditorLookAndFeel, ComboBoxFaceShowsAnOpenPopup)
 
     lookAndFeel.drawComboBox (g, 120, 36, false, 0, 0, 120, 36, box);
     EXPECT_TRUE (near (image.getPixelAt (20, 18), nuvel::editor::surfaceColour, 1));
+}
+
+TEST (EditorLookAndFeel, MenuSectionHeadersReadAsWellAsTheItems)
+{
+    nuvel::editor::NuvelLookAndFeel lookAndFeel;
+    const auto background = lookAndFeel.findColour (juce::PopupMenu::backgroundColourId);
+    juce::Image image (juce::Image::ARGB, 240, 68, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (background);
+        lookAndFeel.drawPopupMenuSectionHeader (g, { 0, 0, 240, 34 }, "Factory sets");
+        lookAndFeel.drawPopupMenuItem (g, { 0, 34, 240, 34 }, false, true, false, false, false, "Factory sets", {}, nullptr, nullptr);
+    }
+
+    const auto header = contrastOfDarkestMark (image, { 0, 0, 240, 34 }, background);
+    const auto item = contrastOfDarkestMark (image, { 0, 34, 240, 34 }, background);
+    EXPECT_GE (header, 7.0) << "a header as legible as body text";
+    EXPECT_GE (header, item * 0.9) << "header " << header << ", item " << item;
 }

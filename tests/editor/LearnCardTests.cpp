@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 #include "OfflineDriver.h"
 #include "performer/PerformerHarness.h"
+#include "chords/ChordSetFile.h"
 #include "TestParameters.h"
 #include "chords/FactoryChordSets.h"
 #include "editor/ChordSetMenu.h"
@@ -41,6 +42,18 @@ void click (juce::MidiKeyboardComponent& keyboard, int note)
     };
     keyboard.mouseDown (event (true));
     keyboard.mouseUp (event (false));
+}
+
+/** A press and release of the left button at a point of a window on the desktop, through its
+    peer, as the system delivers them: the framework finds the component under it. */
+void clickThroughPeer (juce::Component& window, juce::Point<float> at)
+{
+    auto& peer = require (window.getPeer(), "the window's peer");
+    const auto now = juce::Time::currentTimeMillis();
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys::leftButtonModifier,
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now);
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now + 80);
 }
 
 class LearnCardTest : public EditorTest
@@ -96,9 +109,22 @@ TEST_F (LearnCardTest, LearnsAChordPlayedOnAKeyboardAndSoundsOnlyWhatIsPlayed)
     driver.noteOff (driver.renderedSamples(), 60);
     play();
 
-    // The chord, played whole: taken once its notes are released, and the key plays it from then on.
-    pressAndRelease ({ 48, 55, 63, 70 });
+    // The chord, played whole: named as its notes go down, as it will be once taken; taken once
+    // they are released, and the key plays it from then on.
+    EXPECT_EQ (card().texts().subline, "holds no chord yet");
+    for (const auto note : { 48, 55, 63, 70 })
+        driver.noteOn (driver.renderedSamples(), note);
+    play();
+    const auto whilePlayed = card().texts();
+    ASSERT_NO_FATAL_FAILURE (snapshot (*editor, "editor-learning-played.png"));
+    for (const auto note : { 48, 55, 63, 70 })
+        driver.noteOff (driver.renderedSamples(), note);
+    play();
+
     EXPECT_EQ (processor.chordSet().keys[60], chordOf ({ 48, 55, 63, 70 }));
+    EXPECT_EQ (whilePlayed.subline, "gets Cm7");
+    EXPECT_EQ (card().texts().headline, whilePlayed.headline + " plays Cm7");
+    EXPECT_EQ (whilePlayed.text, card().texts().text + ". Let go of every key to keep it.") << "its notes, named as when taken";
     EXPECT_EQ (processor.value ("customChords"), 1.0f) << "a learned chord is played at once";
     EXPECT_TRUE (sounded.held().empty()) << "nothing left on";
     ASSERT_NO_FATAL_FAILURE (snapshot (*editor, "editor-learned.png"));
@@ -162,8 +188,14 @@ TEST_F (LearnCardTest, AKeysChordIsHeardReplacedAndRemoved)
     play();
     EXPECT_TRUE (sounded.held().empty());
 
-    // Replaced by a chord played whole.
-    pressAndRelease ({ 50, 53, 57, 60, 64 });
+    // Replaced by a chord played whole, which the card names beside the one held as it is played.
+    for (const auto note : { 50, 53, 57, 60, 64 })
+        driver.noteOn (driver.renderedSamples(), note);
+    play();
+    EXPECT_EQ (card().texts().subline, "holds Dm7, gets Dm9");
+    for (const auto note : { 50, 53, 57, 60, 64 })
+        driver.noteOff (driver.renderedSamples(), note);
+    play();
     EXPECT_EQ (processor.chordSet().keys[62], chordOf ({ 50, 53, 57, 60, 64 }));
 
     // Removed: the key plays the chord the settings build.
@@ -278,4 +310,60 @@ TEST (ChordsLearnCard, NuvelChordsLearnsAndSendsTheChord)
     EXPECT_EQ (on, (std::vector<int> { 17, 41, 57, 64, 67 })) << "Fmaj9 with its bass";
     EXPECT_EQ (processor.getChordDescription(), "Fmaj9");
     ASSERT_NO_FATAL_FAILURE (snapshot (editor, "chords-editor-chord-set.png"));
+}
+
+// A refused file's message stays while nothing happens, and goes with whatever the player does
+// next, or with a click on it.
+TEST_F (LearnCardTest, ARefusedChordSetFilesMessageGoesWithTheNextActionOrAClick)
+{
+    const auto hostsHandler = XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
+    editor->addToDesktop (0);
+
+    const auto broken = chordSetFiles::userFolder().getChildFile ("Broken.json");
+    ASSERT_TRUE (broken.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (broken.replaceWithText (R"({ "format": "NuvelChordSet", "version": 1, "chords": [ { "key": 60, "notes": [ 200 ] } ] })"));
+    auto& menu = *findFirst<nuvel::editor::ChordSetMenu> (canvas());
+    const juce::Rectangle<int> line { 426, 309, 261, 43 };
+    const auto shownLine = [&] { return snapshot (*editor).getClippedImage (line).createCopy(); };
+
+    struct Case
+    {
+        const char* action;
+        std::function<void()> perform;
+    };
+
+    const Case cases[] {
+        { "a factory set chosen", [&] { menu.chooseItem ("A minor colours"); } },
+        { "another chord set file chosen", [&] { menu.chooseItem ("Broken"); menu.chooseItem ("No chord set"); } },
+        { "a chord played", [&] { pressAndRelease ({ 62 }); } },
+        { "a preset loaded by the host", [&] { processor.setCurrentProgram (3); } },
+        { "a preset stepped to", [&] { click (named<juce::Button> (canvas(), ">")); } },
+        { "LEARN", [&] { click (named<juce::Button> (canvas(), "LEARN")); click (named<juce::Button> (card(), "CANCEL")); } },
+        { "a click on it", [&] { clickThroughPeer (*editor, line.getCentre().toFloat()); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        tick();
+        const auto before = shownLine();
+        menu.chooseItem ("Broken");
+        tick();
+        const auto refused = shownLine();
+        EXPECT_FALSE (imagesEqual (refused, before)) << c.action << ": the reason is shown";
+
+        // Ten seconds of nothing, and a click beside it: it stays.
+        for (int i = 0; i < 240; ++i)
+            tick();
+        clickThroughPeer (*editor, { 500.0f, 380.0f });
+        tick();
+        EXPECT_TRUE (imagesEqual (shownLine(), refused)) << c.action << ": it stays until read";
+
+        c.perform();
+        tick();
+        EXPECT_FALSE (imagesEqual (shownLine(), refused)) << c.action << " puts it away";
+    }
+
+    broken.deleteFile();
+    editor->removeFromDesktop();
+    XSetErrorHandler (hostsHandler);
 }

@@ -1,8 +1,10 @@
 #include "EditorTestSupport.h"
 #include "OfflineDriver.h"
+#include "TestParameters.h"
 #include "chords/MidiClipFile.h"
 #include "editor/ClipDragSource.h"
 #include "editor/ClipFiles.h"
+#include "editor/ClipRoll.h"
 #include "editor/TakeStrip.h"
 
 #include <algorithm>
@@ -54,19 +56,6 @@ juce::String timeOf (const nuvel::Take& take, const char* separator = ":")
 
 const juce::String dot (juce::CharPointer_UTF8 (" \xc2\xb7 "));
 
-bool imagesEqual (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
-
 /** The markers of a MIDI file's first track, each as (tick, text). */
 std::vector<std::pair<int, juce::String>> markersIn (const juce::File& file)
 {
@@ -88,6 +77,27 @@ int noteOnsOf (const nuvel::Clip& clip)
     for (const auto& event : clip.events)
         count += (event.status & 0xf0) == 0x90 ? 1 : 0;
     return count;
+}
+
+/** Whether every mark in the names' row of a roll's picture lies within a name shown whole:
+    nothing cut short is drawn between them. */
+::testing::AssertionResult onlyWholeNamesDrawn (nuvel::editor::ClipRoll& roll)
+{
+    const auto image = snapshot (roll);
+    const auto shown = roll.shownNames();
+    const auto row = shown.empty() ? juce::Rectangle<int> (8, 5, roll.getWidth() - 16, 10) : shown.front().area.toNearestInt();
+
+    for (int x = 0; x < roll.getWidth(); ++x)
+    {
+        const auto within = std::any_of (shown.begin(), shown.end(), [x] (const auto& name)
+        {
+            return (float) x >= name.area.getX() - 1.0f
+                && (float) x <= name.area.getX() + nuvel::editor::font (name.size, true).getStringWidthFloat (name.name) + 1.0f;
+        });
+        if (! within && countNear (image, { x, row.getY(), 1, row.getHeight() }, nuvel::editor::inkColour, 60) > 0)
+            return ::testing::AssertionFailure() << "a mark at x " << x << " outside every whole name";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 class TakeStripTest : public EditorTest
@@ -115,6 +125,22 @@ protected:
     TakeStrip& strip() { return *findFirst<TakeStrip> (canvas()); }
     ClipDragSource& handle() { return named<ClipDragSource> (strip(), "DRAG MIDI"); }
     juce::Rectangle<int> inEditor (juce::Component& component) { return editor->getLocalArea (&component, component.getLocalBounds()); }
+
+    /** Whether a control's text is drawn in the muted colour of the dimmed drag handle, with no
+        mark darker than that, as the editor shows it now. */
+    bool drawnDimmed (juce::Component& control)
+    {
+        const auto image = snapshot (*editor);
+        const auto text = inEditor (control).reduced (3);
+        const auto brightness = [] (juce::Colour colour) { return colour.getRed() + colour.getGreen() + colour.getBlue(); };
+
+        for (int y = text.getY(); y < text.getBottom(); ++y)
+            for (int x = text.getX(); x < text.getRight(); ++x)
+                if (brightness (image.getPixelAt (x, y)) < brightness (nuvel::editor::mutedColour) - 10)
+                    return false;
+
+        return countNear (image, text, nuvel::editor::mutedColour, 8) > 10;
+    }
 
     /** Four chords of a bar each from the first sample, the last still held, with the editor
         refreshed after each. */
@@ -167,6 +193,7 @@ TEST_F (TakeStripTest, SnapshotWithATakeOnScreen)
     EXPECT_GT (countNear (image, roll.withTrimmedTop (roll.getHeight() - 9), nuvel::editor::mutedColour, 10), 60) << "bass notes";
     EXPECT_TRUE (near (image.getPixelAt (handleArea.getRight() - 4, handleArea.getY() + 4), nuvel::editor::deepColour, 2)) << "lit handle";
     EXPECT_EQ (named<juce::ComboBox> (strip(), "Takes").getText(), timeOf (processor.keptTakes().takes()[0]) + dot + "4 bars");
+    EXPECT_TRUE (showsWholeOnOneLine (named<juce::ComboBox> (strip(), "Takes"), nuvel::editor::inkColour));
     EXPECT_TRUE (near (image.getPixelAt (635, 147), nuvel::editor::limeColour, 2)) << "the last chord still sounds";
 }
 
@@ -225,6 +252,8 @@ TEST_F (TakeStripTest, NothingPlayedDimsTheHandleAndWritesNothing)
         EXPECT_TRUE (handle().getTooltip().startsWith ("Nothing played yet")) << when;
         EXPECT_TRUE (near (image.getPixelAt (handleArea.getRight() - 4, handleArea.getY() + 4), nuvel::editor::surfaceColour, 2)) << when;
         EXPECT_FALSE (named<juce::Button> (strip(), "SAVE MIDI").isEnabled()) << when;
+        EXPECT_TRUE (drawnDimmed (named<juce::Button> (strip(), "SAVE MIDI"))) << when << ": dimmed as the handle is";
+        EXPECT_TRUE (drawnDimmed (handle())) << when;
         EXPECT_EQ (named<juce::ComboBox> (strip(), "Takes").getText(), "No takes yet") << when;
 
         dragOut (handle());
@@ -257,11 +286,15 @@ TEST_F (TakeStripTest, ClearCanBeUndoneUntilTheNextTakeBegins)
     EXPECT_EQ (clear.getButtonText(), "UNDO");
     EXPECT_TRUE (clear.isEnabled()) << "with no take left, there is still the clear to undo";
 
+    EXPECT_TRUE (drawnDimmed (named<juce::Button> (strip(), "SAVE MIDI"))) << "nothing to save";
+    EXPECT_FALSE (drawnDimmed (clear));
+
     click (clear);
     tick();
     ASSERT_EQ (processor.keptTakes().takes().size(), 1u);
     EXPECT_EQ (clear.getButtonText(), "CLEAR");
     EXPECT_TRUE (handle().isAvailable());
+    EXPECT_FALSE (drawnDimmed (named<juce::Button> (strip(), "SAVE MIDI"))) << "the take is back to save";
 
     // Cleared again, then a new take begins: what was cleared is gone, and the button clears again.
     click (clear);
@@ -353,6 +386,10 @@ TEST_F (TakeStripTest, TakeMenuOffersTheNewestTakeFirst)
     tick();
     EXPECT_EQ (processor.keptTakes().takes()[2].beganAt, began);
     EXPECT_EQ (menu.getItemText (0), timeOf (takes[2]) + dot + "1 bar");
+
+    // The longest label a take can have, one from another day of a thousand bars less one, on one line.
+    menu.setText ("31 Dec 23:59" + dot + "999 bars", juce::dontSendNotification);
+    EXPECT_TRUE (showsWholeOnOneLine (menu, nuvel::editor::inkColour));
 }
 
 TEST_F (TakeStripTest, ChordDisplayDragsTheLastChordAsOneBarUntilAnotherIsPlayed)
@@ -577,4 +614,95 @@ TEST (ClipFiles, SaveOpensWhereTheLastSaveWentElseInTheMusicFolderElseAtHome)
     settings.deleteFile();
     music.deleteRecursively();
     elsewhere.getParentDirectory().deleteRecursively();
+}
+
+TEST (ClipRoll, DrawsEveryChordNameWholeSmallerOrNotAtAll)
+{
+    // Four bars with chords a bar, half a bar and a quarter of a bar long; names as long as a
+    // progression's get.
+    constexpr int64_t bar = 4 * 960;
+    const std::pair<int64_t, const char*> chords[] { { 0, "Fmaj7" }, { bar, "Cmaj7" }, { bar * 3 / 2, "Am7" },
+                                                    { bar * 7 / 4, "G7sus4" }, { 2 * bar, "Dm7" }, { 3 * bar, "Cmaj7#11/Bb" } };
+    nuvel::Clip clip;
+    clip.events.push_back ({ 0, 0, 0, 0, 120.0, false });
+    for (const auto& [tick, name] : chords)
+    {
+        clip.events.push_back ({ tick, 0x90, 60, 100, 0.0, false });
+        clip.events.push_back ({ tick + bar / 4, 0x80, 60, 0, 0.0, false });
+        clip.markers.push_back ({ tick, name });
+    }
+    clip.length = 4 * bar;
+
+    nuvel::editor::ClipRoll roll;
+    roll.show (clip);
+
+    // From a roll wide enough for every name at full size to one too narrow for most; high as
+    // in Nuvel Chords (names above the notes) and as in Nuvel (the length beside them).
+    auto smaller = 0, leftOut = 0;
+    for (const auto height : { 78, 46 })
+    {
+        for (int width = 700; width >= 100; width -= 6)
+        {
+            roll.setBounds (0, 0, width, height);
+            const auto shown = roll.shownNames();
+            const auto what = juce::String (width) + " x " + juce::String (height);
+
+            if (width == 700)
+            {
+                ASSERT_EQ (shown.size(), std::size (chords)) << "room for every name";
+                for (const auto& name : shown)
+                    EXPECT_EQ (name.size, 8.5f) << name.name;
+            }
+
+            for (size_t i = 0, chord = 0; i < shown.size(); ++i, ++chord)
+            {
+                // The next chord shown, which names come in order of.
+                while (chord < std::size (chords) && shown[i].name != chords[chord].second)
+                    ++chord;
+                ASSERT_LT (chord, std::size (chords)) << what << ": '" << shown[i].name << "' is no chord's whole name";
+
+                const auto nextShownX = i + 1 < shown.size() ? shown[i + 1].area.getX() : (float) width;
+                const auto drawnWidth = nuvel::editor::font (shown[i].size, true).getStringWidthFloat (shown[i].name);
+                EXPECT_GE (shown[i].size, nuvel::editor::ClipRoll::smallestNameSize) << what;
+                EXPECT_LE (shown[i].area.getX() + drawnWidth, nextShownX) << what << ": " << shown[i].name;
+                EXPECT_LE (drawnWidth, shown[i].area.getWidth()) << what << ": " << shown[i].name << " has the room it is drawn in";
+                smaller += shown[i].size < 8.5f ? 1 : 0;
+            }
+
+            leftOut += (int) (std::size (chords) - shown.size());
+            EXPECT_TRUE (onlyWholeNamesDrawn (roll)) << what;
+        }
+    }
+
+    EXPECT_GT (smaller, 0) << "a name that fits only smaller is drawn smaller";
+    EXPECT_GT (leftOut, 0) << "a name that fits at no size is left out";
+}
+
+TEST_F (TakeStripTest, SnapshotOfATakeWithManyLongNames)
+{
+    // In C major with the key's sevenths: Fmaj7, Cmaj7, Am7, Dm7 and G7, some of them only a
+    // quarter of a bar long, over five bars.
+    setParameter (processor, "keyMode", 1.0f);
+    setParameter (processor, "extensionsFromKey", 1.0f);
+    processor.selectExtension (1);
+
+    const std::pair<int, int64_t> chords[] { { 65, bar }, { 60, bar / 2 }, { 57, bar / 2 }, { 62, bar / 4 }, { 67, bar / 4 },
+                                             { 60, bar / 2 }, { 65, bar / 2 }, { 62, bar }, { 67, bar / 2 } };
+    OfflineDriver driver (processor);
+    int64_t at = 0;
+    for (const auto& [root, length] : chords)
+    {
+        driver.noteOn (at, root);
+        driver.noteOff (at + length - 100, root);
+        at += length;
+    }
+    driver.render (at);
+    tick();
+
+    auto& roll = *findFirst<nuvel::editor::ClipRoll> (strip());
+    ASSERT_NO_FATAL_FAILURE (savePng (strip().createComponentSnapshot (strip().getLocalBounds(), true, 2.0f), "take-strip-long-names.png"));
+    ASSERT_EQ (processor.clipOfTake (0).markers.size(), std::size (chords));
+    EXPECT_EQ (processor.clipOfTake (0).markers[0].name, "Fmaj7");
+    EXPECT_FALSE (roll.shownNames().empty());
+    EXPECT_TRUE (onlyWholeNamesDrawn (roll));
 }

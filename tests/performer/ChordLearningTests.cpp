@@ -52,8 +52,10 @@ TEST (ChordLearner, TakesTheKeyThenTheChordPlayedWholeWhenItsNotesAreReleased)
     learner.noteOn (48);
     learner.noteOn (63);
     learner.noteOn (58);
+    EXPECT_EQ (ChordLearner::chordOf (learner.progress().playing), learned ({ 48, 58, 63 })) << "named as it is played";
     learner.noteOff (63);
     EXPECT_EQ (learner.progress().taken, 0u) << "not yet: a key is still down";
+    EXPECT_EQ (ChordLearner::chordOf (learner.progress().playing).count, 3) << "a note let go still belongs to the chord";
     learner.noteOn (67);
     learner.noteOff (48);
     learner.noteOff (58);
@@ -64,6 +66,7 @@ TEST (ChordLearner, TakesTheKeyThenTheChordPlayedWholeWhenItsNotesAreReleased)
     EXPECT_EQ (progress.takenKey, 60);
     EXPECT_EQ (progress.takenChord, learned ({ 48, 58, 63, 67 }));
     EXPECT_EQ (progress.phase, Phase::idle) << "a chord taken ends the learning";
+    EXPECT_EQ (ChordLearner::chordOf (progress.playing).count, 0);
 }
 
 TEST (ChordLearner, GathersSingleNotesOneByOneAndRefusesMoreThanEight)

@@ -1,6 +1,7 @@
 #include "ControllerMapTestSupport.h"
 #include "OfflineDriver.h"
 #include "TestParameters.h"
+#include "chords/Choices.h"
 #include "chords/MidiClipFile.h"
 #include "chords/PatternFile.h"
 
@@ -25,7 +26,8 @@ struct ToolRun
     juce::String output; // stdout and stderr together
 };
 
-ToolRun runTool (const juce::StringArray& arguments, const juce::StringArray& environment = {})
+/** Runs the tool; with errorsOnly, output holds its standard error alone. */
+ToolRun runTool (const juce::StringArray& arguments, const juce::StringArray& environment = {}, bool errorsOnly = false)
 {
     // A run that hangs is ended and fails, rather than stalling the suite.
     juce::StringArray command { "timeout", juce::String (toolTimeoutMilliseconds / 1000) };
@@ -36,7 +38,7 @@ ToolRun runTool (const juce::StringArray& arguments, const juce::StringArray& en
     command.addArray (arguments);
 
     juce::ChildProcess process;
-    if (! process.start (command))
+    if (! process.start (command, errorsOnly ? juce::ChildProcess::wantStdErr : juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return {};
 
     ToolRun run;
@@ -532,5 +534,88 @@ TEST (RenderTool, RefusesBadInputWithOneLineAndWritesNothing)
         EXPECT_TRUE (run.output.startsWith ("nuvel-render: ")) << testCase.what << ": " << run.output;
         EXPECT_EQ (run.output.trimEnd().indexOfChar ('\n'), -1) << testCase.what << ": " << run.output;
         EXPECT_EQ (fileNames (folder.folder), before) << testCase.what;
+    }
+}
+
+TEST (RenderTool, HelpListsTheValuesOfEveryChoice)
+{
+    const auto run = runTool ({ "--help" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto lines = juce::StringArray::fromLines (run.output);
+
+    EXPECT_TRUE (lines.contains ("  keyMode   0 Chromatic, 1 Major key, 2 Minor key")) << run.output;
+    EXPECT_TRUE (lines.contains ("  scale     0 Major or minor, 1 Dorian, 2 Phrygian, 3 Lydian, 4 Mixolydian, 5 Locrian,")) << run.output;
+    EXPECT_TRUE (lines.contains ("            6 Harmonic minor, 7 Melodic minor")) << run.output;
+    EXPECT_TRUE (lines.contains ("  D Dorian: --set key=2 --set keyMode=2 --set scale=1 (a scale plays in keyMode 1 or 2)"));
+
+    // Every value of every choice, with the index that gives it, in the order of the values.
+    auto help = run.output.replace ("\n", " ");
+    while (help.contains ("  "))
+        help = help.replace ("  ", " ");
+    for (const auto& choice : choices::table)
+    {
+        auto from = help.indexOf (" " + juce::String (choice.id) + " 0 ");
+        ASSERT_GE (from, 0) << choice.id;
+        for (size_t i = 0; i < choice.count; ++i)
+        {
+            from = help.indexOf (from, juce::String ((int) i) + " " + choice.hostTexts[i]);
+            EXPECT_GE (from, 0) << choice.id << " " << i << " " << choice.hostTexts[i];
+        }
+    }
+}
+
+TEST (RenderTool, WarnsOfEverySettingThatHasNoEffectAndRendersOn)
+{
+    TemporaryFolder folder;
+    const auto midi = writeChordFile (folder).getFullPathName();
+    const auto played = folder.file ("played.mid");
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray arguments;
+        juce::StringArray warnings;
+    };
+
+    const juce::String warning ("nuvel-render: warning: --set ");
+    const Case cases[] {
+        { "a scale in Chromatic", { "--set", "scale=1" },
+          { warning + "scale=1 has no effect: keyMode=0 (Chromatic) plays no scale; a scale plays in a key, keyMode=1 or 2" } },
+        { "a scale in a key, given before the key", { "--set", "scale=1", "--set", "keyMode=2" }, {} },
+        { "the extensions from a key in Chromatic", { "--set", "extensionsFromKey=1" },
+          { warning + "extensionsFromKey=1 has no effect: keyMode=0 (Chromatic) has no key; the extensions come from a key with keyMode=1 or 2" } },
+        { "a chord type in a key", { "--set", "keyMode=1", "--set", "chord=1" },
+          { warning + "chord=1 has no effect: with keyMode=1 (Major key) the scale gives each chord its type; the chord type plays with keyMode=0" } },
+        { "a strum time in a preset's pulse", { "--preset", "Soft Circuit", "--set", "strum=40" },
+          { warning + "strum=40 has no effect: mode=5 (Pulse) strums nothing; the strum time plays with mode=1 (Strum)" } },
+        { "a strum time in Strum", { "--set", "mode=1", "--set", "strum=40" }, {} },
+        { "a rate and a gate with Strum, one line each", { "--set", "mode=1", "--set", "rate=3", "--set", "gate=0.5" },
+          { warning + "rate=3 has no effect: mode=1 (Strum) plays no steps; the rate and the gate shape the arpeggios and the pulse, mode=2 to 5",
+            warning + "gate=0.5 has no effect: mode=1 (Strum) plays no steps; the rate and the gate shape the arpeggios and the pulse, mode=2 to 5" } },
+        { "the tempo while sync follows the host", { "--set", "tempo=90", "--host-tempo", "100" },
+          { warning + "tempo=90 has no effect: sync=1 follows the host's tempo (--host-tempo 100); set sync=0 to play at this one" } },
+        { "the tempo with sync off", { "--set", "sync=0", "--set", "tempo=90", "--host-tempo", "100" }, {} },
+        { "sync with no host", { "--set", "sync=0" },
+          { warning + "sync=0 has no effect: without --host-tempo there is no host tempo to follow, and the instrument plays at its own" } },
+        { "the bass's level with no bass", { "--set", "bass=0", "--set", "bassLevel=0.2" },
+          { warning + "bassLevel=0.2 has no effect: the bass is off (bass=0)" } },
+        { "custom chords with none", { "--set", "customChords=1" },
+          { warning + "customChords=1 has no effect: no key holds a chord; --chord-set gives them, or a state with --state-in" } },
+        { "a legacy pad's note with the pads off", { "--set", "pad3=40" },
+          { warning + "pad3=40 has no effect: the legacy pad control is off (padEnabled=0)" } },
+        { "a setting given twice, once", { "--set", "scale=2", "--set", "scale=1" },
+          { warning + "scale=1 has no effect: keyMode=0 (Chromatic) plays no scale; a scale plays in a key, keyMode=1 or 2" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        played.deleteFile();
+        auto arguments = juce::StringArray { midi, "--midi-output", played.getFullPathName(), "--tail", "0", "--quiet" };
+        arguments.addArray (c.arguments);
+        const auto run = runTool (arguments, {}, true);
+
+        EXPECT_EQ (run.exitCode, 0) << c.what << ": " << run.output;
+        EXPECT_EQ (run.output.trimEnd(), c.warnings.joinIntoString ("\n")) << c.what;
+        EXPECT_TRUE (played.existsAsFile()) << c.what << ": the render goes on";
     }
 }

@@ -28,18 +28,10 @@ juce::String presetTitle (const juce::String& name)
     return name.trimStart().fromFirstOccurrenceOf (" ", false, false);
 }
 
-/** Shortest form: 40, 0.002, 96.5. */
-juce::String formatNumber (double value)
-{
-    std::ostringstream stream;
-    stream << value;
-    return stream.str();
-}
-
 juce::String describeRange (const juce::RangedAudioParameter& parameter)
 {
     const auto& range = parameter.getNormalisableRange();
-    auto text = formatNumber (range.start) + " to " + formatNumber (range.end);
+    auto text = numberText (range.start) + " to " + numberText (range.end);
 
     if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter))
         text << " (" << choice->choices.joinIntoString (", ") << ")";
@@ -137,7 +129,7 @@ juce::Result applySettings (NuvelProcessor& processor, const std::vector<Paramet
             return juce::Result::fail ("unknown parameter '" + setting.id + "' (--help lists them)");
 
         const auto& range = parameter->getNormalisableRange();
-        const auto shown = setting.id + "=" + formatNumber (setting.value);
+        const auto shown = setting.id + "=" + numberText (setting.value);
 
         if (setting.value < range.start || setting.value > range.end)
             return juce::Result::fail (shown + " is out of range: " + setting.id + " takes " + describeRange (*parameter));
@@ -156,6 +148,13 @@ juce::MemoryBlock saveState (NuvelProcessor& processor)
     juce::MemoryBlock state;
     processor.getStateInformation (state);
     return state;
+}
+
+juce::String numberText (double value)
+{
+    std::ostringstream stream;
+    stream << value;
+    return stream.str();
 }
 
 juce::StringArray presetNames (NuvelProcessor& processor)

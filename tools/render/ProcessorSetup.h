@@ -30,4 +30,7 @@ juce::Result applySettings (NuvelProcessor& processor, const std::vector<Paramet
 juce::MemoryBlock saveState (NuvelProcessor& processor);
 
 juce::StringArray presetNames (NuvelProcessor& processor);
+
+/** A number in its shortest form: 40, 0.002, 96.5. */
+juce::String numberText (double value);
 } // namespace render

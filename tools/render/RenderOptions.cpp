@@ -1,7 +1,10 @@
+#include "chords/Choices.h"
 #include "chords/ParameterIds.h"
 #include "RenderOptions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <iterator>
 
@@ -245,9 +248,12 @@ juce::String helpText (const juce::StringArray& presetNames)
             "                          file at the render's tempo, 960 ticks per quarter note\n"
             "  --preset N|NAME         load a factory preset: its index 0 to 11, or its name, with or\n"
             "                          without the number (\"09  Soft Circuit\" or \"soft circuit\")\n"
-            "  --set ID=VALUE          set a parameter in its own units: a choice index, 0 or 1 for a\n"
-            "                          switch, otherwise the value itself (mode=3, tempo=96); may be\n"
-            "                          repeated; applied in order after the preset\n"
+            "  --set ID=VALUE          set a parameter in its own units: a choice index (the choices\n"
+            "                          are listed below), 0 or 1 for a switch, otherwise the value\n"
+            "                          itself (mode=3, tempo=96); may be repeated; applied in order\n"
+            "                          after the preset; a setting that does nothing as the instrument\n"
+            "                          is then set up (a scale in Chromatic, say) is named with the\n"
+            "                          reason on standard error, and the render goes on\n"
             "  --state-in FILE         load a saved plug-in state first, as a host reopening a project\n"
             "  --chord-set FILE        play with the chord set of a chord set file (JSON), custom\n"
             "                          chords on; a damaged file is refused with the reason\n"
@@ -277,6 +283,20 @@ juce::String helpText (const juce::StringArray& presetNames)
     for (const auto* id : parameterTable::ids)
         ids.add (id);
 
-    return text + "\n" + wrapped ("Parameters: ", ids);
+    text << "\n" << wrapped ("Parameters: ", ids) << "\nChoices, by the index --set takes:\n";
+
+    size_t longestId = 0;
+    for (const auto& choice : choices::table)
+        longestId = std::max (longestId, std::strlen (choice.id));
+
+    for (const auto& choice : choices::table)
+    {
+        juce::StringArray values;
+        for (size_t i = 0; i < choice.count; ++i)
+            values.add (juce::String ((int) i) + " " + choice.hostTexts[i] + (i + 1 < choice.count ? "," : ""));
+        text << wrapped (("  " + juce::String (choice.id)).paddedRight (' ', (int) longestId + 4), values);
+    }
+
+    return text + "  D Dorian: --set key=2 --set keyMode=2 --set scale=1 (a scale plays in keyMode 1 or 2)\n";
 }
 } // namespace render

@@ -1,4 +1,5 @@
 #include "EditorSnapshot.h"
+#include "IdleSettings.h"
 #include "MidiInput.h"
 #include "OutputFiles.h"
 #include "PlayedNotes.h"
@@ -94,6 +95,9 @@ juce::Result run (const juce::StringArray& arguments)
 
     if (auto applied = render::applySettings (processor, options.settings); applied.failed())
         return applied;
+
+    for (const auto& idle : render::idleSettings (processor, options))
+        std::cerr << "nuvel-render: warning: " << idle << std::endl;
 
     // Every result goes to a temporary file first; the targets change only once all succeeded.
     std::vector<std::unique_ptr<render::PendingFile>> results;
