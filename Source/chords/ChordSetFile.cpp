@@ -1,5 +1,6 @@
 #include "chords/ChordSetFile.h"
 
+#include "chords/UserFolders.h"
 #include "instruments/CleanText.h"
 #include "performer/Harmony.h"
 
@@ -96,21 +97,11 @@ juce::Result setOf (const juce::var& name, const juce::var& chords, NamedChordSe
     into = set;
     return juce::Result::ok();
 }
-
-juce::File userDataRoot()
-{
-    // A relative XDG_DATA_HOME is invalid and ignored, as the base directory rules say.
-    const auto configured = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
-    if (juce::File::isAbsolutePath (configured))
-        return juce::File (configured);
-
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share");
-}
 } // namespace
 
 juce::File userFolder()
 {
-    return userDataRoot().getChildFile ("nuvel").getChildFile ("chord-sets");
+    return userFolders::baseFolder ("XDG_DATA_HOME", ".local/share").getChildFile ("nuvel").getChildFile ("chord-sets");
 }
 
 juce::Array<juce::File> userFiles()
