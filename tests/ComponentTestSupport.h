@@ -122,7 +122,8 @@ public:
         covered.clear();
     }
 
-    /** Whether every area painted lies within one of these. */
+    /** Whether every area painted lies within one of these. The framework tells the areas apart
+        only where the component is drawn unscaled; scaled, it gives their bounds. */
     bool paintedOnlyWithin (const std::vector<juce::Rectangle<int>>& areas) const
     {
         for (const auto& cell : covered)
