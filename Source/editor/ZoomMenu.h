@@ -46,6 +46,7 @@ public:
     /** A zoom was chosen, in percent. */
     std::function<void (int percent)> onChoose;
 
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZoomMenu)
 };
 } // namespace nuvel::editor
