@@ -1,15 +1,18 @@
 #pragma once
 
 // Generic helpers for tests of any component: lookup of children by type, predicate or name,
-// two ways of clicking a button, a mouse drag, colour comparison with a tolerance, and snapshots
-// saved as PNG images under the build folder for a person to look at.
+// two ways of clicking a button, a mouse drag, colour comparison with a tolerance, snapshots
+// saved as PNG images under the build folder for a person to look at, a count of the paints the
+// framework makes of a component on screen, and a screen of any size standing in for the real one.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 namespace juce
 {
@@ -87,6 +90,102 @@ inline void deliverPendingMessages()
     {
     }
 }
+
+/** Runs the message loop for a while, as a host's event loop does: timers fire, windows paint. */
+inline void runMessageLoop (juce::RelativeTime duration)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + duration.inSeconds() * 1000.0;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+/** Counts the framework's paints of a component (a paint of a child is the child's own) and what
+    they covered, in the component's coordinates, to the nearest few pixels. It stands in the
+    framework's place for a cached picture of the component, which owns it from then on; it keeps
+    no picture and lets every repaint through. */
+class PaintCounter : public juce::CachedComponentImage
+{
+public:
+    static PaintCounter& install (juce::Component& component)
+    {
+        auto* counter = new PaintCounter (component);
+        component.setCachedComponentImage (counter);
+        return *counter;
+    }
+
+    int paints() const noexcept { return paintCount; }
+
+    void forget()
+    {
+        paintCount = 0;
+        covered.clear();
+    }
+
+    /** Whether every area painted lies within one of these. The framework tells the areas apart
+        only where the component is drawn unscaled; scaled, it gives their bounds. */
+    bool paintedOnlyWithin (const std::vector<juce::Rectangle<int>>& areas) const
+    {
+        for (const auto& cell : covered)
+            if (std::none_of (areas.begin(), areas.end(), [&cell] (const auto& area) { return area.expanded (cellSize).contains (cell); }))
+                return false;
+        return true;
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        // The framework gives the bounds of the areas to paint, not the areas: each cell of a
+        // grid is asked whether it is among them.
+        ++paintCount;
+        const auto bounds = g.getClipBounds();
+        for (auto y = bounds.getY() - bounds.getY() % cellSize; y < bounds.getBottom(); y += cellSize)
+            for (auto x = bounds.getX() - bounds.getX() % cellSize; x < bounds.getRight(); x += cellSize)
+                if (const juce::Rectangle<int> cell (x, y, cellSize, cellSize); g.clipRegionIntersects (cell))
+                    covered.addWithoutMerging (cell);
+
+        owner.paintEntireComponent (g, false);
+    }
+
+    bool invalidateAll() override { return true; }
+    bool invalidate (const juce::Rectangle<int>&) override { return true; }
+    void releaseResources() override {}
+
+private:
+    static constexpr int cellSize = 4;
+
+    explicit PaintCounter (juce::Component& component) : owner (component) {}
+
+    juce::Component& owner;
+    int paintCount = 0;
+    juce::RectangleList<int> covered;
+};
+
+/** While it lives, the framework sees one screen whose work area is workArea instead of the real
+    ones, as it would on another computer. */
+class StandInScreen
+{
+public:
+    explicit StandInScreen (juce::Rectangle<int> workArea)
+        : displays (const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays())), real (displays.displays)
+    {
+        juce::Displays::Display screen {};
+        screen.isMain = true;
+        screen.totalArea = workArea;
+        screen.userArea = workArea;
+        screen.topLeftPhysical = workArea.getTopLeft();
+        screen.scale = 1.0;
+        screen.dpi = 96.0;
+        displays.displays = { screen };
+    }
+
+    ~StandInScreen() { displays.displays = real; }
+
+private:
+    juce::Displays& displays;
+    const juce::Array<juce::Displays::Display> real;
+
+    JUCE_DECLARE_NON_COPYABLE (StandInScreen)
+};
 
 /** A click as the framework performs it: posted, then delivered. Delivering also runs any other
     pending message, such as a timer tick. */

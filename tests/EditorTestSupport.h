@@ -27,6 +27,8 @@ protected:
 
     void SetUp() override { editor->setVisible (true); }
 
+    // The window opens at 100 % whatever the screen the tests run on.
+    StandInScreen screen { { 0, 0, 1920, 1080 } };
     NuvelProcessor processor;
     std::unique_ptr<NuvelEditor> editor = std::make_unique<NuvelEditor> (processor, processor.outputLevel);
 };

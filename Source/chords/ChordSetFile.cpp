@@ -1,6 +1,6 @@
 #include "chords/ChordSetFile.h"
 #include "chords/NuvelJsonFile.h"
-#include "chords/UserDataFolder.h"
+#include "chords/UserFolders.h"
 
 #include "performer/Harmony.h"
 
@@ -95,12 +95,12 @@ juce::Result setOf (const juce::var& name, const juce::var& chords, NamedChordSe
 
 juce::File userFolder()
 {
-    return nuvelUserDataFolder().getChildFile ("chord-sets");
+    return userFolders::nuvelDataFolder().getChildFile ("chord-sets");
 }
 
 juce::Array<juce::File> userFiles()
 {
-    return jsonFilesIn (userFolder());
+    return userFolders::jsonFilesIn (userFolder());
 }
 
 juce::Result read (const juce::File& file, NamedChordSet& set)

@@ -1,7 +1,7 @@
 #include "chords/PatternFile.h"
 
 #include "chords/NuvelJsonFile.h"
-#include "chords/UserDataFolder.h"
+#include "chords/UserFolders.h"
 
 namespace patternFiles
 {
@@ -91,12 +91,12 @@ void setProperties (juce::ValueTree& tree, const juce::NamedValueSet& fields)
 
 juce::File userFolder()
 {
-    return nuvelUserDataFolder().getChildFile ("patterns");
+    return userFolders::nuvelDataFolder().getChildFile ("patterns");
 }
 
 juce::Array<juce::File> userFiles()
 {
-    return jsonFilesIn (userFolder());
+    return userFolders::jsonFilesIn (userFolder());
 }
 
 juce::Result read (const juce::File& file, NamedPattern& pattern)

@@ -1,6 +1,7 @@
 #include "editor/ClipFiles.h"
 
 #include "chords/MidiClipFile.h"
+#include "chords/UserFolders.h"
 
 #include <algorithm>
 
@@ -24,12 +25,7 @@ juce::File userCacheRoot()
 #elif JUCE_WINDOWS
     return juce::File::getSpecialLocation (juce::File::windowsLocalAppData);
 #else
-    // A relative XDG_CACHE_HOME is invalid and ignored, as the base directory rules say.
-    const auto configured = juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
-    if (juce::File::isAbsolutePath (configured))
-        return juce::File (configured);
-
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache");
+    return userFolders::baseFolder ("XDG_CACHE_HOME", ".cache");
 #endif
 }
 

@@ -40,6 +40,8 @@ HarmonyPad::HarmonyPad (PluginCore& pluginToControl, int number)
     };
 
     attachment->sendInitialUpdate();
+    shownSelected = looksSelected();
+    shownHardware = looksLikeHardware();
 }
 
 bool HarmonyPad::looksSelected() const
@@ -47,11 +49,28 @@ bool HarmonyPad::looksSelected() const
     return getToggleState() && (chordType < 0 || plugin.value ("keyMode") < 0.5f);
 }
 
+bool HarmonyPad::looksLikeHardware() const
+{
+    // Its setup, or a saved profile of the same name.
+    return plugin.controllerMap.profileName() == instruments::ControllerMap::akaiProfileName;
+}
+
+void HarmonyPad::refresh()
+{
+    const auto selected = looksSelected();
+    const auto hardware = looksLikeHardware();
+    if (selected == shownSelected && hardware == shownHardware)
+        return;
+
+    shownSelected = selected;
+    shownHardware = hardware;
+    repaint();
+}
+
 void HarmonyPad::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    // The controller whose pads are red: the pads take on its look while its setup (or a saved
-    // profile of the same name) is active.
-    const auto hardware = plugin.controllerMap.profileName() == instruments::ControllerMap::akaiProfileName;
+    // The controller whose pads are red: the pads take on its look while its setup is active.
+    const auto hardware = looksLikeHardware();
     const auto padColour = padColours[(size_t) (padNumber - 1)];
     const auto selected = looksSelected();
     const auto focused = hasKeyboardFocus (true);

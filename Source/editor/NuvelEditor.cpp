@@ -6,6 +6,7 @@
 #include "editor/AdvancedPanel.h"
 #include "editor/NuvelEditorImpl.h"
 #include "editor/Style.h"
+#include "editor/UserSettings.h"
 #include "instruments/ControllerPanel.h"
 
 #include <cmath>
@@ -30,6 +31,8 @@ constexpr int refreshRateHz = 24;
 constexpr int noticeTicksShown = 3 * refreshRateHz;
 
 constexpr float keyModeChromatic = 0.0f;
+
+constexpr int designZoom = 100;
 } // namespace
 
 NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, const std::atomic<float>* level,
@@ -56,7 +59,7 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
       chordSetMenu (plugin),
       customChordsSwitch (plugin.parameters, "customChords", "CUSTOM CHORDS"),
       learnCard (plugin),
-      tooltipWindow (&editor, 650)
+      tooltipWindow (&content, 650)
 {
     if (makesSound())
         engineStrip = std::make_unique<ChoiceStrip> (plugin.parameters, "engine", choiceTexts ("engine", true), true);
@@ -71,7 +74,7 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
                                                                   &voiceLeadSwitch, &holdSwitch, &bassSwitch, &presetBox,
                                                                   &previousButton, &nextButton, &allOffButton,
                                                                   &midiButton, &detailsButton, &keyboard, &keyboardMarks, &takeStrip,
-                                                                  &chordDrag, &chordSetMenu, &learnButton, &customChordsSwitch })
+                                                                  &chordDrag, &chordSetMenu, &learnButton, &customChordsSwitch, &zoomMenu })
         if (widget != nullptr)
             content.addAndMakeVisible (widget);
 
@@ -131,6 +134,16 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
     content.addChildComponent (learnCard);
     content.addMouseListener (this, false); // a click on the notice puts it away
 
+    // The choice is this window's zoom and the zoom of the windows opened after it.
+    zoomMenu.largestFitting = [this] { return fittingZoom (zoomPercents.back()); };
+    zoomMenu.onChoose = [this] (int percent)
+    {
+        // A choice that cannot be kept (the config folder cannot be written) still zooms this window.
+        wantedZoom = percent;
+        userSettings::writeZoom (percent);
+        zoomTo (percent);
+    };
+
     voiceLeadSwitch.setTooltip ("Choose nearby chord voicings for smooth movement between roots.");
     holdSwitch.setTooltip ("Keep the last chord playing after you release the key.");
     bassSwitch.setTooltip ("Add a separate bass note below the chord.");
@@ -167,6 +180,7 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
     keyboard.setName ("Playable keyboard; click a key or focus here and use computer keys A to K");
 
     layout();
+    shown = read();
 }
 
 NuvelEditor::Impl::~Impl()
@@ -216,13 +230,14 @@ void NuvelEditor::Impl::layout()
     learnButton.setBounds (606, 37, 84, 36);
     customChordsSwitch.setBounds (404, 81, 160, 21);
     learnCard.setBounds (screenArea());
+    zoomMenu.setBounds (970, 14, 82, 19);
 }
 
 void NuvelEditor::Impl::update()
 {
     // The pads' look depends on the key mode and the controller profile, which no attachment reports.
     for (auto& pad : pads)
-        pad->repaint();
+        pad->refresh();
 
     if (makesSound())
     {
@@ -234,10 +249,6 @@ void NuvelEditor::Impl::update()
         if (fallen < 1.0f / (float) meterSegments)
             fallen = 0.0f;
         meterLevel = juce::jmax (level, fallen);
-    }
-    else
-    {
-        content.repaint (keysOutArea());
     }
 
     takeStrip.refresh();
@@ -261,14 +272,33 @@ void NuvelEditor::Impl::update()
     if (const auto current = plugin.currentProgram.load(); presetBox.getSelectedItemIndex() != current)
         presetBox.setSelectedItemIndex (current, juce::dontSendNotification);
 
-    content.repaint (screenArea());
+    repaintChanges (read());
+}
+
+void NuvelEditor::Impl::repaintChanges (const Shown& now)
+{
+    // With a little room around each text for the edges of its letters.
+    const auto repaintText = [this] (juce::Rectangle<int> area) { content.repaint (area.expanded (2)); };
+
+    if (now.live != shown.live)
+        repaintText (statusArea());
+    if (now.live != shown.live || now.played != shown.played || now.name != shown.name || now.degree != shown.degree)
+        repaintText (headlineArea());
+    if (now.line != shown.line)
+        repaintText (lineArea());
+    if (now.litSegments != shown.litSegments)
+        content.repaint (meterArea());
+    if (now.keysOut != shown.keysOut)
+        repaintText (keysSentArea());
+
+    shown = now;
 }
 
 void NuvelEditor::Impl::showNotice (const juce::String& notice, bool lasting)
 {
     setNotice = notice;
     setNoticeTicks = notice.isEmpty() ? 0 : (lasting ? -1 : noticeTicksShown);
-    content.repaint (noticeArea());
+    content.repaint (lineArea());
 }
 
 void NuvelEditor::Impl::dismissNoticeOnAction (const nuvel::PlayedChord& chord)
@@ -287,7 +317,7 @@ void NuvelEditor::Impl::dismissNoticeOnAction (const nuvel::PlayedChord& chord)
 
 void NuvelEditor::Impl::mouseUp (const juce::MouseEvent& event)
 {
-    if (setNotice.isNotEmpty() && noticeArea().contains (event.getPosition()))
+    if (setNotice.isNotEmpty() && lineArea().contains (event.getPosition()))
         showNotice ({}, false);
 }
 
@@ -321,15 +351,15 @@ void NuvelEditor::Impl::allOff()
     plugin.panicRequested.store (true, std::memory_order_release);
 }
 
-juce::Rectangle<int> NuvelEditor::Impl::editorAreaOf (const juce::Component& button) const
+void NuvelEditor::Impl::showPopOver (std::unique_ptr<juce::Component> panel, const juce::Component& button)
 {
-    // Through the canvas transform, so the pop-over points at the button at any scale.
-    return editor.getLocalArea (&button, button.getLocalBounds());
+    // On the canvas, so that the panel takes the window's zoom and points at the button at any.
+    popOver.show (std::move (panel), content.getLocalArea (&button, button.getLocalBounds()), content);
 }
 
 void NuvelEditor::Impl::openDetails()
 {
-    popOver.show (std::make_unique<AdvancedPanel> (plugin), editorAreaOf (detailsButton), editor);
+    showPopOver (std::make_unique<AdvancedPanel> (plugin), detailsButton);
 }
 
 void NuvelEditor::Impl::openControllerSetup()
@@ -344,8 +374,20 @@ void NuvelEditor::Impl::openControllerSetup()
         if (makesSound())
             knobNames.add (knob.actionName);
 
-    popOver.show (std::make_unique<instruments::ui::ControllerPanel> (plugin.controllerMap, theme, actionNames, knobNames),
-                  editorAreaOf (midiButton), editor);
+    showPopOver (std::make_unique<instruments::ui::ControllerPanel> (plugin.controllerMap, theme, actionNames, knobNames), midiButton);
+}
+
+int NuvelEditor::Impl::fittingZoom (int wanted) const
+{
+    // The window's size on the screen is the design size at the zoom, times the host's scale.
+    const auto onScreen = juce::Component::getApproximateScaleFactorForComponent (&editor);
+    return largestFittingZoom (wanted, juce::Point<float> ((float) designWidth, (float) designHeight) * onScreen,
+                               workAreaFor (editor));
+}
+
+void NuvelEditor::Impl::zoomTo (int percent)
+{
+    editor.setSize (designWidth * percent / designZoom, designHeight * percent / designZoom);
 }
 
 NuvelEditor::NuvelEditor (PluginCore& plugin, const std::atomic<float>& outputLevel)
@@ -368,8 +410,13 @@ void NuvelEditor::open()
 
     setResizable (true, true);
     getConstrainer()->setFixedAspectRatio ((double) Impl::designWidth / (double) Impl::designHeight);
-    setResizeLimits (Impl::designWidth * 4 / 5, Impl::designHeight * 4 / 5, Impl::designWidth * 3 / 2, Impl::designHeight * 3 / 2);
-    setSize (Impl::designWidth, Impl::designHeight);
+    setResizeLimits (Impl::designWidth * zoomPercents.front() / designZoom, Impl::designHeight * zoomPercents.front() / designZoom,
+                     Impl::designWidth * zoomPercents.back() / designZoom, Impl::designHeight * zoomPercents.back() / designZoom);
+
+    // The user's zoom, or what of it fits the screen; a damaged or foreign choice is ignored.
+    if (const auto zoom = userSettings::readZoom(); zoom.has_value() && isOfferedZoom (*zoom))
+        impl->wantedZoom = *zoom;
+    impl->zoomTo (impl->fittingZoom (impl->wantedZoom));
 
     startTimerHz (refreshRateHz);
 }
@@ -394,9 +441,26 @@ void NuvelEditor::resized()
     const auto scale = juce::jmin ((float) getWidth() / (float) Impl::designWidth, (float) getHeight() / (float) Impl::designHeight);
     impl->content.setTransform (juce::AffineTransform::scale (scale));
     impl->content.setTopLeftPosition (0, 0);
+    impl->zoomMenu.show (scale);
 }
 
 void NuvelEditor::timerCallback()
 {
     impl->update();
+}
+
+void NuvelEditor::setScaleFactor (float newScale)
+{
+    juce::AudioProcessorEditor::setScaleFactor (newScale);
+    if (juce::approximatelyEqual (newScale, impl->hostScale))
+        return;
+
+    // The VST3 wrapper puts the window back to its size before the scale once this returns: the
+    // zoom that fits is chosen after it has.
+    impl->hostScale = newScale;
+    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<NuvelEditor> (this)]
+    {
+        if (editor != nullptr)
+            editor->impl->zoomTo (editor->impl->fittingZoom (editor->impl->wantedZoom));
+    });
 }

@@ -3,11 +3,22 @@
 // NuvelEditor is the window of both plug-ins. All its widgets sit on one 1120 x 820 design canvas
 // that is scaled uniformly to the window, so resizing never re-lays anything out. Widgets are
 // bound to the parameters; a 24 Hz timer refreshes what parameters cannot carry: the chord
-// display, the level meter, the preset selector, the harmony pads and the takes. Nuvel's window
-// has the sound section and the level meter; Nuvel Chords' window, which makes no sound, shows
-// the keys it sends on in their place. Both keep what was played in a take strip, from which a
-// take (or the chord display's chord) is dragged into the DAW as a MIDI file. The host may open
-// and close the editor any number of times; everything it shows is read back from the processor.
+// display, the level meter, the preset selector, the harmony pads and the takes. Each tick
+// compares what it would show with what is shown and repaints only the parts that differ, so a
+// window where nothing changes paints nothing. Nuvel's window has the sound section and the level
+// meter; Nuvel Chords' window, which makes no sound, shows the keys it sends on in their place.
+// Both keep what was played in a take strip, from which a take (or the chord display's chord) is
+// dragged into the DAW as a MIDI file. The host may open and close the editor any number of
+// times; everything it shows is read back from the processor.
+//
+// Zoom: the window is the design size times the user's zoom (75 to 300 %, chosen in the header's
+// zoom menu and kept as the zoom of new windows) times the host's scale (a VST3 host's content
+// scale, an LV2 host's ui:scaleFactor, which the framework applies to the editor as a whole). The
+// menu shows the user's zoom: on a HiDPI screen whose host scales plug-ins by 2, 100 % is twice the
+// design size in the screen's pixels, as every other plug-in there. A window opens at the largest
+// zoom up to the chosen one that fits the screen's work area; the choice itself is kept. Dragging
+// the corner sizes the window freely within the zoom range. Pop-overs, menus, tooltips and text
+// fields all live on the canvas or scale with it, so they keep the window's zoom.
 //
 // The editor runs on the message thread only and reaches the audio thread only through the
 // parameters, the plug-in core's and processor's atomics and the takes the core collects.
@@ -36,6 +47,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+
+    /** The host's scale, as the wrappers give it; the window then fits the screen again. */
+    void setScaleFactor (float newScale) override;
 
 private:
     struct Impl;

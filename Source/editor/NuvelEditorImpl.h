@@ -1,8 +1,9 @@
 #pragma once
 
 // The editor's private implementation: every widget of the window on the design canvas, the
-// look-and-feel they draw with, and the state of the level meter. It is shared only by the
-// editor's own sources (construction and refresh, painting).
+// look-and-feel they draw with, the state of the level meter, what the chord display shows and
+// the window's zoom. It is shared only by the editor's own sources (construction and refresh,
+// painting).
 
 #include "editor/ChordSetMenu.h"
 #include "editor/HarmonyPad.h"
@@ -14,6 +15,7 @@
 #include "editor/PopOver.h"
 #include "editor/TakeStrip.h"
 #include "editor/Widgets.h"
+#include "editor/ZoomMenu.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -31,27 +33,49 @@ struct NuvelEditor::Impl : private juce::MouseListener
           const std::array<std::atomic<uint64_t>, 2>* keysOut);
     ~Impl();
 
+    /** What the chord display (and Nuvel Chords' panel of the keys it sends) shows: read once a
+        tick, painted from here, and compared part by part with what the tick before read. */
+    struct Shown
+    {
+        bool live = false;   // a chord sounds
+        bool played = false; // a chord was played: its name stays, dimmed, while it can be dragged
+        juce::String name, degree, line, keysOut;
+        int litSegments = 0;
+    };
+
     void update();
     void layout();
+    Shown read() const;
+    void repaintChanges (const Shown& now);
     void paint (juce::Graphics& g);
     void drawScreen (juce::Graphics& g);
-    void drawChordName (juce::Graphics& g, const nuvel::PlayedChord& chord, bool live);
+    void drawChordName (juce::Graphics& g);
     void drawKeysOut (juce::Graphics& g);
 
-    /** The dark chord display, repainted on every tick. */
+    /** The window's zoom at most wanted (in percent) that fits the screen. */
+    int fittingZoom (int wanted) const;
+    void zoomTo (int percent);
+
+    /** The dark chord display. */
     static juce::Rectangle<int> screenArea() { return { 404, 121, 305, 416 }; }
 
-    /** Nuvel Chords' panel of the keys it sends, repainted on every tick. */
+    // The parts of the display that change, each repainted alone.
+    static juce::Rectangle<int> statusArea() { return { 630, 139, 59, 18 }; }
+    // The line below the chord's name, where a chord set file's notice stands in for the usual text.
+    static juce::Rectangle<int> lineArea() { return { 426, 309, 261, 43 }; }
+    static juce::Rectangle<int> meterArea() { return { 424, 373, 266, 8 }; }
+
+    /** Nuvel Chords' panel of the keys it sends. */
     static juce::Rectangle<int> keysOutArea() { return { 725, 121, 367, 416 }; }
+
+    /** The keys sent, in that panel. */
+    static juce::Rectangle<int> keysSentArea() { return { 742, 168, 333, 112 }; }
 
     /** Nuvel Chords' takes, in the lower part of that panel, their menu beside its caption. */
     static juce::Rectangle<int> takesInKeysOutArea() { return { 742, 373, 333, 146 }; }
 
     /** The chord's name in the chord display, which can be dragged out as a clip. */
     static juce::Rectangle<int> headlineArea() { return { 426, 185, 261, 111 }; }
-
-    /** The line below it, where a chord set file's notice stands in for the usual text. */
-    static juce::Rectangle<int> noticeArea() { return { 426, 309, 261, 43 }; }
 
     bool makesSound() const noexcept { return outputLevel != nullptr; }
 
@@ -88,10 +112,16 @@ struct NuvelEditor::Impl : private juce::MouseListener
     juce::TextButton learnButton { "LEARN" };
     nuvel::editor::ParameterSwitch customChordsSwitch;
     nuvel::editor::LearnCard learnCard; // over the chord display while a chord is learned
-    juce::TooltipWindow tooltipWindow;
+    nuvel::editor::ZoomMenu zoomMenu;
+    juce::TooltipWindow tooltipWindow; // on the canvas, so that tips take the window's zoom
     nuvel::editor::PopOver popOver;
 
     float meterLevel = 0.0f;
+    Shown shown;
+
+    // The zoom chosen for this window (the user's default when it opened), and the host's scale.
+    int wantedZoom = 100;
+    float hostScale = 1.0f;
 
     // What became of a chord set file, shown in the chord display: a failure until the player's
     // next action (a chord played, a preset, a chord set or LEARN chosen) or a click on it, a
@@ -119,5 +149,5 @@ private:
     void allOff();
     void openDetails();
     void openControllerSetup();
-    juce::Rectangle<int> editorAreaOf (const juce::Component& button) const;
+    void showPopOver (std::unique_ptr<juce::Component> panel, const juce::Component& button);
 };

@@ -87,19 +87,56 @@ void drawLogo (juce::Graphics& g)
     g.fillEllipse (47.5f, 45.5f, 7.0f, 7.0f);
 }
 
-// Sixteen segments of 3.375 dB each over -54..0 dB; the top two are amber.
-void drawMeter (juce::Graphics& g, float level, int segments)
+// Sixteen segments of 3.375 dB each over -54..0 dB, each lit above its lower edge.
+int litSegmentsAt (float level, int segments)
+{
+    int lit = 0;
+    while (lit < segments && level > (float) lit / (float) segments)
+        ++lit;
+    return lit;
+}
+
+// The top two segments are amber.
+void drawMeter (juce::Graphics& g, int lit, int segments)
 {
     const auto firstAmberSegment = segments - 2;
 
     for (int i = 0; i < segments; ++i)
     {
-        const auto lit = level > (float) i / (float) segments;
-        g.setColour (lit ? (i < firstAmberSegment ? limeColour : juce::Colour (0xfff0c887)) : mistColour.withAlpha (0.11f));
+        g.setColour (i < lit ? (i < firstAmberSegment ? limeColour : juce::Colour (0xfff0c887)) : mistColour.withAlpha (0.11f));
         g.fillRoundedRectangle (426.0f + 16.5f * (float) i, 375.0f, 13.5f, 4.0f, 1.5f);
     }
 }
 } // namespace
+
+NuvelEditor::Impl::Shown NuvelEditor::Impl::read() const
+{
+    // One reading of the chord for the whole frame, so the dot, the word and the texts agree.
+    const auto chord = plugin.performer.lastChord();
+
+    Shown now;
+    now.live = chord.sounding;
+    now.played = chord.count > 0;
+    if (now.played)
+    {
+        now.name = juce::String::fromUTF8 (nuvel::chordName (chord).c_str());
+        now.degree = juce::String::fromUTF8 (nuvel::degreeName (chord).c_str());
+    }
+
+    const auto* idle = now.played  ? "The last chord you played.\nDrag it into your DAW."
+                     : makesSound() ? "Choose a sound. Play any key.\nFollow your ears."
+                                    : "Choose a setup. Play any key.\nYour instrument follows.";
+    now.line = setNotice.isNotEmpty() ? setNotice : juce::String (now.live ? "One note becomes a little world." : idle);
+
+    if (makesSound())
+        now.litSegments = litSegmentsAt (meterLevel, meterSegments);
+
+    // In the key the chord was played in; middle C is C4, as on the keyboard below.
+    if (keysOut != nullptr)
+        now.keysOut = namesOfKeys (*keysOut, nuvel::spellingOf (chord));
+
+    return now;
+}
 
 void NuvelEditor::Impl::paint (juce::Graphics& g)
 {
@@ -159,17 +196,13 @@ void NuvelEditor::Impl::drawScreen (juce::Graphics& g)
 
     drawCaption (g, "HARMONIC FIELD", mistColour.withAlpha (0.65f), 9.0f, { 426, 139, 164, 18 });
 
-    // One reading for the whole frame, so the dot, the word and the texts agree.
-    const auto chord = plugin.performer.lastChord();
-    const auto live = chord.sounding;
-
-    g.setColour (live ? limeColour : limeColour.withAlpha (0.24f));
+    g.setColour (shown.live ? limeColour : limeColour.withAlpha (0.24f));
     g.fillEllipse (633.0f, 145.0f, 5.0f, 5.0f);
-    drawCaption (g, live ? "LIVE" : "READY", mistColour.withAlpha (0.8f), 9.0f, { 645, 139, 44, 18 });
+    drawCaption (g, shown.live ? "LIVE" : "READY", mistColour.withAlpha (0.8f), 9.0f, { 645, 139, 44, 18 });
 
     // The chord played last stays, dimmed, while it can still be dragged out.
-    if (chord.count > 0)
-        drawChordName (g, chord, live);
+    if (shown.played)
+        drawChordName (g);
     else
     {
         g.setColour (limeColour);
@@ -179,27 +212,24 @@ void NuvelEditor::Impl::drawScreen (juce::Graphics& g)
 
     g.setColour (mistColour.withAlpha (0.64f));
     g.setFont (font (12.5f, false));
-    const auto* idle = chord.count > 0 ? "The last chord you played.\nDrag it into your DAW."
-                     : makesSound()    ? "Choose a sound. Play any key.\nFollow your ears."
-                                       : "Choose a setup. Play any key.\nYour instrument follows.";
-    const auto* line = live ? "One note becomes a little world." : idle;
-    g.drawFittedText (setNotice.isNotEmpty() ? setNotice : juce::String (line), noticeArea(), left, 3);
+    g.drawFittedText (shown.line, lineArea(), left, 3);
 
     g.setColour (mistColour.withAlpha (0.16f));
     g.drawHorizontalLine (398, 426.0f, 687.0f);
 
     if (makesSound())
-        drawMeter (g, meterLevel, meterSegments);
+        drawMeter (g, shown.litSegments, meterSegments);
 
     drawCaption (g, makesSound() ? "SOUND ENGINE" : "VOICING", mistColour.withAlpha (0.57f), 9.0f, { 426, 409, 261, 18 });
 }
 
-void NuvelEditor::Impl::drawChordName (juce::Graphics& g, const nuvel::PlayedChord& chord, bool live)
+void NuvelEditor::Impl::drawChordName (juce::Graphics& g)
 {
     // The name on one line, and in a key mode its degree small beside it; both shrink together to
     // leave room for the grip at the right.
-    const auto name = juce::String::fromUTF8 (nuvel::chordName (chord).c_str());
-    const auto degree = juce::String::fromUTF8 (nuvel::degreeName (chord).c_str());
+    const auto& name = shown.name;
+    const auto& degree = shown.degree;
+    const auto live = shown.live;
     const auto area = headlineArea().toFloat().withTrimmedRight (16.0f);
 
     auto size = 39.0f;
@@ -229,14 +259,10 @@ void NuvelEditor::Impl::drawChordName (juce::Graphics& g, const nuvel::PlayedCho
 
 void NuvelEditor::Impl::drawKeysOut (juce::Graphics& g)
 {
-    // In the key the chord was played in.
-    const auto keys = namesOfKeys (*keysOut, nuvel::spellingOf (plugin.performer.lastChord()));
-
-    // Middle C is C4, as on the keyboard below.
-    g.setColour (keys.isEmpty() ? mutedColour : inkColour);
-    g.setFont (font (keys.isEmpty() ? 17.0f : 31.0f, keys.isEmpty()));
-    g.drawFittedText (keys.isEmpty() ? juce::String ("No notes sounding") : keys,
-                      742, 168, 333, 112, left, 3, 0.8f);
+    const auto none = shown.keysOut.isEmpty();
+    g.setColour (none ? mutedColour : inkColour);
+    g.setFont (font (none ? 17.0f : 31.0f, none));
+    g.drawFittedText (none ? juce::String ("No notes sounding") : shown.keysOut, keysSentArea(), left, 3, 0.8f);
 
     g.setColour (mutedColour);
     g.setFont (font (12.5f, false));

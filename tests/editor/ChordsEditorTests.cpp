@@ -46,6 +46,8 @@ protected:
             processor.processBlock (noAudio, none);
     }
 
+    // The window opens at 100 % whatever the screen the tests run on.
+    StandInScreen screen { { 0, 0, 1920, 1080 } };
     NuvelChordsProcessor processor;
     std::unique_ptr<NuvelEditor> editor = std::make_unique<NuvelEditor> (processor, processor.keysOut);
 };

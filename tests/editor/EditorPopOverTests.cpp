@@ -11,20 +11,25 @@ namespace
 {
 juce::CallOutBox* openBox (NuvelEditor& editor)
 {
-    for (auto* child : editor.getChildren())
-        if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
-            return box;
-    return nullptr;
+    return findFirst<juce::CallOutBox> (editor);
 }
 
-// The box's arrow reaches into the target by a few pixels, on whichever side of it there was room.
-::testing::AssertionResult pointsAt (const juce::CallOutBox& box, juce::Rectangle<int> target)
+/** Where a component lies in the window, through the canvas's zoom. */
+juce::Rectangle<int> inWindow (NuvelEditor& editor, juce::Component& component)
 {
-    const auto touchesEdge = std::abs (box.getBottom() - target.getY()) <= 6 || std::abs (box.getY() - target.getBottom()) <= 6;
+    return editor.getLocalArea (&component, component.getLocalBounds());
+}
+
+// The box's arrow reaches into the target by a few pixels (at the window's zoom), on whichever
+// side of it there was room. Both are given in the window's coordinates.
+::testing::AssertionResult pointsAt (juce::Rectangle<int> box, juce::Rectangle<int> target, float zoom = 1.0f)
+{
+    const auto reach = juce::roundToInt (6.0f * zoom);
+    const auto touchesEdge = std::abs (box.getBottom() - target.getY()) <= reach || std::abs (box.getY() - target.getBottom()) <= reach;
     const auto spansCentre = box.getX() <= target.getCentreX() && box.getRight() >= target.getCentreX();
     if (touchesEdge && spansCentre)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "box " << box.getBounds().toString() << " target " << target.toString();
+    return ::testing::AssertionFailure() << "box " << box.toString() << " target " << target.toString();
 }
 
 juce::String knobText (juce::Component& panel, const juce::String& label)
@@ -56,9 +61,9 @@ TEST_F (EditorTest, DetailsPanelPointsAtItsButtonAtAnyScale)
         ASSERT_NE (findFirst<AdvancedPanel> (*box), nullptr);
 
         // The button sits low in the window, so the box opens above it.
-        const auto target = editor->getLocalArea (&button, button.getLocalBounds());
-        EXPECT_TRUE (pointsAt (*box, target)) << width;
-        EXPECT_LT (box->getY(), target.getY()) << width;
+        const auto target = inWindow (*editor, button);
+        EXPECT_TRUE (pointsAt (inWindow (*editor, *box), target, (float) width / 1120.0f)) << width;
+        EXPECT_LT (inWindow (*editor, *box).getY(), target.getY()) << width;
 
         box->dismiss();
         deliverPendingMessages();
@@ -168,10 +173,10 @@ TEST_F (EditorTest, MidiButtonOpensTheControllerSetup)
     ASSERT_NE (panel, nullptr);
 
     auto& button = named<juce::Button> (canvas(), "MIDI");
-    const auto target = editor->getLocalArea (&button, button.getLocalBounds());
+    const auto target = inWindow (*editor, button);
     // The button sits high in the window, so the box opens below it.
-    EXPECT_TRUE (pointsAt (*box, target));
-    EXPECT_GT (box->getBottom(), target.getBottom());
+    EXPECT_TRUE (pointsAt (inWindow (*editor, *box), target));
+    EXPECT_GT (inWindow (*editor, *box).getBottom(), target.getBottom());
 
     // The instrument's names for the eight action pads and the eight knobs, in slot order.
     const char* actions[] { "Major", "Minor", "Sus4", "Diminished", "Sixth (6)", "Minor seventh", "Major seventh", "Ninth (9)" };

@@ -58,6 +58,7 @@ juce::Image paintPad (HarmonyPad& pad, bool highlighted, bool down)
 }
 } // namespace
 
+// The corner drags within the zoom menu's range, 75 to 300 %.
 TEST_F (EditorTest, OpensAtDesignSizeWithFixedAspectAndLimits)
 {
     EXPECT_EQ (editor->getWidth(), 1120);
@@ -67,10 +68,10 @@ TEST_F (EditorTest, OpensAtDesignSizeWithFixedAspectAndLimits)
     auto& constrainer = *editor->getConstrainer();
     EXPECT_DOUBLE_EQ (constrainer.getFixedAspectRatio(), 1120.0 / 820.0);
 
-    editor->setBoundsConstrained ({ 0, 0, 3000, 3000 });
-    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1680, 1230));
+    editor->setBoundsConstrained ({ 0, 0, 5000, 5000 });
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 3360, 2460));
     editor->setBoundsConstrained ({ 0, 0, 100, 100 });
-    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 896, 656));
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 840, 615));
 }
 
 TEST_F (EditorTest, ScalesTheCanvasUniformly)
