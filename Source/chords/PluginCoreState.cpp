@@ -1,5 +1,6 @@
 #include "chords/ChordSetFile.h"
 #include "chords/PluginCore.h"
+#include "chords/ProgressionFile.h"
 #include "chords/StateXml.h"
 
 #include <cmath>
@@ -79,15 +80,18 @@ void PluginCore::getStateInformation (juce::MemoryBlock& destination)
     auto state = parameters.copyState();
     state.setProperty (presetProperty, currentProgram.load(), nullptr);
 
-    // A restored state leaves its chord set and controller elements inside the parameter tree (a
-    // damaged one may have left several); only the present ones are saved, the map last. A
-    // project that never learned a chord keeps no chord set.
-    for (const auto& type : { chordSetFiles::stateType, controllerMapType })
+    // A restored state leaves its chord set, progression and controller elements inside the
+    // parameter tree (a damaged one may have left several); only the present ones are saved, the
+    // map last. A project that never learned a chord keeps no chord set, one that never had a
+    // progression none.
+    for (const auto& type : { chordSetFiles::stateType, progressionFiles::stateType, controllerMapType })
         for (auto stale = state.getChildWithName (type); stale.isValid(); stale = state.getChildWithName (type))
             state.removeChild (stale, nullptr);
 
     if (! chordSet().isEmpty() || setName.isNotEmpty())
         state.appendChild (chordSetFiles::toState ({ setName, chordSet() }), nullptr);
+    if (! progression().isEmpty())
+        state.appendChild (progressionFiles::toState ({ progressionTitle, progression() }), nullptr);
     state.appendChild (controllerMap.state(), nullptr);
 
     if (auto xml = state.createXml())
@@ -110,6 +114,11 @@ void PluginCore::setStateInformation (const void* data, int sizeInBytes)
     if (const auto setTree = tree.getChildWithName (chordSetFiles::stateType); setTree.isValid())
         chordSetFiles::fromState (setTree, restored);
     setChordSet (restored.chords, restored.name);
+
+    NamedProgression restoredProgression;
+    if (const auto progressionTree = tree.getChildWithName (progressionFiles::stateType); progressionTree.isValid())
+        progressionFiles::fromState (progressionTree, restoredProgression);
+    setProgression (restoredProgression.progression, restoredProgression.name);
 
     const auto mapTree = tree.getChildWithName (controllerMapType);
     if (! mapTree.isValid())
