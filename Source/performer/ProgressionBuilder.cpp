@@ -67,7 +67,8 @@ LearnedChord chordOfNotes (std::vector<int> notes)
 
 void ProgressionBuilder::add (const LearnedChord& chord, int beats)
 {
-    if (chord.count == 0)
+    // Once a chord is left out, a later one is not at once after the last kept.
+    if (chord.count == 0 || cut)
         return;
 
     beats = std::max (beats, ProgressionChord::minBeats);
