@@ -2,6 +2,8 @@
 #include "chords/ProgressionFromMidi.h"
 #include "performer/Harmony.h"
 
+#include "ProgressionTestSupport.h"
+
 #include <gtest/gtest.h>
 
 // The chords of MIDI files written here, read beat by beat into progressions: block chords,
@@ -90,33 +92,8 @@ juce::File write (const TemporaryFolder& folder, const char* name, const std::ve
     return file;
 }
 
-struct Read
-{
-    std::string name;
-    std::vector<int> notes;
-    int beats;
-};
-
-bool operator== (const Read& a, const Read& b) { return a.name == b.name && a.notes == b.notes && a.beats == b.beats; }
-
-std::ostream& operator<< (std::ostream& out, const Read& chord)
-{
-    out << chord.name << " [";
-    for (const auto note : chord.notes)
-        out << " " << note;
-    return out << " ] " << chord.beats;
-}
-
-std::vector<Read> chordsOf (const nuvel::Progression& progression)
-{
-    std::vector<Read> chords;
-    for (int i = 0; i < progression.count; ++i)
-    {
-        const auto& chord = progression.chords[(size_t) i];
-        chords.push_back ({ nuvel::chordName (chord.chord), { chord.chord.notes.begin(), chord.chord.notes.begin() + chord.chord.count }, chord.beats });
-    }
-    return chords;
-}
+using Read = progressionTests::ReadChord;
+using progressionTests::chordsOf;
 
 // A chord track of four bars and a melody above it whose first note of each bar sounds with the
 // chord; D over C, B over Am, G over F and C over G are none of its chord's tones.

@@ -2,6 +2,8 @@
 #include "performer/ProgressionBuilder.h"
 #include "performer/ProgressionFromTake.h"
 
+#include "ProgressionTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,33 +56,8 @@ std::vector<std::pair<double, int>> block (double beat, std::initializer_list<in
     return notes;
 }
 
-struct Read
-{
-    std::string name;
-    std::vector<int> notes;
-    int beats;
-};
-
-std::vector<Read> chordsOf (const nuvel::Progression& progression)
-{
-    std::vector<Read> chords;
-    for (int i = 0; i < progression.count; ++i)
-    {
-        const auto& chord = progression.chords[(size_t) i];
-        chords.push_back ({ nuvel::chordName (chord.chord), { chord.chord.notes.begin(), chord.chord.notes.begin() + chord.chord.count }, chord.beats });
-    }
-    return chords;
-}
-
-bool operator== (const Read& a, const Read& b) { return a.name == b.name && a.notes == b.notes && a.beats == b.beats; }
-
-std::ostream& operator<< (std::ostream& out, const Read& chord)
-{
-    out << chord.name << " [";
-    for (const auto note : chord.notes)
-        out << " " << note;
-    return out << " ] " << chord.beats;
-}
+using Read = progressionTests::ReadChord;
+using progressionTests::chordsOf;
 } // namespace
 
 TEST (ProgressionFromTake, TakesEachChordAsItSoundedWithItsLengthRoundedToTheBeat)
