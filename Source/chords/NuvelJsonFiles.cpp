@@ -24,29 +24,6 @@ juce::String oneLine (const juce::var& value)
     return juce::JSON::toString (value, true, 15);
 }
 
-/** One property a line, and each item of a list on a line of its own: a chord a line. */
-juce::String layOut (juce::DynamicObject& object)
-{
-    juce::StringArray lines;
-    for (const auto& property : object.getProperties())
-    {
-        auto line = "  " + oneLine (property.name.toString()) + ": ";
-        if (const auto* list = property.value.getArray(); list != nullptr && ! list->isEmpty())
-        {
-            juce::StringArray items;
-            for (const auto& item : *list)
-                items.add ("    " + oneLine (item));
-            line << "[\n" << items.joinIntoString (",\n") << "\n  ]";
-        }
-        else
-        {
-            line << oneLine (property.value);
-        }
-        lines.add (line);
-    }
-
-    return "{\n" + lines.joinIntoString (",\n") + "\n}\n";
-}
 } // namespace
 
 juce::File userFolder (const char* name)
@@ -88,12 +65,35 @@ juce::Result readObject (const juce::File& file, juce::int64 maxBytes, const Fil
     return juce::Result::ok();
 }
 
+juce::String textOf (const juce::DynamicObject::Ptr& object)
+{
+    juce::StringArray lines;
+    for (const auto& property : object->getProperties())
+    {
+        auto line = "  " + oneLine (property.name.toString()) + ": ";
+        if (const auto* list = property.value.getArray(); list != nullptr && ! list->isEmpty())
+        {
+            juce::StringArray items;
+            for (const auto& item : *list)
+                items.add ("    " + oneLine (item));
+            line << "[\n" << items.joinIntoString (",\n") << "\n  ]";
+        }
+        else
+        {
+            line << oneLine (property.value);
+        }
+        lines.add (line);
+    }
+
+    return "{\n" + lines.joinIntoString (",\n") + "\n}\n";
+}
+
 juce::Result writeObject (const juce::File& file, const juce::DynamicObject::Ptr& object)
 {
     if (file.getParentDirectory().createDirectory().failed())
         return juce::Result::fail ("Could not make the folder " + file.getParentDirectory().getFullPathName() + ".");
 
-    if (! file.replaceWithText (layOut (*object)))
+    if (! file.replaceWithText (textOf (object)))
         return juce::Result::fail ("Could not write " + file.getFullPathName() + ".");
 
     return juce::Result::ok();

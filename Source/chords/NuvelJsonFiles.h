@@ -30,8 +30,11 @@ juce::Array<juce::File> jsonFilesIn (const juce::File& folder);
     "format" and whole-number "version" are the kind's; otherwise says why, root left alone. */
 juce::Result readObject (const juce::File& file, juce::int64 maxBytes, const FileKind& kind, juce::var& root);
 
-/** Writes the object as JSON a reader can follow, one property a line and each item of a list
-    on a line of its own; the file's folder made if need be. */
+/** The object as JSON a reader can follow: one property a line, and each item of a list on a
+    line of its own. */
+juce::String textOf (const juce::DynamicObject::Ptr& object);
+
+/** Writes the object's text into a file, its folder made if need be. */
 juce::Result writeObject (const juce::File& file, const juce::DynamicObject::Ptr& object);
 
 /** A new object with the kind's format and version, for writing. */

@@ -71,6 +71,29 @@ juce::String textOf (const std::string& utf8)
 {
     return juce::String::fromUTF8 (utf8.c_str());
 }
+
+juce::DynamicObject::Ptr fileObjectOf (const NamedProgression& progression)
+{
+    const auto& chords = progression.progression;
+    const auto minor = nuvel::isInMinor (chords);
+    juce::Array<juce::var> list;
+    for (int i = 0; i < chords.count; ++i)
+    {
+        const auto& chord = chords.chords[(size_t) i];
+        auto* record = new juce::DynamicObject();
+        record->setProperty (notesProperty, nuvelFiles::noteList (chord.chord));
+        record->setProperty (beatsProperty, chord.beats);
+        record->setProperty (nameProperty, textOf (nuvel::chordName (chord.chord)));
+        record->setProperty (degreeProperty, textOf (nuvel::numeralOf (chord.chord, chords.tonic, minor)));
+        list.add (juce::var (record));
+    }
+
+    auto object = nuvelFiles::objectOf (kind);
+    object->setProperty (nameProperty, progression.name);
+    object->setProperty (tonicProperty, chords.tonic);
+    object->setProperty (chordsProperty, list);
+    return object;
+}
 } // namespace
 
 juce::File userFolder()
@@ -100,30 +123,17 @@ juce::Result read (const juce::File& file, NamedProgression& progression)
     return juce::Result::ok();
 }
 
+juce::String fileText (const NamedProgression& progression)
+{
+    return nuvelFiles::textOf (fileObjectOf (progression));
+}
+
 juce::Result write (const juce::File& file, const NamedProgression& progression)
 {
-    const auto& chords = progression.progression;
-    if (chords.isEmpty())
+    if (progression.progression.isEmpty())
         return juce::Result::fail ("The progression holds no chords.");
 
-    const auto minor = nuvel::isInMinor (chords);
-    juce::Array<juce::var> list;
-    for (int i = 0; i < chords.count; ++i)
-    {
-        const auto& chord = chords.chords[(size_t) i];
-        auto* record = new juce::DynamicObject();
-        record->setProperty (notesProperty, nuvelFiles::noteList (chord.chord));
-        record->setProperty (beatsProperty, chord.beats);
-        record->setProperty (nameProperty, textOf (nuvel::chordName (chord.chord)));
-        record->setProperty (degreeProperty, textOf (nuvel::numeralOf (chord.chord, chords.tonic, minor)));
-        list.add (juce::var (record));
-    }
-
-    auto object = nuvelFiles::objectOf (kind);
-    object->setProperty (nameProperty, progression.name);
-    object->setProperty (tonicProperty, chords.tonic);
-    object->setProperty (chordsProperty, list);
-    return nuvelFiles::writeObject (file, object);
+    return nuvelFiles::writeObject (file, fileObjectOf (progression));
 }
 
 juce::ValueTree toState (const NamedProgression& progression)

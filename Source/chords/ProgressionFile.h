@@ -39,6 +39,9 @@ juce::Array<juce::File> userFiles();
     progression with no name of its own is named after the file. */
 juce::Result read (const juce::File& file, NamedProgression& progression);
 
+/** A progression of at least one chord as the text of its file. */
+juce::String fileText (const NamedProgression& progression);
+
 /** Writes a progression of at least one chord into a file, its folder made if need be. */
 juce::Result write (const juce::File& file, const NamedProgression& progression);
 
