@@ -6,33 +6,30 @@ namespace render
 {
 namespace
 {
-/** Puts the progression in place and switches the progression on, where the instrument has the switch. */
-void play (NuvelProcessor& processor, const NamedProgression& progression)
+using Reader = juce::Result (*) (const juce::File&, NamedProgression&);
+
+/** Reads a progression and plays with it, the progression switch on where the instrument has it. */
+juce::Result play (NuvelProcessor& processor, const juce::File& file, Reader read, const juce::String& refusal)
 {
+    NamedProgression progression;
+    if (const auto result = read (file, progression); result.failed())
+        return juce::Result::fail (refusal + file.getFullPathName() + ": " + result.getErrorMessage());
+
     processor.setProgression (progression.progression, progression.name);
     if (auto* progressionSwitch = processor.parameters.getParameter ("progression"))
         progressionSwitch->setValueNotifyingHost (1.0f);
+    return juce::Result::ok();
 }
 } // namespace
 
 juce::Result loadProgression (NuvelProcessor& processor, const juce::File& file)
 {
-    NamedProgression progression;
-    if (const auto read = progressionFiles::read (file, progression); read.failed())
-        return juce::Result::fail ("cannot play the progression " + file.getFullPathName() + ": " + read.getErrorMessage());
-
-    play (processor, progression);
-    return juce::Result::ok();
+    return play (processor, file, progressionFiles::read, "cannot play the progression ");
 }
 
 juce::Result loadProgressionFromMidi (NuvelProcessor& processor, const juce::File& file)
 {
-    NamedProgression progression;
-    if (const auto read = progressionFiles::readMidiFile (file, progression); read.failed())
-        return juce::Result::fail ("cannot read chords from " + file.getFullPathName() + ": " + read.getErrorMessage());
-
-    play (processor, progression);
-    return juce::Result::ok();
+    return play (processor, file, progressionFiles::readMidiFile, "cannot read chords from ");
 }
 
 juce::Result progressionFile (const NuvelProcessor& processor, juce::MemoryBlock& file)
