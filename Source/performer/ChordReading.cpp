@@ -158,6 +158,7 @@ private:
     {
         const auto strikes = strikesOf (notes);
         std::vector<bool> inChord (notes.size(), false), joined (notes.size(), false);
+        taken.assign (notes.size(), false);
 
         for (const auto& strike : strikes)
             for (const auto i : strike)
@@ -181,6 +182,7 @@ private:
             {
                 chord.end = std::max (chord.end, notes[i].end);
                 joined[i] = true;
+                taken[i] = true;
                 harmony.push_back (i);
             }
             struck.push_back (std::move (chord));
@@ -247,7 +249,7 @@ private:
         return lines;
     }
 
-    void readArpeggios (std::vector<Piece>& pieces) const
+    void readArpeggios (std::vector<Piece>& pieces)
     {
         if (arpeggio.empty())
             return;
@@ -263,21 +265,57 @@ private:
             readWindow (lines[i], lines[i + 1], pieces);
     }
 
+    /** The arpeggio's notes of the beats from `from` until `to`, but a melody: where several parts
+        play, one line that lies above all the others, when what they play without it spells a
+        chord. */
     std::vector<size_t> arpeggioNotesIn (int from, int to) const
     {
         const auto byBeat = [this] (size_t i, int beat) { return beatOf (notes[i]) < beat; };
-        return { std::lower_bound (arpeggio.begin(), arpeggio.end(), from, byBeat), std::lower_bound (arpeggio.begin(), arpeggio.end(), to, byBeat) };
+        const std::vector<size_t> inside { std::lower_bound (arpeggio.begin(), arpeggio.end(), from, byBeat),
+                                           std::lower_bound (arpeggio.begin(), arpeggio.end(), to, byBeat) };
+
+        if (inside.empty())
+            return inside;
+
+        const auto higher = [this] (size_t a, size_t b) { return notes[a].key < notes[b].key; };
+        const auto top = *std::max_element (inside.begin(), inside.end(), higher);
+        const auto topPart = notes[top].part;
+
+        std::vector<size_t> line, below;
+        for (const auto i : inside)
+            (notes[i].part == topPart ? line : below).push_back (i);
+
+        if (below.empty() || ! isLine (line) || ! spellsChord (pitchClassesOf (notes, below)))
+            return inside;
+
+        const auto lowestOfLine = *std::min_element (line.begin(), line.end(), higher);
+        const auto highestBelow = *std::max_element (below.begin(), below.end(), higher);
+        return notes[lowestOfLine].key > notes[highestBelow].key ? below : inside;
+    }
+
+    /** Never two of the notes at once. */
+    bool isLine (const std::vector<size_t>& line) const
+    {
+        for (size_t i = 1; i < line.size(); ++i)
+            if (notes[line[i]].start < notes[line[i - 1]].end - together)
+                return false;
+        return true;
     }
 
     /** One chord for the window, or its parts read one by one. */
-    void readWindow (int from, int to, std::vector<Piece>& pieces) const
+    void readWindow (int from, int to, std::vector<Piece>& pieces)
     {
         const auto inside = arpeggioNotesIn (from, to);
         if (inside.empty())
             return;
 
         const auto beats = to - from;
-        const auto whole = [&] { pieces.push_back ({ beatOf (notes[inside.front()]), inside, false }); };
+        const auto whole = [&]
+        {
+            pieces.push_back ({ beatOf (notes[inside.front()]), inside, false });
+            for (const auto i : inside)
+                taken[i] = true;
+        };
         if (beats == 1)
             return whole();
 
@@ -334,7 +372,8 @@ private:
 
             // What is held into it from before, at least half a beat: a pedal bass, say.
             for (; nextToSound < harmony.size() && notes[harmony[nextToSound]].start < piece.beat - together; ++nextToSound)
-                sounding.push_back (harmony[nextToSound]);
+                if (taken[harmony[nextToSound]])
+                    sounding.push_back (harmony[nextToSound]);
             sounding.erase (std::remove_if (sounding.begin(), sounding.end(), [&] (size_t i) { return notes[i].end < piece.beat + heldBeats; }),
                             sounding.end());
 
@@ -370,6 +409,7 @@ private:
     std::vector<StruckChord> struck;
     std::vector<size_t> arpeggio; // notes struck alone, not under a struck chord
     std::vector<size_t> harmony;  // the struck chords' notes and the arpeggio's
+    std::vector<bool> taken;      // by note: in a struck chord, or in an arpeggio's piece (not its melody)
 };
 } // namespace
 

@@ -10,8 +10,10 @@
 // - A note struck while such a chord sounds is a melody or a passing note, not one of its tones.
 // - Notes struck one by one elsewhere are an arpeggio, read bar by bar as the chord they spell: a
 //   bar is one chord unless its halves (its beats, in a bar of an odd number of beats) spell
-//   different chords; a stretch that spells none is cut the same way, down to a beat. Notes that
-//   spell no chord (a melody where nothing else plays) lengthen the chord before.
+//   different chords; a stretch that spells none is cut the same way, down to a beat. Where
+//   several parts play in a stretch, a part that plays one line above all the others is its
+//   melody, left out when the others spell a chord without it. Notes that spell no chord (a
+//   melody where nothing else plays) lengthen the chord before.
 // - A chord takes with it the notes still held from before, at least half a beat into it (a
 //   pedal bass). It lasts until the next chord begins, the last until its notes end.
 // - The same chord again at once lengthens the one before (two bars of C are one chord of 8

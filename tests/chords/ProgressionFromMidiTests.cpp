@@ -143,6 +143,14 @@ TEST (ProgressionFromMidi, ReadsTheChordsAFileHoldsBeatByBeat)
         { "a chord track under a melody on the same track", { chordTrack + melody }, {}, 60, chordsUnderMelody },
         { "a chord track under a melody on a track of its own", { chordTrack, melody }, {}, 60, chordsUnderMelody },
 
+        // An arpeggio in eighths, a melody above it and a bass below, each on a track of its own.
+        { "an arpeggio under a melody",
+          { line (0, 0.5, { 48, 52, 55, 52, 48, 52, 55, 52, 45, 48, 52, 48, 45, 48, 52, 48 }), line (0, 1, { 76, 74, 72, 71, 72, 76, 77, 76 }),
+            line (0, 4, { 36, 33 }) },
+          {},
+          60,
+          { { "C", { 36, 48, 52, 55 }, 4 }, { "Am", { 33, 45, 48, 52 }, 4 } } },
+
         // C held across the bar line into the next bar, F on beat 3, G, then C pushed an eighth
         // early into the last bar.
         { "chords across bar lines",
