@@ -93,7 +93,7 @@ struct StruckChord
 };
 
 /** Lets go of the chord's top note while it is melody: it lasts at most half as long as the
-    shortest of the chord's own notes below it, and three of those stay. */
+    longest of the chord's own notes below it, and three of those stay. */
 void leaveOutMelody (const std::vector<SoundedNote>& notes, const std::vector<size_t>& own, std::vector<size_t>& chord)
 {
     for (;;)
@@ -102,14 +102,14 @@ void leaveOutMelody (const std::vector<SoundedNote>& notes, const std::vector<si
 
         std::vector<size_t> below;
         for (const auto i : own)
-            if (i != top)
+            if (i != top && std::find (chord.begin(), chord.end(), i) != chord.end())
                 below.push_back (i);
 
         if (below.size() < struckChordNotes)
             return;
 
-        const auto shortest = std::min_element (below.begin(), below.end(), [&] (size_t a, size_t b) { return lengthOf (notes[a]) < lengthOf (notes[b]); });
-        if (lengthOf (notes[top]) > melodyShare * lengthOf (notes[*shortest]))
+        const auto longest = std::max_element (below.begin(), below.end(), [&] (size_t a, size_t b) { return lengthOf (notes[a]) < lengthOf (notes[b]); });
+        if (lengthOf (notes[top]) > melodyShare * lengthOf (notes[*longest]))
             return;
 
         chord.erase (std::find (chord.begin(), chord.end(), top));

@@ -5,7 +5,7 @@
 //
 // - Notes struck together (within an eighth of a beat) in one part, three or more of them, are a
 //   chord, which begins at the nearest beat. Notes of other parts struck with it join it (a bass
-//   track, say), all but those at its top that last at most half as long as its shortest own note:
+//   track, say), all but those at its top that last at most half as long as its longest own note:
 //   a melody that begins with the chord.
 // - A note struck while such a chord sounds is a melody or a passing note, not one of its tones.
 // - Notes struck one by one elsewhere are an arpeggio, read bar by bar as the chord they spell: a

@@ -143,6 +143,13 @@ TEST (ProgressionFromMidi, ReadsTheChordsAFileHoldsBeatByBeat)
         { "a chord track under a melody on the same track", { chordTrack + melody }, {}, 60, chordsUnderMelody },
         { "a chord track under a melody on a track of its own", { chordTrack, melody }, {}, 60, chordsUnderMelody },
 
+        // Two melody notes struck with the chord, a third and a sixth, both let go before it.
+        { "a melody in sixths struck with its chords",
+          { block (0, 4, { 48, 52, 55 }) + block (0, 1, { 76, 81 }) + block (4, 4, { 41, 45, 48 }) + block (4, 1.5, { 74, 79 }) },
+          {},
+          60,
+          { { "C", { 48, 52, 55 }, 4 }, { "F", { 41, 45, 48 }, 4 } } },
+
         // An arpeggio in eighths, a melody above it and a bass below, each on a track of its own.
         { "an arpeggio under a melody",
           { line (0, 0.5, { 48, 52, 55, 52, 48, 52, 55, 52, 45, 48, 52, 48, 45, 48, 52, 48 }), line (0, 1, { 76, 74, 72, 71, 72, 76, 77, 76 }),
