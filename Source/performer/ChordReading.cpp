@@ -18,6 +18,10 @@ constexpr size_t struckChordNotes = 3;  // notes struck together that make a cho
 constexpr double melodyShare = 0.5;     // a top note at most this share of the chord's length is melody
 constexpr double heldBeats = 0.5;       // beats a note held from before must sound into a chord
 
+// Far past any song (some 145 hours at 120 bpm); a note beyond it (a damaged file's) is left out,
+// so that beats stay whole numbers of a sane size and bars are walked in no time.
+constexpr double latestBeat = 1 << 20;
+
 const std::string noNotes = "The file holds no notes.";
 const std::string noChords = "The file holds no chords: no notes sound together or spell a chord.";
 
@@ -135,10 +139,13 @@ public:
     ChordReading read()
     {
         notes.erase (std::remove_if (notes.begin(), notes.end(), [] (const SoundedNote& note)
-                                     { return note.key < 0 || note.key > 127 || ! (note.end > note.start) || ! std::isfinite (note.end) || note.start < 0.0; }),
+                                     { return note.key < 0 || note.key > 127 || ! (note.start >= 0.0 && note.start <= latestBeat && note.end > note.start); }),
                      notes.end());
         if (notes.empty())
             return { {}, noNotes, false };
+
+        for (auto& note : notes)
+            note.end = std::min (note.end, 2 * latestBeat);
 
         std::stable_sort (notes.begin(), notes.end(), [] (const SoundedNote& a, const SoundedNote& b)
                           { return a.start != b.start ? a.start < b.start : a.key < b.key; });
