@@ -1,6 +1,6 @@
 #include "chords/PatternFile.h"
 
-#include "chords/NuvelJsonFile.h"
+#include "chords/NuvelJsonFiles.h"
 #include "chords/UserFolders.h"
 
 namespace patternFiles
@@ -9,7 +9,7 @@ const juce::Identifier stateType { "Pattern" };
 
 namespace
 {
-const NuvelJsonKind fileKind { "NuvelPattern", "pattern", maxFileBytes };
+const nuvelFiles::FileKind kind { "NuvelPattern", 1, "pattern" };
 
 const juce::Identifier stepType { "Step" };
 const juce::Identifier nameProperty { "name" };
@@ -91,7 +91,7 @@ void setProperties (juce::ValueTree& tree, const juce::NamedValueSet& fields)
 
 juce::File userFolder()
 {
-    return userFolders::nuvelDataFolder().getChildFile ("patterns");
+    return nuvelFiles::userFolder ("patterns");
 }
 
 juce::Array<juce::File> userFiles()
@@ -102,7 +102,7 @@ juce::Array<juce::File> userFiles()
 juce::Result read (const juce::File& file, NamedPattern& pattern)
 {
     juce::var root;
-    if (const auto readable = readNuvelJson (file, fileKind, root); readable.failed())
+    if (const auto readable = nuvelFiles::readObject (file, maxFileBytes, kind, root); readable.failed())
         return readable;
 
     NamedPattern read;
@@ -116,32 +116,27 @@ juce::Result read (const juce::File& file, NamedPattern& pattern)
     return juce::Result::ok();
 }
 
-juce::String fileText (const NamedPattern& pattern)
+namespace
+{
+/** The file's object: the format and version first, then the pattern's fields. */
+juce::DynamicObject::Ptr fileObjectOf (const NamedPattern& pattern)
 {
     const auto record = patternRecords::toRecord (pattern);
-    const auto quoted = [] (const juce::var& value) { return juce::JSON::toString (value, true); };
-
-    juce::StringArray lines { "  \"format\": " + quoted (juce::String (fileKind.formatTag)), "  \"version\": " + quoted (nuvelJsonVersion) };
+    auto object = nuvelFiles::objectOf (kind);
     for (const auto& field : record.getDynamicObject()->getProperties())
-    {
-        if (field.name != stepsProperty)
-        {
-            lines.add ("  " + quoted (field.name.toString()) + ": " + quoted (field.value));
-            continue;
-        }
+        object->setProperty (field.name, field.value);
+    return object;
+}
+} // namespace
 
-        juce::StringArray steps;
-        for (const auto& step : *field.value.getArray())
-            steps.add ("    " + quoted (step));
-        lines.add ("  \"steps\": [\n" + steps.joinIntoString (",\n") + "\n  ]");
-    }
-
-    return "{\n" + lines.joinIntoString (",\n") + "\n}\n";
+juce::String fileText (const NamedPattern& pattern)
+{
+    return nuvelFiles::textOf (fileObjectOf (pattern));
 }
 
 juce::Result write (const juce::File& file, const NamedPattern& pattern)
 {
-    return writeNuvelJson (file, fileText (pattern));
+    return nuvelFiles::writeObject (file, fileObjectOf (pattern));
 }
 
 juce::ValueTree toState (const NamedPattern& pattern)

@@ -1,6 +1,6 @@
 #include "chords/PatternRecord.h"
 
-#include "chords/NuvelJsonFile.h"
+#include "chords/NuvelJsonFiles.h"
 #include "instruments/CleanText.h"
 
 #include <algorithm>
@@ -111,7 +111,7 @@ juce::Result readNotes (const juce::var& notes, const juce::String& label, Patte
 
     for (const auto& note : *list)
     {
-        if (! isJsonIntegerIn (note, 1, highestNoteIndex))
+        if (! nuvelFiles::isWholeNumberIn (note, 1, highestNoteIndex))
             return fail (label + ": its notes must be whole numbers from 1 to " + juce::String (highestNoteIndex) + ".");
 
         const auto index = (uint8_t) (int) note;
@@ -132,7 +132,7 @@ juce::Result readInteger (const juce::DynamicObject& record, const char* field, 
     if (value.isVoid())
         return juce::Result::ok();
 
-    if (! isJsonIntegerIn (value, lowest, highest))
+    if (! nuvelFiles::isWholeNumberIn (value, lowest, highest))
         return fail (label + ": its \"" + field + "\" must be a whole number from " + juce::String (lowest) + " to " + juce::String (highest) + ".");
 
     into = (int) value;
@@ -310,7 +310,7 @@ juce::Result fromRecord (const juce::var& value, NamedPattern& into, const juce:
 
     if (const auto swing = record->getProperty ("swing"); ! swing.isVoid())
     {
-        if (! isJsonIntegerIn (swing, lowestSwing, highestSwing))
+        if (! nuvelFiles::isWholeNumberIn (swing, lowestSwing, highestSwing))
             return fail ("The pattern's \"swing\" must be a whole number from 50 to 75.");
         pattern.swing = (int) swing;
     }

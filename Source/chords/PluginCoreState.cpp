@@ -1,6 +1,7 @@
 #include "chords/ChordSetFile.h"
 #include "chords/PatternFile.h"
 #include "chords/PluginCore.h"
+#include "chords/ProgressionFile.h"
 #include "chords/StateXml.h"
 
 #include <cmath>
@@ -80,11 +81,11 @@ void PluginCore::getStateInformation (juce::MemoryBlock& destination)
     auto state = parameters.copyState();
     state.setProperty (presetProperty, currentProgram.load(), nullptr);
 
-    // A restored state leaves its chord set, pattern and controller elements inside the parameter
-    // tree (a damaged one may have left several); only the present ones are saved, the map last.
-    // A project that never learned a chord keeps no chord set, one that never changed the
-    // pattern no pattern.
-    for (const auto& type : { chordSetFiles::stateType, patternFiles::stateType, controllerMapType })
+    // A restored state leaves its chord set, pattern, progression and controller elements inside
+    // the parameter tree (a damaged one may have left several); only the present ones are saved,
+    // the map last. A project that never learned a chord keeps no chord set, one that never
+    // changed the pattern no pattern, one that never had a progression none.
+    for (const auto& type : { chordSetFiles::stateType, patternFiles::stateType, progressionFiles::stateType, controllerMapType })
         for (auto stale = state.getChildWithName (type); stale.isValid(); stale = state.getChildWithName (type))
             state.removeChild (stale, nullptr);
 
@@ -92,6 +93,8 @@ void PluginCore::getStateInformation (juce::MemoryBlock& destination)
         state.appendChild (chordSetFiles::toState ({ setName, chordSet() }), nullptr);
     if (pattern() != nuvel::Pattern {} || patternName().isNotEmpty())
         state.appendChild (patternFiles::toState ({ patternName(), pattern() }), nullptr);
+    if (! progression().isEmpty())
+        state.appendChild (progressionFiles::toState ({ progressionName(), progression() }), nullptr);
     state.appendChild (controllerMap.state(), nullptr);
 
     if (auto xml = state.createXml())
@@ -120,6 +123,12 @@ void PluginCore::setStateInformation (const void* data, int sizeInBytes)
     if (const auto patternTree = tree.getChildWithName (patternFiles::stateType); patternTree.isValid())
         patternFiles::fromState (patternTree, restoredPattern);
     setPattern (restoredPattern.pattern, restoredPattern.name);
+
+    // And for a progression: none.
+    NamedProgression restoredProgression;
+    if (const auto progressionTree = tree.getChildWithName (progressionFiles::stateType); progressionTree.isValid())
+        progressionFiles::fromState (progressionTree, restoredProgression);
+    setProgression (restoredProgression.progression, restoredProgression.name);
 
     const auto mapTree = tree.getChildWithName (controllerMapType);
     if (! mapTree.isValid())

@@ -4,6 +4,9 @@
 #include "chords/Choices.h"
 #include "chords/MidiClipFile.h"
 #include "chords/PatternFile.h"
+#include "chords/ProgressionFile.h"
+#include "performer/Harmony.h"
+#include "plugins/NuvelProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -483,6 +486,86 @@ TEST (RenderTool, PlaysAPatternFileAndRefusesADamagedOneWithItsReason)
     EXPECT_FALSE (played.exists());
 }
 
+TEST (RenderTool, ReadsTheChordsOfAMidiFileIntoAProgressionFileAndPlaysOne)
+{
+    TemporaryFolder folder;
+    const auto chords = folder.file ("four chords.mid");
+    std::vector<MidiNote> notes;
+    const std::vector<std::vector<int>> voicings { { 48, 52, 55, 60 }, { 45, 52, 57, 60 }, { 41, 53, 57, 60 }, { 43, 50, 55, 59 } };
+    for (size_t bar = 0; bar < voicings.size(); ++bar)
+        for (const auto note : voicings[bar])
+            notes.push_back ({ 1, note, 4.0 * (double) bar, 4.0 * (double) bar + 4.0 });
+    writeMidiFile (chords, notes, 96.0);
+
+    // Read and written as a file, with nothing rendered.
+    const auto progression = folder.file ("four.json");
+    auto run = runTool ({ "--progression-from", chords.getFullPathName(), "--progression-out", progression.getFullPathName(), "--quiet" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (run.output.trim(), "Saved the progression to " + progression.getFullPathName() + " (4 chords)");
+    EXPECT_EQ (fileNames (folder.folder), juce::StringArray ({ "four chords.mid", "four.json" }));
+
+    NamedProgression read;
+    ASSERT_TRUE (progressionFiles::read (progression, read).wasOk());
+    EXPECT_EQ (read.name, "four chords");
+    EXPECT_EQ (read.progression.tonic, 60);
+    ASSERT_EQ (read.progression.count, 4);
+    const std::vector<std::string> names { "C", "Am", "F", "G" };
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto& chord = read.progression.chords[(size_t) i];
+        EXPECT_EQ (nuvel::chordName (chord.chord), names[(size_t) i]);
+        EXPECT_EQ (std::vector<int> (chord.chord.notes.begin(), chord.chord.notes.begin() + chord.chord.count), voicings[(size_t) i]);
+        EXPECT_EQ (chord.beats, 4);
+    }
+
+    // Played from the file: the state it leaves holds it, with the progression switch on where
+    // the instrument has one.
+    const auto state = folder.file ("with.state");
+    run = runTool ({ "--progression", progression.getFullPathName(), "--state-out", state.getFullPathName(), "--quiet" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (state.loadFileAsData (saved));
+    NuvelProcessor loaded { juce::File() };
+    loaded.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (loaded.progression(), read.progression);
+    EXPECT_EQ (loaded.progressionName(), "four chords");
+    if (const auto progressionSwitch = parameterValue (*readState (state), "progression"); ! std::isnan (progressionSwitch))
+    {
+        EXPECT_EQ (progressionSwitch, 1.0);
+    }
+
+    // Refused, each with its reason on one line, and nothing written.
+    const auto melody = folder.file ("melody.mid");
+    writeMidiFile (melody, { { 1, 60, 0.0, 1.0 }, { 1, 62, 1.0, 2.0 }, { 1, 64, 2.0, 3.0 }, { 1, 65, 3.0, 4.0 } });
+    ASSERT_TRUE (progression.replaceWithText (R"({ "format": "NuvelProgression", "version": 1, "tonic": 60, "chords": [ { "notes": [ 60 ], "beats": 17 } ] })"));
+    state.deleteFile();
+    const auto out = folder.file ("out.json");
+    const auto before = fileNames (folder.folder);
+
+    struct Refusal
+    {
+        juce::StringArray arguments;
+        juce::String message;
+    };
+
+    const Refusal refusals[] {
+        { { "--progression", progression.getFullPathName(), "--state-out", state.getFullPathName() },
+          "nuvel-render: cannot play the progression " + progression.getFullPathName() + ": Chord 1: its \"beats\" must be a whole number from 1 to 16." },
+        { { "--progression-from", melody.getFullPathName(), "--progression-out", out.getFullPathName() },
+          "nuvel-render: cannot read chords from " + melody.getFullPathName() + ": The file holds no chords: no notes sound together or spell a chord." },
+        { { "--progression-out", out.getFullPathName() },
+          "nuvel-render: --progression-out: the instrument has no progression to write (give --progression-from or --progression)" },
+    };
+
+    for (const auto& refusal : refusals)
+    {
+        run = runTool (refusal.arguments);
+        EXPECT_NE (run.exitCode, 0) << refusal.message;
+        EXPECT_EQ (run.output.trim(), refusal.message);
+        EXPECT_EQ (fileNames (folder.folder), before) << refusal.message;
+    }
+}
+
 TEST (RenderTool, RefusesBadInputWithOneLineAndWritesNothing)
 {
     TemporaryFolder folder;
@@ -523,6 +606,12 @@ TEST (RenderTool, RefusesBadInputWithOneLineAndWritesNothing)
         { "missing pattern", { midi, "--pattern", path ("missing.json"), "--output", output, "--state-out", state } },
         { "pattern that is no pattern", { midi, "--pattern", path ("text.mid"), "--output", output } },
         { "pattern over the output", { midi, "--pattern", output, "--output", output } },
+        { "missing progression", { midi, "--progression", path ("missing.json"), "--output", output } },
+        { "progression that is no progression", { midi, "--progression", path ("text.mid"), "--output", output } },
+        { "chords from a file that is no MIDI file", { "--progression-from", path ("text.mid"), "--progression-out", path ("out.json") } },
+        { "progression out that is no .json file", { "--progression-from", midi, "--progression-out", path ("out.txt") } },
+        { "progression out over the MIDI file read", { "--progression-from", midi, "--progression-out", midi } },
+        { "a progression from a file and from MIDI", { midi, "--progression", path ("p.json"), "--progression-from", midi, "--output", output } },
     };
 
     for (const auto& testCase : cases)

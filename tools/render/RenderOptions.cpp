@@ -82,6 +82,9 @@ juce::Result checkDistinctPaths (const RenderOptions& options)
         { "--output", &options.output },
         { "--chord-set", &options.chordSet },
         { "--pattern", &options.pattern },
+        { "--progression", &options.progression },
+        { "--progression-from", &options.progressionFrom },
+        { "--progression-out", &options.progressionOut },
         { "--midi-output", &options.midiOutput },
         { "--state-out", &options.stateOut },
         { "--editor-png", &options.editorPng },
@@ -97,14 +100,20 @@ juce::Result checkDistinctPaths (const RenderOptions& options)
 
 juce::Result checkCombination (const RenderOptions& options)
 {
-    if (! options.output && ! options.midiOutput && ! options.stateOut && ! options.editorPng)
-        return fail ("nothing to do: give --output FILE.wav (or --midi-output / --state-out / --editor-png)");
+    if (! options.output && ! options.midiOutput && ! options.stateOut && ! options.editorPng && ! options.progressionOut)
+        return fail ("nothing to do: give --output FILE.wav (or --midi-output / --state-out / --editor-png / --progression-out)");
 
     if (options.output && ! options.output->hasFileExtension ("wav"))
         return fail ("--output must name a .wav file, not '" + options.output->getFileName() + "'");
 
     if (options.midiOutput && ! options.midiOutput->hasFileExtension ("mid"))
         return fail ("--midi-output must name a .mid file, not '" + options.midiOutput->getFileName() + "'");
+
+    if (options.progressionOut && ! options.progressionOut->hasFileExtension ("json"))
+        return fail ("--progression-out must name a .json file, not '" + options.progressionOut->getFileName() + "'");
+
+    if (options.progression && options.progressionFrom)
+        return fail ("give --progression or --progression-from, not both");
 
     return checkDistinctPaths (options);
 }
@@ -154,8 +163,8 @@ juce::Result parseArguments (const juce::StringArray& arguments, RenderOptions& 
         }
 
         static const juce::StringArray valueOptions { "--output", "--midi-output", "--preset", "--set", "--rate", "--block", "--host-tempo",
-                                                      "--transport", "--tail", "--state-in", "--chord-set", "--pattern", "--state-out",
-                                                      "--editor-png" };
+                                                      "--transport", "--tail", "--state-in", "--chord-set", "--pattern", "--progression",
+                                                      "--progression-from", "--progression-out", "--state-out", "--editor-png" };
         if (! valueOptions.contains (argument))
             return fail ("unknown option '" + argument + "' (see --help)");
 
@@ -181,6 +190,12 @@ juce::Result parseArguments (const juce::StringArray& arguments, RenderOptions& 
             options.chordSet = file();
         else if (argument == "--pattern")
             options.pattern = file();
+        else if (argument == "--progression")
+            options.progression = file();
+        else if (argument == "--progression-from")
+            options.progressionFrom = file();
+        else if (argument == "--progression-out")
+            options.progressionOut = file();
         else if (argument == "--state-out")
             options.stateOut = file();
         else if (argument == "--editor-png")
@@ -260,6 +275,14 @@ juce::String helpText (const juce::StringArray& presetNames)
             "  --pattern FILE          play every chord with the pattern of a pattern file (JSON),\n"
             "                          the pattern switch on; a damaged file is refused with the\n"
             "                          reason\n"
+            "  --progression FILE      play with the progression of a progression file (JSON), the\n"
+            "                          progression switch on; a damaged file is refused with the reason\n"
+            "  --progression-from FILE.mid\n"
+            "                          read the chords of a MIDI file beat by beat as a progression\n"
+            "                          and play with it; a file with no chords is refused\n"
+            "  --progression-out FILE.json\n"
+            "                          write the progression as a progression file; asked alone (with\n"
+            "                          --progression-from), nothing is rendered\n"
             "  --state-out FILE        save the plug-in state, after the preset and the settings\n"
             "  --editor-png FILE       save a picture of the editor with these settings (needs a\n"
             "                          display; xvfb-run provides one)\n"

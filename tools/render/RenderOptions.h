@@ -36,6 +36,9 @@ struct RenderOptions
     std::optional<juce::File> stateIn;
     std::optional<juce::File> chordSet;
     std::optional<juce::File> pattern;
+    std::optional<juce::File> progression;
+    std::optional<juce::File> progressionFrom; // a MIDI file whose chords become the progression
+    std::optional<juce::File> progressionOut;
     std::optional<juce::File> stateOut;
     std::optional<juce::File> editorPng;
 

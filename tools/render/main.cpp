@@ -5,6 +5,7 @@
 #include "PlayedNotes.h"
 #include "ProcessorSetup.h"
 #include "ProgressBar.h"
+#include "ProgressionSetup.h"
 #include "RenderLoop.h"
 #include "RenderSummary.h"
 
@@ -93,6 +94,14 @@ juce::Result run (const juce::StringArray& arguments)
         if (auto loaded = render::loadPattern (processor, *options.pattern); loaded.failed())
             return loaded;
 
+    if (options.progression)
+        if (auto loaded = render::loadProgression (processor, *options.progression); loaded.failed())
+            return loaded;
+
+    if (options.progressionFrom)
+        if (auto loaded = render::loadProgressionFromMidi (processor, *options.progressionFrom); loaded.failed())
+            return loaded;
+
     if (auto applied = render::applySettings (processor, options.settings); applied.failed())
         return applied;
 
@@ -109,6 +118,15 @@ juce::Result run (const juce::StringArray& arguments)
     if (options.stateOut)
         if (auto written = addResult (*options.stateOut).write (render::saveState (processor)); written.failed())
             return written;
+
+    if (options.progressionOut)
+    {
+        juce::MemoryBlock progression;
+        if (auto made = render::progressionFile (processor, progression); made.failed())
+            return made;
+        if (auto written = addResult (*options.progressionOut).write (progression); written.failed())
+            return written;
+    }
 
     if (options.editorPng)
     {
@@ -145,6 +163,9 @@ juce::Result run (const juce::StringArray& arguments)
 
     if (options.stateOut)
         std::cout << "Saved the state to " << options.stateOut->getFullPathName() << "\n";
+    if (options.progressionOut)
+        std::cout << "Saved the progression to " << options.progressionOut->getFullPathName() << " (" << processor.progression().count
+                  << " chords)\n";
     if (options.editorPng)
         std::cout << "Saved the editor's picture to " << options.editorPng->getFullPathName() << "\n";
     if (options.output)
