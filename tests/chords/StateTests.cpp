@@ -3,6 +3,7 @@
 #include "ControllerMapTestSupport.h"
 #include "Deadline.h"
 #include "OfflineDriver.h"
+#include "PhraseDigest.h"
 #include "ProcessorProbe.h"
 #include "TestParameters.h"
 #include "plugins/NuvelChordsProcessor.h"
@@ -334,25 +335,12 @@ TEST (SavedState, AValueThatIsNotANumberLeavesItsParameterAtTheDefault)
 
 namespace
 {
-/** FNV-1a over values' bits: two renders that give it agree to the bit. */
-template <typename Value>
-uint64_t digestOf (const Value* values, size_t count, uint64_t hash = 0xcbf29ce484222325ull)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*> (values);
-    for (size_t i = 0; i < count * sizeof (Value); ++i)
-        hash = (hash ^ bytes[i]) * 0x100000001b3ull;
-    return hash;
-}
-
 juce::MemoryBlock stateSavedBeforeTheScales()
 {
     juce::MemoryBlock block;
     EXPECT_TRUE (juce::File (NUVEL_TEST_FIXTURES_DIR).getChildFile ("nuvel-state-before-scales.bin").loadFileAsData (block));
     return block;
 }
-
-// A phrase of roots, between and on the scale's notes, each held for a moment.
-const int phrase[] { 50, 52, 55, 57, 59, 61, 62, 66, 69, 71, 73, 74 };
 } // namespace
 
 TEST (SavedState, AStateSavedBeforeTheAdditionsLoadsWithThemAtTheirDefaultsAndPlaysAsItDid)
@@ -364,7 +352,7 @@ TEST (SavedState, AStateSavedBeforeTheAdditionsLoadsWithThemAtTheirDefaultsAndPl
 
     // Loaded where the settings added since, and a chord set, were in use.
     nuvel::ChordSet learned;
-    for (const auto root : phrase)
+    for (const auto root : phraseDigest::phrase)
         learned.keys[(size_t) root] = { { 40, 47, 52 }, 3 };
 
     NuvelProcessor nuvel { juce::File() };
@@ -378,16 +366,7 @@ TEST (SavedState, AStateSavedBeforeTheAdditionsLoadsWithThemAtTheirDefaultsAndPl
     EXPECT_EQ (nuvel.value ("customChords"), 0.0f);
     EXPECT_TRUE (nuvel.chordSet().isEmpty());
 
-    OfflineDriver driver (nuvel, 48000.0, 256);
-    for (size_t i = 0; i < std::size (phrase); ++i)
-    {
-        driver.noteOn ((int64_t) i * 12000, phrase[i]);
-        driver.noteOff ((int64_t) i * 12000 + 9000, phrase[i]);
-    }
-    const auto audio = driver.render (12000 * (int64_t) std::size (phrase) + 48000);
-    auto hash = digestOf (audio.getReadPointer (0), (size_t) audio.getNumSamples());
-    hash = digestOf (audio.getReadPointer (1), (size_t) audio.getNumSamples(), hash);
-    EXPECT_EQ (hash, nuvelSamples);
+    EXPECT_EQ (phraseDigest::nuvelDigest (nuvel), nuvelSamples);
 
     NuvelChordsProcessor chords { juce::File() };
     setParameter (chords, "scale", 6.0f);
@@ -397,23 +376,5 @@ TEST (SavedState, AStateSavedBeforeTheAdditionsLoadsWithThemAtTheirDefaultsAndPl
     EXPECT_EQ (chords.value ("scale"), 0.0f);
     EXPECT_TRUE (chords.chordSet().isEmpty());
 
-    chords.setPlayConfigDetails (0, 0, 48000.0, 256);
-    chords.prepareToPlay (48000.0, 256);
-    juce::AudioBuffer<float> none (0, 256);
-    std::vector<std::array<int64_t, 4>> sent;
-    for (int64_t block = 0; block * 256 < 12000 * (int64_t) std::size (phrase) + 48000; ++block)
-    {
-        juce::MidiBuffer midi;
-        for (size_t i = 0; i < std::size (phrase); ++i)
-        {
-            if (const auto on = (int64_t) i * 12000 - block * 256; on >= 0 && on < 256)
-                midi.addEvent (juce::MidiMessage::noteOn (1, phrase[i], (juce::uint8) 100), (int) on);
-            if (const auto off = (int64_t) i * 12000 + 9000 - block * 256; off >= 0 && off < 256)
-                midi.addEvent (juce::MidiMessage::noteOff (1, phrase[i]), (int) off);
-        }
-        chords.processBlock (none, midi);
-        for (const auto event : midi)
-            sent.push_back ({ block * 256 + event.samplePosition, event.data[0], event.data[1], event.numBytes > 2 ? event.data[2] : 0 });
-    }
-    EXPECT_EQ (digestOf (sent.data(), sent.size()), chordsMessages) << sent.size() << " messages";
+    EXPECT_EQ (phraseDigest::chordsDigest (chords), chordsMessages);
 }
