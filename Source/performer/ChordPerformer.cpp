@@ -66,6 +66,7 @@ ChordPerformer::ChordPerformer (NoteSink& notes)
 void ChordPerformer::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
+    hostGrid.forget();
     reset();
 
     wasPlaying = false;
@@ -83,7 +84,9 @@ void ChordPerformer::reset()
     bassNote = -1;
     nextStepSample = -1;
     gateOffSample = -1;
+    stepEventSample = -1;
     soundingRoot.store (-1);
+    patternStep.store (-1);
     publishChord (false);
     forgetKeys();
 }
@@ -114,6 +117,7 @@ bool ChordPerformer::beginBlock (const PerformanceSettings& newSettings, const H
     blockPosition = 0;
     settings = newSettings;
     currentTempo.store (tempoOf (settings, transport), std::memory_order_relaxed);
+    followHostGrid (transport);
 
     const auto stopped = wasPlaying && ! transport.playing;
     if (stopped)
@@ -154,12 +158,19 @@ void ChordPerformer::playUntil (int position)
             gateOffSample = -1;
         }
 
-        if (nextStepSample >= 0 && nextStepSample <= sampleClock)
-            playStep();
+        // A step that begins now ends whatever the one before had still to start.
+        const auto stepDue = nextStepSample >= 0 && nextStepSample <= sampleClock;
+        if (! stepDue && stepEventSample >= 0 && stepEventSample <= sampleClock)
+            playStepEvent();
+
+        if (stepDue)
+            playStep (false);
 
         auto length = (int64_t) (position - done);
         if (gateOffSample >= 0)
             length = std::min (length, std::max ((int64_t) 1, gateOffSample - sampleClock));
+        if (stepEventSample >= 0)
+            length = std::min (length, std::max ((int64_t) 1, stepEventSample - sampleClock));
         if (nextStepSample >= 0)
             length = std::min (length, std::max ((int64_t) 1, nextStepSample - sampleClock));
 

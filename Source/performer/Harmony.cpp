@@ -33,8 +33,10 @@ std::array<int, Chord::maxNotes + 1> soundingNotes (const PlayedChord& chord, in
 int64_t harmonyFingerprint (const PerformanceSettings& settings) noexcept
 {
     // The settings added since lead, each as its own value: at their defaults (0) the number is
-    // the one the first eleven digits always gave.
-    const std::array<int, 3> addedDigits { settings.customChords ? 1 : 0, settings.scale, settings.extensionsFromKey ? 1 : 0 };
+    // the one the first eleven digits always gave. The pattern switch chooses how the chord is
+    // played, as the mode does.
+    const std::array<int, 4> addedDigits { settings.patternOn ? 1 : 0, settings.customChords ? 1 : 0, settings.scale,
+                                           settings.extensionsFromKey ? 1 : 0 };
 
     // In the order of the digits; a neutral setting gives the digit 4.
     const std::array<int, 10> digits { settings.chordType, settings.keyMode, settings.key, settings.inversion, settings.spread,

@@ -359,11 +359,15 @@ TEST (SavedState, AStateSavedBeforeTheAdditionsLoadsWithThemAtTheirDefaultsAndPl
     setParameter (nuvel, "scale", 3.0f);
     setParameter (nuvel, "extensionsFromKey", 1.0f);
     setParameter (nuvel, "customChords", 1.0f);
+    setParameter (nuvel, "pattern", 1.0f);
+    ASSERT_EQ (nuvel.value ("gridLock"), 1.0f) << "a new instance locks to the host's grid";
     nuvel.setChordSet (learned, "In use");
     restore (nuvel, stateSavedBeforeTheScales());
     EXPECT_EQ (nuvel.value ("scale"), 0.0f);
     EXPECT_EQ (nuvel.value ("extensionsFromKey"), 0.0f);
     EXPECT_EQ (nuvel.value ("customChords"), 0.0f);
+    EXPECT_EQ (nuvel.value ("gridLock"), 0.0f) << "a project saved before the lock plays free, as it did";
+    EXPECT_EQ (nuvel.value ("pattern"), 0.0f);
     EXPECT_TRUE (nuvel.chordSet().isEmpty());
 
     EXPECT_EQ (phraseDigest::nuvelDigest (nuvel), nuvelSamples);
@@ -371,9 +375,12 @@ TEST (SavedState, AStateSavedBeforeTheAdditionsLoadsWithThemAtTheirDefaultsAndPl
     NuvelChordsProcessor chords { juce::File() };
     setParameter (chords, "scale", 6.0f);
     setParameter (chords, "customChords", 1.0f);
+    setParameter (chords, "pattern", 1.0f);
     chords.setChordSet (learned, "In use");
     chords.setStateInformation (stateSavedBeforeTheScales().getData(), (int) stateSavedBeforeTheScales().getSize());
     EXPECT_EQ (chords.value ("scale"), 0.0f);
+    EXPECT_EQ (chords.value ("gridLock"), 0.0f);
+    EXPECT_EQ (chords.value ("pattern"), 0.0f);
     EXPECT_TRUE (chords.chordSet().isEmpty());
 
     EXPECT_EQ (phraseDigest::chordsDigest (chords), chordsMessages);

@@ -319,6 +319,8 @@ TEST_P (HostLoading, PublishesTheParametersInTableOrder)
     EXPECT_EQ (order[51], vst3 ? "Scale" : "scale");
     EXPECT_EQ (order[52], vst3 ? "Extensions from key" : "extensionsFromKey");
     EXPECT_EQ (order[53], vst3 ? "Custom chords" : "customChords");
+    EXPECT_EQ (order[54], vst3 ? "Lock to host grid" : "gridLock");
+    EXPECT_EQ (order[55], vst3 ? "Pattern" : "pattern");
 }
 
 TEST_P (HostLoading, AfterARestoreTheHostReadsTheRestoredValues)
