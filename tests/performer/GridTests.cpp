@@ -1,4 +1,5 @@
 #include "performer/HostGrid.h"
+#include "performer/PatternBuilder.h"
 #include "performer/PerformerHarness.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,9 @@ namespace
 using nuvel::HostGrid;
 using nuvel::HostTransport;
 using nuvel::Pattern;
-using nuvel::PatternStep;
 using nuvel::StepGrid;
+using patternBuilder::hit;
+using patternBuilder::patternOf;
 using performerTests::PlayedNote;
 using Played = std::vector<PlayedNote>;
 
@@ -64,35 +66,15 @@ const auto fromTheStart = songOf ({ { 0, 0.0, 120.0 } });
 PlayedNote on (int64_t sample, int note) { return { sample, note, false, true }; }
 PlayedNote off (int64_t sample, int note) { return { sample, note, false, false }; }
 
-PatternStep hitOf (std::vector<int> tones, int octave = 0, int ratchet = 1)
-{
-    PatternStep step;
-    for (const auto tone : tones)
-        step.notes[(size_t) step.count++] = (uint8_t) tone;
-    step.octave = octave;
-    step.ratchet = ratchet;
-    return step;
-}
-
-Pattern patternOf (Pattern::Rate rate, int swing, Pattern::Start start, std::vector<PatternStep> steps)
-{
-    Pattern pattern;
-    pattern.rate = rate;
-    pattern.swing = swing;
-    pattern.start = start;
-    pattern.length = (int) steps.size();
-    std::copy (steps.begin(), steps.end(), pattern.steps.begin());
-    return pattern;
-}
-
 // Four eighths numbered by the song's grid: the lowest tone, the second, the third, the lowest
 // an octave up.
-const Pattern onTheBars = patternOf (Pattern::Rate::eighth, 50, Pattern::Start::bar, { hitOf ({ 1 }), hitOf ({ 2 }), hitOf ({ 3 }), hitOf ({ 1 }, 1) });
+const Pattern onTheBars = patternOf (Pattern::Rate::eighth, { hit().tones ({ 1 }), hit().tones ({ 2 }), hit().tones ({ 3 }), hit().tones ({ 1 }).octave (1) },
+                                     50, Pattern::Start::bar);
 // Sixteenths swung at 75 %: on the grid pairs of 12000 samples, the first step 9000, the
 // second 3000.
-const Pattern swungSixteenths = patternOf (Pattern::Rate::sixteenth, 75, Pattern::Start::chord, { hitOf ({ 1 }), hitOf ({ 2 }) });
+const Pattern swungSixteenths = patternOf (Pattern::Rate::sixteenth, { hit().tones ({ 1 }), hit().tones ({ 2 }) }, 75);
 // Eighths, each struck twice.
-const Pattern ratchetedEighths = patternOf (Pattern::Rate::eighth, 50, Pattern::Start::chord, { hitOf ({ 1 }, 0, 2) });
+const Pattern ratchetedEighths = patternOf (Pattern::Rate::eighth, { hit().tones ({ 1 }).ratchet (2) });
 
 struct Case
 {

@@ -1,3 +1,4 @@
+#include "performer/PatternBuilder.h"
 #include "performer/PerformerHarness.h"
 
 #include <gtest/gtest.h>
@@ -13,34 +14,15 @@ namespace
 using nuvel::HostTransport;
 using nuvel::Pattern;
 using nuvel::PatternStep;
+using patternBuilder::hit;
+using patternBuilder::patternOf;
+using patternBuilder::rest;
+using patternBuilder::tie;
 using performerTests::PlayedNote;
 using Played = std::vector<PlayedNote>;
 
 PlayedNote on (int64_t sample, int note) { return { sample, note, false, true }; }
 PlayedNote off (int64_t sample, int note) { return { sample, note, false, false }; }
-
-PatternStep stepOf (PatternStep::Kind kind, std::vector<int> tones = {}, int ratchet = 1, float gate = 0.5f)
-{
-    PatternStep step;
-    step.kind = kind;
-    for (const auto tone : tones)
-        step.notes[(size_t) step.count++] = (uint8_t) tone;
-    step.ratchet = ratchet;
-    step.gate = gate;
-    return step;
-}
-
-PatternStep hitOf (std::vector<int> tones, int ratchet = 1, float gate = 0.5f) { return stepOf (PatternStep::Kind::hit, std::move (tones), ratchet, gate); }
-
-Pattern patternOf (Pattern::Rate rate, std::vector<PatternStep> steps, int swing = 50)
-{
-    Pattern pattern;
-    pattern.rate = rate;
-    pattern.swing = swing;
-    pattern.length = (int) steps.size();
-    std::copy (steps.begin(), steps.end(), pattern.steps.begin());
-    return pattern;
-}
 
 /** A performer playing plain triads (C: 60 64 67) at 48 kHz and 120 beats per minute, by a pattern. */
 struct PatternDriver : performerTests::PerformerDriver
@@ -60,8 +42,8 @@ TEST (PatternPlay, APatternChangedWhilePlayingTakesEffectAtTheNextStep)
 {
     // Quarter notes, the lowest tone twice; from sample 10000 on, the third tone. The step begun
     // at 0 plays its second repeat (12000) as it began; the next step (24000) is the new one's.
-    const auto before = patternOf (Pattern::Rate::quarter, { hitOf ({ 1 }, 2) });
-    const auto after = patternOf (Pattern::Rate::quarter, { hitOf ({ 3 }, 2) });
+    const auto before = patternOf (Pattern::Rate::quarter, { hit().tones ({ 1 }).ratchet (2) });
+    const auto after = patternOf (Pattern::Rate::quarter, { hit().tones ({ 3 }).ratchet (2) });
 
     PatternDriver driver (before, 500);
     driver.at (10000, [&after] (auto& settings) { settings.pattern = &after; });
@@ -74,7 +56,7 @@ TEST (PatternPlay, APatternChangedWhilePlayingTakesEffectAtTheNextStep)
 
 TEST (PatternPlay, TheSwitchRestartsASoundingChordWithItsFirstStepOrItsMode)
 {
-    const auto pattern = patternOf (Pattern::Rate::sixteenth, { hitOf ({ 3 }) });
+    const auto pattern = patternOf (Pattern::Rate::sixteenth, { hit().tones ({ 3 }) });
 
     // An arpeggio up in eighths from 0; the pattern from the block at 30000; the arpeggio again
     // from the block at 40000, at its first note.
@@ -93,7 +75,7 @@ TEST (PatternPlay, TheSwitchRestartsASoundingChordWithItsFirstStepOrItsMode)
 
 TEST (PatternPlay, TheStepPlayingIsPublishedForTheEditor)
 {
-    const auto pattern = patternOf (Pattern::Rate::sixteenth, { hitOf ({ 1 }), stepOf (PatternStep::Kind::rest), stepOf (PatternStep::Kind::tie) });
+    const auto pattern = patternOf (Pattern::Rate::sixteenth, { hit().tones ({ 1 }), rest(), tie() });
     PatternDriver driver (pattern, 1000);
     EXPECT_EQ (driver.performer.patternStep.load(), -1);
 
@@ -121,10 +103,9 @@ TEST (PatternPlay, TheSameNotesAtEveryBlockSize)
 {
     // At 44.1 kHz, where a sixteenth is 5512.5 samples: swing, strums, ratchets, ties and rests,
     // and chords changing and held while the steps cross the blocks' ends.
-    auto strummed = hitOf ({ 1, 2, 3, 4 }, 3, 0.9f);
-    strummed.strum = PatternStep::Strum::down;
-    const auto pattern = patternOf (Pattern::Rate::sixteenth, { hitOf ({}, 2), stepOf (PatternStep::Kind::tie, {}, 1, 0.3f), strummed,
-                                                                 stepOf (PatternStep::Kind::rest), hitOf ({ 5, 2 }, 4, 1.0f) }, 61);
+    const auto pattern = patternOf (Pattern::Rate::sixteenth, { hit().ratchet (2), tie (0.3f),
+                                                                 hit().tones ({ 1, 2, 3, 4 }).ratchet (3).gate (0.9f).strum (PatternStep::Strum::down),
+                                                                 rest(), hit().tones ({ 5, 2 }).ratchet (4).gate (1.0f) }, 61);
 
     Played first;
     for (const auto blockSize : { 1, 3, 64, 500, 4096 })
@@ -147,10 +128,9 @@ TEST (PatternPlay, TheSameNotesAtEveryBlockSize)
 
 TEST (PatternPlay, NoPatternTempoOrSampleRateStallsTheSteps)
 {
-    const auto rests = patternOf (Pattern::Rate::thirtySecond, { stepOf (PatternStep::Kind::rest), stepOf (PatternStep::Kind::rest) });
-    const auto ties = patternOf (Pattern::Rate::thirtySecond, { stepOf (PatternStep::Kind::tie), stepOf (PatternStep::Kind::tie) });
-    auto fastest = hitOf ({ 1, 2, 3 }, 4, 1.0f);
-    fastest.strum = PatternStep::Strum::up;
+    const auto rests = patternOf (Pattern::Rate::thirtySecond, { rest(), rest() });
+    const auto ties = patternOf (Pattern::Rate::thirtySecond, { tie(), tie() });
+    const auto fastest = hit().tones ({ 1, 2, 3 }).ratchet (4).gate (1.0f).strum (PatternStep::Strum::up);
     const auto ratchets = patternOf (Pattern::Rate::thirtySecond, { fastest, fastest }, 75);
 
     struct Case

@@ -1,4 +1,5 @@
 #include "PlayedNotes.h"
+#include "performer/PatternBuilder.h"
 #include "TestParameters.h"
 
 #include <gtest/gtest.h>
@@ -19,56 +20,14 @@ namespace
 {
 using nuvel::Pattern;
 using nuvel::PatternStep;
+using patternBuilder::hit;
+using patternBuilder::patternOf;
+using patternBuilder::rest;
+using patternBuilder::tie;
 using playedNotes::NoteEvent;
 using Events = std::vector<NoteEvent>;
 using Rate = Pattern::Rate;
 using Strum = PatternStep::Strum;
-
-/** A hit, built field by field. */
-struct Hit
-{
-    PatternStep step;
-
-    Hit& tones (std::initializer_list<int> indices)
-    {
-        for (const auto index : indices)
-            step.notes[(size_t) step.count++] = (uint8_t) index;
-        return *this;
-    }
-    Hit& octave (int octaves) { step.octave = octaves; return *this; }
-    Hit& velocity (int percent) { step.velocity = percent; return *this; }
-    Hit& gate (float share) { step.gate = share; return *this; }
-    Hit& strum (Strum direction) { step.strum = direction; return *this; }
-    Hit& ratchet (int repeats) { step.ratchet = repeats; return *this; }
-    operator PatternStep() const { return step; }
-};
-
-Hit hit() { return {}; }
-
-PatternStep rest()
-{
-    PatternStep step;
-    step.kind = PatternStep::Kind::rest;
-    return step;
-}
-
-PatternStep tie (float gate = 0.5f)
-{
-    PatternStep step;
-    step.kind = PatternStep::Kind::tie;
-    step.gate = gate;
-    return step;
-}
-
-Pattern patternOf (Rate rate, std::initializer_list<PatternStep> steps, int swing = 50)
-{
-    Pattern pattern;
-    pattern.rate = rate;
-    pattern.swing = swing;
-    pattern.length = (int) steps.size();
-    std::copy (steps.begin(), steps.end(), pattern.steps.begin());
-    return pattern;
-}
 
 NoteEvent on (int64_t sample, int note, int velocity = 100) { return { sample, note, true, velocity }; }
 NoteEvent off (int64_t sample, int note) { return { sample, note, false, 0 }; }
