@@ -1,11 +1,13 @@
 #pragma once
 
-// Plays MIDI through either plug-in, block by block as a host does, and returns every note-on
-// and note-off it played, to the sample: what Nuvel's synth was given, or what Nuvel Chords sent.
+// Plays MIDI through either plug-in, block by block as a host does (under a play head it moves on
+// to each block, when given one), and returns every note-on and note-off it played, to the
+// sample: what Nuvel's synth was given, or what Nuvel Chords (or a plug-in a host loaded) sent.
 // Simultaneous events come ordered stops first, then by note, so that lists written by hand
 // compare whatever order a chord's notes were started in.
 
 #include "OfflineDriver.h"
+#include "SongPlayHead.h"
 #include "plugins/MidiNoteSink.h"
 #include "plugins/NuvelChordsProcessor.h"
 #include "plugins/NuvelProcessor.h"
@@ -38,10 +40,11 @@ inline std::ostream& operator<< (std::ostream& stream, const NoteEvent& event)
 
 using Input = std::multimap<int64_t, juce::MidiMessage>;
 
-/** The notes a prepared processor plays for the input over length samples, in blocks of blockSize
-    at 48 kHz, under the play head when one is given. */
+/** The notes a processor plays for the input over length samples, in blocks of blockSize at
+    48 kHz, under the play head when one is given; its two channels go to audio when given. */
 template <typename Processor>
-std::vector<NoteEvent> play (Processor& processor, const Input& input, int64_t length, int blockSize, juce::AudioPlayHead* head = nullptr)
+std::vector<NoteEvent> play (Processor& processor, const Input& input, int64_t length, int blockSize, SongPlayHead* head = nullptr,
+                             juce::AudioBuffer<float>* audio = nullptr)
 {
     constexpr auto isNuvel = std::is_same_v<Processor, NuvelProcessor>;
     MidiNoteSink givenToTheSynth (1 << 16);
@@ -53,9 +56,15 @@ std::vector<NoteEvent> play (Processor& processor, const Input& input, int64_t l
     processor.prepareToPlay (48000.0, blockSize);
     processor.setPlayHead (head);
 
+    if (audio != nullptr)
+        audio->setSize (2, (int) length);
+
     std::vector<NoteEvent> played;
     for (int64_t start = 0; start < length; start += blockSize)
     {
+        if (head != nullptr)
+            head->moveTo (start);
+
         const auto size = (int) std::min<int64_t> (blockSize, length - start);
         juce::MidiBuffer midi;
         for (auto it = input.lower_bound (start); it != input.end() && it->first < start + size; ++it)
@@ -64,6 +73,9 @@ std::vector<NoteEvent> play (Processor& processor, const Input& input, int64_t l
         givenToTheSynth.beginBlock (size);
         juce::AudioBuffer<float> buffer (channels, size);
         processor.processBlock (buffer, midi);
+        if (audio != nullptr)
+            for (int channel = 0; channel < std::min (2, channels); ++channel)
+                audio->copyFrom (channel, (int) start, buffer, channel, 0, size);
 
         for (const auto metadata : isNuvel ? givenToTheSynth.events : midi)
             if (const auto message = metadata.getMessage(); message.isNoteOnOrOff())

@@ -1,4 +1,5 @@
 #include "performer/HostGrid.h"
+#include "performer/HostSong.h"
 #include "performer/PatternBuilder.h"
 #include "performer/PerformerHarness.h"
 
@@ -31,34 +32,9 @@ using Played = std::vector<PlayedNote>;
 constexpr double sampleRate = 48000.0;
 constexpr int arpUp = 2, strumMode = 1, pulseMode = 5;
 
-/** The host's song as a run of stretches, each from a sample on: rolling at a tempo from a
-    position, or stopped. A block sees the stretch its first sample lies in. */
-struct Stretch
+std::function<HostTransport (int64_t)> songOf (std::vector<performerTests::HostSong::Stretch> stretches)
 {
-    int64_t from;
-    double quarterNotes;
-    double tempo;
-    bool playing = true;
-    bool hasPosition = true;
-};
-
-std::function<HostTransport (int64_t)> songOf (std::vector<Stretch> stretches)
-{
-    return [stretches] (int64_t sample)
-    {
-        auto stretch = stretches.front();
-        for (const auto& later : stretches)
-            if (later.from <= sample)
-                stretch = later;
-
-        HostTransport transport;
-        transport.playing = stretch.playing;
-        transport.hasTempo = true;
-        transport.tempo = stretch.tempo;
-        transport.hasPosition = stretch.hasPosition;
-        transport.quarterNotes = stretch.quarterNotes + (stretch.playing ? (double) (sample - stretch.from) / sampleRate * stretch.tempo / 60.0 : 0.0);
-        return transport;
-    };
+    return [song = performerTests::HostSong { std::move (stretches), sampleRate }] (int64_t sample) { return song.at (sample); };
 }
 
 const auto fromTheStart = songOf ({ { 0, 0.0, 120.0 } });
