@@ -136,7 +136,8 @@ bool ChordPerformer::beginBlock (const PerformanceSettings& newSettings, const H
 
 void ChordPerformer::changeSettings (const PerformanceSettings& newSettings)
 {
-    settings = newSettings;
+    if (&newSettings != &settings)
+        settings = newSettings;
 
     const auto fingerprint = harmonyFingerprint (settings);
     if (fingerprint != lastHarmonyFingerprint && rootNote >= 0)

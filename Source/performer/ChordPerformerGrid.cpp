@@ -34,7 +34,8 @@ void ChordPerformer::followHostGrid (const HostTransport& transport)
 {
     const auto change = hostGrid.follow (transport, sampleRate, sampleClock);
 
-    if (nextStepSample < 0)
+    // Where the timeline stays as it was, so does a step waiting for it.
+    if (nextStepSample < 0 || (change == HostGrid::Change::none && nextStepOnGrid == stepsOnGrid()))
         return;
 
     if (! stepsOnGrid())

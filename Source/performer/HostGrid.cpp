@@ -30,42 +30,46 @@ HostGrid::Change HostGrid::follow (const HostTransport& transport, double sample
         return wasRunning ? Change::stopped : Change::none;
     }
 
-    const auto samplesPerQuarter = sampleRate * 60.0 / std::clamp (transport.tempo, lowestTempo, highestTempo);
-    const auto wasRunning = running;
-    const auto led = quarterNotesAt (clock);
-    running = true;
+    // Worked out again only for a new tempo, so that a block at the tempo of the last divides nothing.
+    if (transport.tempo != tempoGiven || sampleRate != sampleRateGiven)
+    {
+        tempoGiven = transport.tempo;
+        sampleRateGiven = sampleRate;
+        samplesPerQuarterGiven = sampleRate * 60.0 / std::clamp (transport.tempo, lowestTempo, highestTempo);
+    }
 
-    const auto reanchor = [&]
+    const auto reanchor = [&] (Change change)
     {
         anchorClock = clock;
         anchorQuarterNotes = transport.quarterNotes;
-        samplesPerQuarterNote = samplesPerQuarter;
+        samplesPerQuarterNote = samplesPerQuarterGiven;
+        quarterNotesPerSample = 1.0 / samplesPerQuarterGiven;
+        return change;
     };
 
-    if (! wasRunning)
+    if (! running)
     {
-        reanchor();
-        return Change::started;
+        running = true;
+        return reanchor (Change::started);
     }
 
-    const auto drift = std::abs (transport.quarterNotes - led);
-    const auto newTempo = samplesPerQuarter != samplesPerQuarterNote;
+    const auto drift = std::abs (transport.quarterNotes - quarterNotesAt (clock));
 
     if (drift > jumpQuarterNotes)
-    {
-        reanchor();
-        return Change::jump;
-    }
+        return reanchor (Change::jump);
 
-    if (newTempo || drift * samplesPerQuarterNote > sameSample)
-        reanchor();
+    if (samplesPerQuarterGiven != samplesPerQuarterNote)
+        return reanchor (Change::tempo);
 
-    return newTempo ? Change::tempo : Change::none;
+    if (drift * samplesPerQuarterNote > sameSample)
+        return reanchor (Change::nudged);
+
+    return Change::none;
 }
 
 double HostGrid::quarterNotesAt (int64_t clock) const noexcept
 {
-    return anchorQuarterNotes + (double) (clock - anchorClock) / samplesPerQuarterNote;
+    return anchorQuarterNotes + (double) (clock - anchorClock) * quarterNotesPerSample;
 }
 
 int64_t HostGrid::sampleAt (double quarterNotes) const noexcept

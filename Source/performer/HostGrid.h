@@ -26,7 +26,8 @@ public:
     /** What a block's transport did to the song's timeline. */
     enum class Change
     {
-        none,      // it rolls on as before (or there is still no timeline)
+        none,      // it rolls on as before (or there is still no timeline): the anchor stays
+        nudged,    // it rolls on, a hair from where the last block led (the host's own rounding)
         tempo,     // a new tempo, from where the last one led
         jump,      // the host relocated: its position is not where the last block led
         started,   // a timeline begins: the transport started, or the host began to say where it is
@@ -56,5 +57,11 @@ private:
     int64_t anchorClock = 0;
     double anchorQuarterNotes = 0.0;
     double samplesPerQuarterNote = 24000.0;
+    double quarterNotesPerSample = 1.0 / 24000.0;
+
+    // The last tempo and sample rate given, and the samples per quarter note they make.
+    double tempoGiven = 120.0;
+    double sampleRateGiven = 48000.0;
+    double samplesPerQuarterGiven = 24000.0;
 };
 } // namespace nuvel

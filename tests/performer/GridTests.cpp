@@ -182,7 +182,7 @@ TEST (HostGrid, APointFallsOnTheNearestSampleAndHalfwayOnTheLaterOne)
     EXPECT_EQ (grid.firstPointFrom (sixteenths, 1000 + 887514), 162);
 }
 
-TEST (HostGrid, TellsANewTempoAJumpAStartAndAStop)
+TEST (HostGrid, TellsANewTempoAJumpANudgeAStartAndAStop)
 {
     HostGrid grid;
     HostTransport transport;
@@ -193,7 +193,7 @@ TEST (HostGrid, TellsANewTempoAJumpAStartAndAStop)
     transport.quarterNotes = 0.5;
     EXPECT_EQ (grid.follow (transport, 48000.0, 12000), HostGrid::Change::none);
     transport.quarterNotes = 1.0 + 1.0 / 128.0;
-    EXPECT_EQ (grid.follow (transport, 48000.0, 24000), HostGrid::Change::none) << "a 128th off is the host's own rounding";
+    EXPECT_EQ (grid.follow (transport, 48000.0, 24000), HostGrid::Change::nudged) << "a 128th off is the host's own rounding";
     transport.quarterNotes = 2.0 + 1.0 / 128.0 + 1.0 / 32.0;
     EXPECT_EQ (grid.follow (transport, 48000.0, 48000), HostGrid::Change::jump);
     transport.tempo = 90.0;
