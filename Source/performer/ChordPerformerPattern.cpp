@@ -65,7 +65,7 @@ void ChordPerformer::playPatternStep (bool chordBegins)
         if (stepNoteCount == 0 || tiedOn)
             gateOffSample = -1;
         else
-            gateOffSample = sampleClock + std::max ((int64_t) 1, (int64_t) (std::clamp ((double) step.gate, 0.05, 1.0) * (double) stepLength));
+            gateOffSample = sampleClock + std::max ((int64_t) 1, (int64_t) (step.gateShare() * (double) stepLength));
         return;
     }
 
@@ -110,7 +110,7 @@ void ChordPerformer::prepareHit (const PatternStep& step, int64_t length, bool t
         std::reverse (hit.notes.begin(), hit.notes.begin() + hit.count);
 
     hit.velocity = hitVelocity (chordVelocity, step.velocity);
-    hit.gate = std::clamp ((double) step.gate, 0.05, 1.0);
+    hit.gate = step.gateShare();
     hit.strumInterval = step.strum == PatternStep::Strum::up || step.strum == PatternStep::Strum::down ? strumInterval() : 0;
 
     // A step shorter than its ratchet plays a repeat a sample at most.

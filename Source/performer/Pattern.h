@@ -33,6 +33,9 @@ struct PatternStep
     Strum strum = Strum::none;
     int ratchet = 1;      // even repeats inside the step, 1..4
 
+    /** The gate as a share of the step, within 0.05..1 (half a step for a gate that is no number). */
+    double gateShare() const noexcept { return gate == gate ? std::clamp ((double) gate, 0.05, 1.0) : 0.5; }
+
     bool operator== (const PatternStep& other) const noexcept
     {
         return kind == other.kind && notes == other.notes && count == other.count && octave == other.octave

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 // How the performer plays a pattern over time: a pattern changed while it plays, the switch
@@ -180,4 +181,28 @@ TEST (PatternPlay, NoPatternTempoOrSampleRateStallsTheSteps)
         const auto steps = 4.0 * c.hostTempo / 60.0 / 0.125;
         EXPECT_GE (moves, std::min ((double) samples, steps) - 2.0) << c.sampleRate << " Hz at " << c.hostTempo;
     }
+}
+
+TEST (PatternPlay, APatternOutOfEveryRangePlaysWithinThem)
+{
+    // However a pattern was made, it plays as its nearest sensible self: 32 steps of dotted
+    // sixteenths (9000 samples), straight; tones 0 and 255 are the lowest and one far past the
+    // keyboard, two octaves up at most (84), at 1 % of the velocity, for half the step, once; a
+    // step of no kind rests; the rest of the 32 are the default hits of the whole chord.
+    auto garbage = hit().tones ({ 0, 255 }).octave (9).velocity (-4).ratchet (0);
+    garbage.step.gate = std::numeric_limits<float>::quiet_NaN();
+    garbage.step.strum = (PatternStep::Strum) 7;
+    auto pattern = patternOf ((Pattern::Rate) 200, { garbage, rest() }, -5);
+    pattern.steps[1].kind = (PatternStep::Kind) 9;
+    pattern.length = 999;
+
+    PatternDriver driver (pattern, 64);
+    driver.noteOn (0, 60);
+    driver.render (1000);
+    ASSERT_EQ (driver.sink.held(), (std::vector<int> { 84 }));
+    EXPECT_FLOAT_EQ (driver.sink.sounding.at ({ 84, false }).velocity, 1.0f / 127.0f);
+
+    driver.render (22000);
+    EXPECT_EQ (driver.sink.played, (Played { on (0, 84), off (4500, 84), on (18000, 60), on (18000, 64), on (18000, 67), off (22500, 60),
+                                             off (22500, 64), off (22500, 67) }));
 }
