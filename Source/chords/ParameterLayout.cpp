@@ -139,7 +139,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (bool 
     return std::move (layout.parameters);
 }
 
-
 float valueSavedBefore (size_t row)
 {
     return addedParameters[row - parameterTable::firstAddedRow].savedBefore;

@@ -113,7 +113,7 @@ void ChordPerformer::prepareHit (const PatternStep& step, int64_t length, bool t
     hit.gate = step.gateShare();
     hit.strumInterval = step.strum == PatternStep::Strum::up || step.strum == PatternStep::Strum::down ? strumInterval() : 0;
 
-    // A step shorter than its ratchet plays a repeat a sample at most.
+    // A step of fewer samples than repeats plays one repeat a sample.
     hit.repeats = (int) std::min ((int64_t) std::clamp (step.ratchet, 1, 4), length);
     hit.start = sampleClock;
     hit.length = length;
