@@ -313,6 +313,34 @@ TEST (SavedState, GarbageLeavesTheInstanceUntouched)
     }
 }
 
+TEST (SavedState, AStateWithoutTheLockAndThePatternPlaysFreeAsItDidWhileANewOneKeepsWhatItSaved)
+{
+    // A new instance locks to the host's grid; its state, saved as it is, says so.
+    NuvelProcessor source;
+    ASSERT_EQ (source.value ("gridLock"), 1.0f);
+    ASSERT_EQ (source.value ("pattern"), 0.0f);
+    setParameter (source, "pattern", 1.0f);
+    const auto saved = save (source);
+
+    NuvelProcessor reopened;
+    setParameter (reopened, "gridLock", 0.0f);
+    restore (reopened, saved);
+    EXPECT_EQ (reopened.value ("gridLock"), 1.0f);
+    EXPECT_EQ (reopened.value ("pattern"), 1.0f);
+
+    // The same state as one saved before the two switches existed: both off.
+    auto older = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (older, nullptr);
+    for (const auto* id : { "gridLock", "pattern" })
+        older->removeChildElement (older->getChildByAttribute ("id", id), true);
+
+    NuvelProcessor old;
+    restore (old, wrap (older->toString()));
+    EXPECT_EQ (old.value ("gridLock"), 0.0f);
+    EXPECT_EQ (old.value ("pattern"), 0.0f);
+    EXPECT_EQ (old.value ("customChords"), 0.0f) << "the rest as saved";
+}
+
 TEST (SavedState, AValueThatIsNotANumberLeavesItsParameterAtTheDefault)
 {
     struct Case { const char* id; const char* stored; float expected; };
@@ -343,7 +371,7 @@ juce::MemoryBlock stateSavedBeforeTheScales()
 }
 } // namespace
 
-TEST (SavedState, AStateSavedBeforeTheAdditionsLoadsWithThemAtTheirDefaultsAndPlaysAsItDid)
+TEST (SavedState, AStateSavedBeforeTheAdditionsLoadsWithThemOffAndPlaysAsItDid)
 {
     // What the phrase gave before the scales and the chord sets existed: Nuvel's samples and
     // Nuvel Chords' MIDI.
