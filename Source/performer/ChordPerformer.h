@@ -187,9 +187,7 @@ private:
         int repeat = 0;
         int nextNote = 0;
         int64_t strumInterval = 0; // 0: every note at once
-        int64_t start = 0;         // the step's first sample and length
-        int64_t length = 1;
-        int64_t repeatStart = 0;
+        std::array<int64_t, 5> repeatStarts {}; // the sample each repeat starts on, then the step's end
         int64_t soundEnd = 0;      // where the repeat's notes end: no note of it starts there or later
         bool tiedOn = false;       // the last repeat sounds on into a tie
     };

@@ -115,8 +115,8 @@ void ChordPerformer::prepareHit (const PatternStep& step, int64_t length, bool t
 
     // A step of fewer samples than repeats plays one repeat a sample.
     hit.repeats = (int) std::min ((int64_t) std::clamp (step.ratchet, 1, 4), length);
-    hit.start = sampleClock;
-    hit.length = length;
+    for (int i = 0; i <= hit.repeats; ++i)
+        hit.repeatStarts[(size_t) i] = sampleClock + (int64_t) i * length / hit.repeats;
     hit.tiedOn = tiedOn;
 }
 
@@ -125,17 +125,17 @@ void ChordPerformer::startRepeat (int repeat)
     releaseStepNotes();
 
     hit.repeat = repeat;
-    hit.repeatStart = hit.start + (int64_t) repeat * hit.length / hit.repeats;
-    const auto repeatLength = hit.start + (int64_t) (repeat + 1) * hit.length / hit.repeats - hit.repeatStart;
+    const auto repeatStart = hit.repeatStarts[(size_t) repeat];
+    const auto repeatEnd = hit.repeatStarts[(size_t) repeat + 1];
 
     if (repeat + 1 == hit.repeats && hit.tiedOn)
     {
         gateOffSample = -1;
-        hit.soundEnd = hit.start + hit.length;
+        hit.soundEnd = repeatEnd;
     }
     else
     {
-        gateOffSample = hit.repeatStart + std::max ((int64_t) 1, (int64_t) (hit.gate * (double) repeatLength));
+        gateOffSample = repeatStart + std::max ((int64_t) 1, (int64_t) (hit.gate * (double) (repeatEnd - repeatStart)));
         hit.soundEnd = gateOffSample;
     }
 
@@ -154,7 +154,7 @@ void ChordPerformer::scheduleStepEvent() noexcept
 {
     if (hit.nextNote < hit.count)
     {
-        const auto at = hit.repeatStart + hit.nextNote * hit.strumInterval;
+        const auto at = hit.repeatStarts[(size_t) hit.repeat] + hit.nextNote * hit.strumInterval;
         if (at < hit.soundEnd)
         {
             stepEventSample = at;
@@ -165,7 +165,7 @@ void ChordPerformer::scheduleStepEvent() noexcept
     }
 
     const auto next = hit.repeat + 1;
-    stepEventSample = next < hit.repeats ? hit.start + (int64_t) next * hit.length / hit.repeats : -1;
+    stepEventSample = next < hit.repeats ? hit.repeatStarts[(size_t) next] : -1;
 }
 
 void ChordPerformer::playStepEvent()
