@@ -2,9 +2,10 @@
 
 // A long, varied session of what reaches the audio thread: every performance mode, every
 // preset, engine switches, bound pads and knobs, learn captures, chord sets switched while they
-// play, a chord learned and auditioned, legacy-parameter changes, a transport stop, panic and
-// reset requests, a system-exclusive message and thousands of seeded random MIDI messages, for
-// either plug-in. The real-time safety and thread-safety tests
+// play, a chord learned and auditioned, patterns edited and switched while they play on and off
+// the host's grid, its tempo changing and its position jumping, legacy-parameter changes, a
+// transport stop, panic and reset requests, a system-exclusive message and thousands of seeded
+// random MIDI messages, for either plug-in. The real-time safety and thread-safety tests
 // replay it; `onBlock` wraps each processBlock call.
 
 #include "OfflineDriver.h"
@@ -13,6 +14,35 @@
 
 #include <functional>
 #include <random>
+
+namespace audioThreadScenario
+{
+/** A pattern of its own for each round: every rate, swing, start and length, and steps of every
+    kind and field in turn. */
+inline nuvel::Pattern patternOfRound (int round)
+{
+    nuvel::Pattern pattern;
+    pattern.rate = (nuvel::Pattern::Rate) (round % 8);
+    pattern.swing = 50 + round * 5 % 26;
+    pattern.start = round % 2 == 0 ? nuvel::Pattern::Start::chord : nuvel::Pattern::Start::bar;
+    pattern.length = 1 + round * 7 % nuvel::Pattern::maxSteps;
+
+    for (int i = 0; i < pattern.length; ++i)
+    {
+        auto& step = pattern.steps[(size_t) i];
+        step.kind = (nuvel::PatternStep::Kind) ((i + round) % 5 == 3 ? 1 : (i + round) % 5 == 4 ? 2 : 0);
+        step.count = (i + round) % 4;
+        for (int tone = 0; tone < step.count; ++tone)
+            step.notes[(size_t) tone] = (uint8_t) (1 + (i + tone * 3) % 9);
+        step.octave = (i + round) % 5 - 2;
+        step.velocity = 1 + (i * 37 + round) % 200;
+        step.gate = 0.05f + 0.95f * (float) ((i + round) % 8) / 7.0f;
+        step.strum = (nuvel::PatternStep::Strum) ((i + round) % 3);
+        step.ratchet = 1 + (i + round) % 4;
+    }
+    return pattern;
+}
+} // namespace audioThreadScenario
 
 class AudioThreadScenario
 {
@@ -53,6 +83,7 @@ public:
             for (const auto& message : messages)
                 midi.addEvent (message, position++ * 37 % blockSize);
             onBlock ([this] { processor.processBlock (buffer, midi); });
+            head.advance (blockSize, 48000.0);
         };
         const auto set = [&] (const char* id, float value) { betweenBlocks ([&] { setParameterOf (id, value); }); };
 
@@ -119,6 +150,34 @@ public:
         block ({});
         betweenBlocks ([&] { processor.requestAudition (-1); });
         block ({ juce::MidiMessage::noteOff (1, 61) });
+
+        // Patterns under a host that says where in its song it is: a new one while each chord
+        // plays, the lock and the pattern switched, the tempo changing and the position jumping.
+        head.playing = true;
+        head.bpm = 128.0;
+        head.quarterNotes = 0.0;
+        set ("pattern", 1.0f);
+        for (int round = 0; round < 32; ++round)
+        {
+            block ({ juce::MidiMessage::noteOn (1, 50 + round % 17, (juce::uint8) (40 + round * 3)) });
+            messageThreadOnly ([this, pattern = audioThreadScenario::patternOfRound (round)] { processor.setPattern (pattern, "Scenario"); });
+            for (int i = 0; i < 10; ++i)
+                block ({});
+            if (round % 4 == 3)
+                set ("gridLock", (float) (round / 4 % 2));
+            if (round % 6 == 5)
+                head.quarterNotes = 2.75 * round;
+            if (round % 7 == 6)
+                head.bpm = 40.0 + 45.0 * (round % 9);
+            if (round % 11 == 10)
+                set ("pattern", (float) (round / 11 % 2));
+            block ({ juce::MidiMessage::noteOff (1, 50 + round % 17) });
+        }
+        set ("pattern", 0.0f);
+        set ("gridLock", 1.0f);
+        head.quarterNotes.reset();
+        head.playing = false;
+        block ({});
 
         set ("padEnabled", 1.0f);
         block ({ juce::MidiMessage::noteOn (10, 36, (juce::uint8) 100) });

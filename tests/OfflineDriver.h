@@ -14,6 +14,7 @@ public:
     bool hasPosition = true;
     bool playing = false;
     std::optional<double> bpm;
+    std::optional<double> quarterNotes; // where in the song the host is, when it says
 
     juce::Optional<PositionInfo> getPosition() const override
     {
@@ -24,7 +25,16 @@ public:
         info.setIsPlaying (playing);
         if (bpm)
             info.setBpm (*bpm);
+        if (quarterNotes)
+            info.setPpqPosition (*quarterNotes);
         return info;
+    }
+
+    /** Moves the song's position on by a block, while the transport runs at a tempo. */
+    void advance (int numSamples, double sampleRate)
+    {
+        if (playing && bpm && quarterNotes)
+            *quarterNotes += numSamples / sampleRate * *bpm / 60.0;
     }
 };
 

@@ -16,14 +16,15 @@ namespace parameterTable
 {
 inline constexpr int legacyControlCount = 8;
 
-inline constexpr std::array<const char*, 54> ids {
+inline constexpr std::array<const char*, 56> ids {
     "engine", "chord", "keyMode", "key", "sixth", "seventh", "major7", "ninth", "inversion", "spread",
     "octave", "voiceLead", "hold", "bass", "bassOctave", "bassLevel", "mode", "rate", "sync", "tempo",
     "strum", "gate", "attack", "release", "tone", "colour", "chorus", "delay", "reverb", "volume",
     "padEnabled", "padChannel", "pad1", "pad2", "pad3", "pad4", "pad5", "pad6", "pad7", "pad8",
     "knobEnabled", "knobChannel", "knobMode", "knob1", "knob2", "knob3", "knob4", "knob5", "knob6", "knob7", "knob8",
-    // Added since: the key modes' scale, the extensions from the key, the custom chords switch.
-    "scale", "extensionsFromKey", "customChords"
+    // Added since: the key modes' scale, the extensions from the key, the custom chords switch,
+    // the lock to the host's grid, the pattern switch.
+    "scale", "extensionsFromKey", "customChords", "gridLock", "pattern"
 };
 
 /** The row of an identifier. Meant for constant expressions (a constexpr variable, a template
@@ -52,7 +53,8 @@ inline constexpr size_t firstLegacyRow = row ("padEnabled");
 inline constexpr size_t legacyRowsEnd = row ("knob8") + 1;
 
 // The parameters added after the first 51. A project saved before one of them existed says
-// nothing of it, and gets its default, so that it plays as it did.
+// nothing of it, and gets the value such a state takes (see valueSavedBefore), so that it plays
+// as it did.
 inline constexpr size_t firstAddedRow = legacyRowsEnd;
 
 inline constexpr std::array<const char*, legacyControlCount> padIds { "pad1", "pad2", "pad3", "pad4", "pad5", "pad6", "pad7", "pad8" };

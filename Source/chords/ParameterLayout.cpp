@@ -38,6 +38,42 @@ void addInt (Layout& layout, const char* id, const juce::String& name, int minim
 {
     layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { id, 1 }, name, minimum, maximum, defaultValue));
 }
+
+// The parameters added after the first 51, in the order they came: each with its default for a
+// new instance, and the value it takes in a state saved before it existed, so that such a project
+// plays as it did.
+struct AddedParameter
+{
+    enum Kind { choice, toggle };
+
+    const char* id;
+    const char* name;
+    Kind kind;
+    float defaultValue;
+    float savedBefore;
+};
+
+constexpr std::array<AddedParameter, 5> addedParameters { {
+    { "scale", "Scale", AddedParameter::choice, 0.0f, 0.0f },
+    { "extensionsFromKey", "Extensions from key", AddedParameter::toggle, 0.0f, 0.0f },
+    { "customChords", "Custom chords", AddedParameter::toggle, 0.0f, 0.0f },
+    { "gridLock", "Lock to host grid", AddedParameter::toggle, 1.0f, 0.0f },
+    { "pattern", "Pattern", AddedParameter::toggle, 0.0f, 0.0f },
+} };
+
+constexpr bool addedInTableOrder()
+{
+    if (parameterTable::firstAddedRow + addedParameters.size() != parameterTable::ids.size())
+        return false;
+
+    for (size_t i = 0; i < addedParameters.size(); ++i)
+        if (parameterTable::row (addedParameters[i].id) != parameterTable::firstAddedRow + i)
+            return false;
+
+    return true;
+}
+
+static_assert (addedInTableOrder(), "the added parameters are the identifier table's last rows, in its order");
 } // namespace
 
 juce::StringArray choiceTexts (const char* id, bool forEditor)
@@ -92,11 +128,18 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (bool 
     for (int n = 1; n <= legacyControlCount; ++n)
         addInt (layout, knobIds[(size_t) n - 1], "Knob " + juce::String (n) + " MIDI CC", 0, 127, 24 + n - 1);
 
-    // Added after the first 51, in the order they came.
-    addChoice (layout, "scale", "Scale", 0);
-    addBool (layout, "extensionsFromKey", "Extensions from key", false);
-    addBool (layout, "customChords", "Custom chords", false);
+    for (const auto& added : addedParameters)
+    {
+        if (added.kind == AddedParameter::choice)
+            addChoice (layout, added.id, added.name, (int) added.defaultValue);
+        else
+            addBool (layout, added.id, added.name, added.defaultValue > 0.5f);
+    }
 
     return std::move (layout.parameters);
 }
 
+float valueSavedBefore (size_t row)
+{
+    return addedParameters[row - parameterTable::firstAddedRow].savedBefore;
+}

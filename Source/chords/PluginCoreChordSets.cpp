@@ -30,6 +30,7 @@ nuvel::PerformanceSettings PluginCore::blockSettings() const noexcept
 {
     auto settings = performanceSettings();
     settings.chordSet = blockChordSet;
+    settings.pattern = blockPattern;
     return settings;
 }
 

@@ -70,5 +70,7 @@ nuvel::PerformanceSettings PluginCore::performanceSettings() const noexcept
     settings.tempo = value<row ("tempo")>();
     settings.strum = value<row ("strum")>();
     settings.gate = value<row ("gate")>();
+    settings.patternOn = isOn<row ("pattern")>();
+    settings.gridLock = isOn<row ("gridLock")>();
     return settings;
 }

@@ -1,4 +1,5 @@
 #include "chords/ChordSetFile.h"
+#include "chords/ParameterLayout.h"
 #include "chords/PatternFile.h"
 #include "chords/PluginCore.h"
 #include "chords/ProgressionFile.h"
@@ -40,14 +41,15 @@ void addMissingLegacyParameters (juce::ValueTree& tree, const juce::AudioProcess
     }
 }
 
-// A state saved before a parameter was added plays as it did with that parameter at its default.
+// A state saved before a parameter was added plays as it did with that parameter at the value
+// such a state takes, which for a switch that new instances start with on is off.
 void addMissingAddedParameters (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
 {
     for (auto row = parameterTable::firstAddedRow; row < parameterTable::ids.size(); ++row)
     {
         const auto* id = parameterTable::ids[row];
-        if (const auto* parameter = parameters.getParameter (id); parameter != nullptr && ! hasValueFor (tree, id))
-            appendValue (tree, id, parameter->convertFrom0to1 (parameter->getDefaultValue()));
+        if (parameters.getParameter (id) != nullptr && ! hasValueFor (tree, id))
+            appendValue (tree, id, valueSavedBefore (row));
     }
 }
 

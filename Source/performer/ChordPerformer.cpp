@@ -70,6 +70,7 @@ ChordPerformer::ChordPerformer (NoteSink& notes)
 void ChordPerformer::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
+    hostGrid.forget();
     reset();
 
     wasPlaying = false;
@@ -92,7 +93,9 @@ void ChordPerformer::endPerformance()
     bassNote = -1;
     nextStepSample = -1;
     gateOffSample = -1;
+    stepEventSample = -1;
     soundingRoot.store (-1);
+    patternStep.store (-1);
     publishChord (false);
     forgetKeys();
 }
@@ -129,6 +132,7 @@ bool ChordPerformer::beginBlock (const PerformanceSettings& newSettings, const H
     settings = newSettings;
     currentTempo.store (tempoOf (settings, transport), std::memory_order_relaxed);
     currentTempoIsTheHosts.store (followsHostTempo (settings, transport), std::memory_order_relaxed);
+    followHostGrid (transport);
 
     // A stop ends the performance, but what sounds fades as after a key release: a cut here
     // would click at every stop of the host.
@@ -152,7 +156,8 @@ bool ChordPerformer::beginBlock (const PerformanceSettings& newSettings, const H
 
 void ChordPerformer::changeSettings (const PerformanceSettings& newSettings)
 {
-    settings = newSettings;
+    if (&newSettings != &settings)
+        settings = newSettings;
 
     const auto fingerprint = harmonyFingerprint (settings);
     if (fingerprint != lastHarmonyFingerprint && rootNote >= 0)
@@ -174,12 +179,19 @@ void ChordPerformer::playUntil (int position)
             gateOffSample = -1;
         }
 
-        if (nextStepSample >= 0 && nextStepSample <= sampleClock)
-            playStep();
+        // A step that begins now ends whatever the one before had still to start.
+        const auto stepDue = nextStepSample >= 0 && nextStepSample <= sampleClock;
+        if (! stepDue && stepEventSample >= 0 && stepEventSample <= sampleClock)
+            playStepEvent();
+
+        if (stepDue)
+            playStep (false);
 
         auto length = (int64_t) (position - done);
         if (gateOffSample >= 0)
             length = std::min (length, std::max ((int64_t) 1, gateOffSample - sampleClock));
+        if (stepEventSample >= 0)
+            length = std::min (length, std::max ((int64_t) 1, stepEventSample - sampleClock));
         if (nextStepSample >= 0)
             length = std::min (length, std::max ((int64_t) 1, nextStepSample - sampleClock));
 

@@ -2,8 +2,10 @@
 
 // ChordPerformer is the heart of Nuvel and Nuvel Chords: which notes to play and when. Every key
 // played becomes the root of a chord, built from the settings and played as a block chord, strum,
-// arpeggio or pulse, with hold, the sustain pedal, voice leading and a separate bass note; when
-// the root key is released, the chord falls back to the most recent key still down. A key that
+// arpeggio or pulse, or by the pattern a player wrote, with hold, the sustain pedal, voice leading
+// and a separate bass note; when the root key is released, the chord falls back to the most
+// recent key still down. While the host's transport runs and says where it is, the steps after a
+// chord's first fall on the host's grid (see HostGrid for where a grid point falls). A key that
 // holds a learned chord plays that chord instead, while custom chords are on. While a chord is
 // being learned, every key plays its own note and nothing else. Every note start and stop goes to
 // its NoteSink at its sample: Nuvel's synth, or Nuvel Chords' MIDI output.
@@ -15,6 +17,7 @@
 
 #include "engine/Chord.h"
 #include "performer/ChordLearner.h"
+#include "performer/HostGrid.h"
 #include "performer/NoteSink.h"
 #include "performer/PerformanceSettings.h"
 #include "performer/PlayedChord.h"
@@ -103,8 +106,14 @@ public:
     /** The root of the sounding chord, -1 for none. */
     std::atomic<int> soundingRoot { -1 };
 
+    /** The step of the pattern that plays now (0 its first, rests and ties too), for the editor;
+        -1 while no pattern plays a chord. */
+    std::atomic<int> patternStep { -1 };
+
 private:
     friend class PerformerProbe;
+
+    static constexpr int stepIndexWrap = 1000000;
 
     void triggerChord (int note, float velocity);
     /** Forgets the chord, its schedule, the audition and the keys; sounds nothing. */
@@ -114,10 +123,36 @@ private:
     const LearnedChord* learnedChordOf (int note) const noexcept;
     void releaseChord();
     void resumeHeldChord();
-    void playStep();
+    /** Plays the step due now and schedules the next; the first of a chord when chordBegins. */
+    void playStep (bool chordBegins);
     void releaseStepNotes();
     void releaseBassNote();
     void startStepNote (int note);
+    void startStepNote (int note, float velocity);
+    /** Samples between the notes of a strum. */
+    int64_t strumInterval() const noexcept;
+
+    // The host's grid (ChordPerformerGrid.cpp).
+    /** The block's transport: a step waiting for the grid is placed anew where the host's
+        timeline moved. */
+    void followHostGrid (const HostTransport& transport);
+    /** Whether the chord's steps fall on the host's grid now. */
+    bool stepsOnGrid() const noexcept;
+    /** The grid the chord's steps fall on: the mode's rate, or the pattern's rate and swing. */
+    StepGrid chordGrid() const noexcept;
+    /** Schedules the step after the one starting now and returns the length of this one, in
+        samples: on the grid, or share of the rate's step from now. */
+    int64_t scheduleNextStep (const StepGrid& grid, bool chordBegins, double share);
+
+    // The pattern (ChordPerformerPattern.cpp).
+    void playPatternStep (bool chordBegins);
+    /** The pattern's step due now, by the chord's step count or by the song's grid point. */
+    int patternIndexNow (const StepGrid& grid, int length, bool chordBegins) const noexcept;
+    void prepareHit (const PatternStep& step, int64_t length, bool tiedOn);
+    void startRepeat (int repeat);
+    /** A strum's next note or a ratchet's next repeat, due now. */
+    void playStepEvent();
+    void scheduleStepEvent() noexcept;
     bool handleController (int channel, int number, int value);
     /** A note played while learning: it sounds as itself, as a trial note, and the learner
         hears it. */
@@ -146,6 +181,25 @@ private:
     int stepIndex = 0;
     int chordMode = 0;
     float chordVelocity = 0.8f;
+    bool chordOnPattern = false; // the pattern plays the chord, in place of its mode
+
+    // What a hit of the pattern plays, worked out when its step begins: its notes in the order
+    // they start, and where its repeats and its strum have got to.
+    struct Hit
+    {
+        std::array<int, Chord::maxNotes> notes {};
+        int count = 0;
+        float velocity = 0.8f;
+        double gate = 0.5;
+        int repeats = 1;
+        int repeat = 0;
+        int nextNote = 0;
+        int64_t strumInterval = 0; // 0: every note at once
+        std::array<int64_t, 5> repeatStarts {}; // the sample each repeat starts on, then the step's end
+        int64_t soundEnd = 0;      // where the repeat's notes end: no note of it starts there or later
+        bool tiedOn = false;       // the last repeat sounds on into a tie
+    };
+    Hit hit;
 
     std::array<std::array<int, numNotes>, numChannels> noteOrder {};
     std::array<std::array<uint16_t, numNotes>, numChannels> noteCount {};
@@ -156,6 +210,11 @@ private:
     int64_t sampleClock = 0;
     int64_t nextStepSample = -1;
     int64_t gateOffSample = -1;
+    int64_t stepEventSample = -1; // a strum's next note or a ratchet's next repeat, inside a step
+
+    HostGrid hostGrid;
+    bool nextStepOnGrid = false; // the next step waits for the grid point nextGridPoint
+    double nextGridPoint = 0.0;  // in quarter notes
     int blockPosition = 0; // the sample of the block the performer is at
     bool wasPlaying = false;
     bool wasHolding = false;

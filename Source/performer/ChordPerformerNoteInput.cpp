@@ -266,6 +266,7 @@ void ChordPerformer::triggerChord (int note, float velocity)
     soundingRoot.store (chord.root);
 
     chordMode = settings.mode;
+    chordOnPattern = settings.patternOn && settings.pattern != nullptr;
     stepIndex = 0;
 
     chordChannel = rootChannel;
@@ -287,14 +288,14 @@ void ChordPerformer::triggerChord (int note, float velocity)
     sink.chordStarted (lastPlayed, blockPosition);
     publishChord (true);
 
-    if (chordMode == 0)
+    if (chordMode == 0 && ! chordOnPattern)
     {
         for (int i = 0; i < chordSize; ++i)
             startStepNote (chordNotes[(size_t) i]);
     }
     else
     {
-        playStep();
+        playStep (true);
     }
 }
 
@@ -306,8 +307,10 @@ void ChordPerformer::releaseChord()
     bassNote = -1;
     nextStepSample = -1;
     gateOffSample = -1;
+    stepEventSample = -1;
     chordSize = 0;
     soundingRoot.store (-1);
+    patternStep.store (-1);
     publishChord (false);
 }
 
@@ -344,7 +347,12 @@ void ChordPerformer::resumeHeldChord()
 
 void ChordPerformer::startStepNote (int note)
 {
-    sink.startNote (note, chordVelocity, false, chordChannel, blockPosition);
+    startStepNote (note, chordVelocity);
+}
+
+void ChordPerformer::startStepNote (int note, float velocity)
+{
+    sink.startNote (note, velocity, false, chordChannel, blockPosition);
 
     if (stepNoteCount < (int) stepNotes.size())
         stepNotes[(size_t) stepNoteCount++] = note;

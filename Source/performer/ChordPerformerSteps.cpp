@@ -14,7 +14,6 @@ constexpr int strumMode = 1;
 constexpr int arpUpMode = 2;
 constexpr int arpDownMode = 3;
 constexpr int pulseMode = 5;
-constexpr int stepIndexWrap = 1000000;
 } // namespace
 
 int ChordPerformer::arpeggioIndex (int mode, int step, int size) noexcept
@@ -34,7 +33,20 @@ int ChordPerformer::arpeggioIndex (int mode, int step, int size) noexcept
     return position < size ? position : period - position;
 }
 
-void ChordPerformer::playStep()
+int64_t ChordPerformer::strumInterval() const noexcept
+{
+    return std::max ((int64_t) 1, (int64_t) (sampleRate * (double) settings.strum * 0.001));
+}
+
+StepGrid ChordPerformer::chordGrid() const noexcept
+{
+    if (chordOnPattern && settings.pattern != nullptr)
+        return settings.pattern->grid();
+
+    return { beats[(size_t) std::clamp (settings.rate, 0, (int) beats.size() - 1)], 0.5 };
+}
+
+void ChordPerformer::playStep (bool chordBegins)
 {
     if (chordSize < 1)
     {
@@ -42,8 +54,14 @@ void ChordPerformer::playStep()
         return;
     }
 
-    const auto rate = std::clamp (settings.rate, 0, (int) beats.size() - 1);
-    const auto stepLength = std::max ((int64_t) 1, (int64_t) std::llround (sampleRate * 60.0 / tempo() * beats[(size_t) rate]));
+    if (chordOnPattern)
+    {
+        if (settings.pattern != nullptr)
+            playPatternStep (chordBegins);
+        else
+            nextStepSample = -1;
+        return;
+    }
 
     if (chordMode == strumMode)
     {
@@ -51,7 +69,7 @@ void ChordPerformer::playStep()
             startStepNote (chordNotes[(size_t) stepIndex++]);
 
         if (stepIndex < chordSize)
-            nextStepSample = sampleClock + std::max ((int64_t) 1, (int64_t) (sampleRate * (double) settings.strum * 0.001));
+            nextStepSample = sampleClock + strumInterval();
         else
             nextStepSample = -1;
 
@@ -72,7 +90,9 @@ void ChordPerformer::playStep()
     }
 
     stepIndex = (stepIndex + 1) % stepIndexWrap;
+
+    // A step's gate is its share of the step's own length, on the grid as off it.
+    const auto stepLength = scheduleNextStep (chordGrid(), chordBegins, 1.0);
     gateOffSample = sampleClock + std::max ((int64_t) 1, (int64_t) (settings.gate * (float) stepLength));
-    nextStepSample = sampleClock + stepLength;
 }
 } // namespace nuvel

@@ -33,20 +33,29 @@ std::array<int, Chord::maxNotes + 1> soundingNotes (const PlayedChord& chord, in
 int64_t harmonyFingerprint (const PerformanceSettings& settings) noexcept
 {
     // The settings added since lead, each as its own value: at their defaults (0) the number is
-    // the one the first eleven digits always gave.
-    const std::array<int, 3> addedDigits { settings.customChords ? 1 : 0, settings.scale, settings.extensionsFromKey ? 1 : 0 };
+    // the one the first eleven digits always gave. The pattern switch chooses how the chord is
+    // played, as the mode does. Then the first ten, a neutral setting giving the digit 4, and
+    // the extension.
+    const std::array<int64_t, 15> digits { settings.patternOn ? 1 : 0, settings.customChords ? 1 : 0, settings.scale,
+                                           settings.extensionsFromKey ? 1 : 0, settings.chordType + 4, settings.keyMode + 4,
+                                           settings.key + 4, settings.inversion + 4, settings.spread + 4, settings.octave + 4,
+                                           settings.voiceLead ? 5 : 4, settings.bass ? 5 : 4, settings.bassOctave + 4, settings.mode + 4,
+                                           settings.extension + 1 };
 
-    // In the order of the digits; a neutral setting gives the digit 4.
-    const std::array<int, 10> digits { settings.chordType, settings.keyMode, settings.key, settings.inversion, settings.spread,
-                                       settings.octave, settings.voiceLead ? 1 : 0, settings.bass ? 1 : 0, settings.bassOctave, settings.mode };
+    // Each digit by its power of 17, side by side: a block works this out every time.
+    constexpr auto powers = []
+    {
+        std::array<int64_t, 15> weights {};
+        int64_t weight = 1;
+        for (auto i = weights.size(); i-- > 0; weight *= 17)
+            weights[i] = weight;
+        return weights;
+    }();
 
     int64_t fingerprint = 0;
-    for (const auto digit : addedDigits)
-        fingerprint = fingerprint * 17 + digit;
-    for (const auto digit : digits)
-        fingerprint = fingerprint * 17 + (digit + 4);
-
-    return fingerprint * 17 + (settings.extension + 1);
+    for (size_t i = 0; i < digits.size(); ++i)
+        fingerprint += digits[i] * powers[i];
+    return fingerprint;
 }
 
 int chooseExtension (int mask, int previousMask, int selected, bool preferNew) noexcept

@@ -4,8 +4,12 @@
 // pattern switch is on, in place of the performance mode's own schedule. Each step is a rest, a
 // tie (the notes before go on sounding through it) or a hit: which notes of the chord, an octave
 // move, a velocity, a gate, a strum and a ratchet. A plain record of fixed size, so the audio
-// thread can read it as it is.
+// thread can read it as it is. What the audio thread reads of it, it reads through the helpers
+// that keep each field within its range, so that no pattern, however made, can stall a step.
 
+#include "performer/StepGrid.h"
+
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +33,9 @@ struct PatternStep
     float gate = 0.5f;    // share of the step's own length, 0.05..1
     Strum strum = Strum::none;
     int ratchet = 1;      // even repeats inside the step, 1..4
+
+    /** The gate as a share of the step, within 0.05..1 (half a step for a gate that is no number). */
+    double gateShare() const noexcept { return gate == gate ? std::clamp ((double) gate, 0.05, 1.0) : 0.5; }
 
     bool operator== (const PatternStep& other) const noexcept
     {
@@ -57,8 +64,17 @@ struct Pattern
     static constexpr double beatsOf (Rate rate) noexcept
     {
         constexpr std::array<double, 8> beats { 1.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0, 0.125, 0.75, 0.375 };
-        return beats[(size_t) rate];
+        return beats[std::min ((size_t) rate, beats.size() - 1)];
     }
+
+    /** The share of each pair of steps its first lasts: 0.5 (straight) to 0.75. */
+    double swingShare() const noexcept { return std::clamp (swing, 50, 75) / 100.0; }
+
+    /** Where the steps fall in the host's song. */
+    StepGrid grid() const noexcept { return { beatsOf (rate), swingShare() }; }
+
+    /** The steps played, 1..maxSteps. */
+    int stepCount() const noexcept { return std::clamp (length, 1, maxSteps); }
 
     bool operator== (const Pattern& other) const noexcept
     {

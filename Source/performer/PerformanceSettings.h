@@ -5,6 +5,7 @@
 // so that the performer needs nothing but the standard library.
 
 #include "performer/ChordSet.h"
+#include "performer/Pattern.h"
 
 namespace nuvel
 {
@@ -39,6 +40,15 @@ struct PerformanceSettings
     float tempo = 120.0f;  // beats per minute, when not following the host
     float strum = 28.0f;   // milliseconds between the notes of a strum
     float gate = 0.72f;    // share of a step a note sounds
+
+    // The rhythm a player wrote: while patternOn, it plays every chord in place of the mode. The
+    // pattern is a snapshot that stays valid for the block; without one the mode plays.
+    bool patternOn = false;
+    const Pattern* pattern = nullptr;
+
+    // Steps after a chord's first fall on the host's grid while its transport runs and it says
+    // where it is and at which tempo (see HostGrid).
+    bool gridLock = true;
 };
 
 /** The host's transport as a block sees it, at the block's first sample. */

@@ -95,6 +95,8 @@ std::vector<ParameterRow> table()
                                                 "Harmonic minor", "Melodic minor" }, 0));
     rows.push_back (toggle ("extensionsFromKey", "Extensions from key", false));
     rows.push_back (toggle ("customChords", "Custom chords", false));
+    rows.push_back (toggle ("gridLock", "Lock to host grid", true));
+    rows.push_back (toggle ("pattern", "Pattern", false));
 
     return rows;
 }
@@ -118,8 +120,8 @@ TEST (Parameters, AreThe51RowsOfTheTableInOrderThenThoseAddedSince)
     NuvelProcessor processor;
     const auto& published = processor.getParameters();
     const auto rows = table();
-    ASSERT_EQ (published.size(), 54);
-    ASSERT_EQ (rows.size(), 54u);
+    ASSERT_EQ (published.size(), 56);
+    ASSERT_EQ (rows.size(), 56u);
 
     for (size_t i = 0; i < rows.size(); ++i)
     {

@@ -1,5 +1,6 @@
 #include "HostListener.h"
 #include "OfflineDriver.h"
+#include "PhraseDigest.h"
 #include "ProcessorProbe.h"
 #include "TestParameters.h"
 
@@ -136,4 +137,33 @@ TEST (Presets, ALoadSilencesAtTheNextBlockWithoutRebuildingTheChord)
     EXPECT_EQ (audio.getMagnitude (0, 64), 0.0f);
     for (const auto& voice : ProcessorProbe::synth (processor).voices)
         EXPECT_FALSE (voice.active);
+}
+
+TEST (Presets, EachPlaysAsItAlwaysHasThroughBothPlugIns)
+{
+    // What the phrase gave with each program, under a host whose transport runs at 96 beats per
+    // minute and says nothing of where it is: Nuvel's samples and Nuvel Chords' MIDI.
+    constexpr std::array<std::pair<uint64_t, uint64_t>, 12> digests { {
+        { 12161167242845973399ull, 13934300330733412530ull }, { 4051923356209857482ull, 15354688083519534362ull },
+        { 12982345569398260428ull, 13934300330733412530ull }, { 11615944765612360856ull, 5238267660811011498ull },
+        { 10108419854613817528ull, 13934300330733412530ull }, { 7344835951516188259ull, 8542827097392874817ull },
+        { 999204180832413849ull, 7611605677026979574ull }, { 14914263307938987349ull, 15354688083519534362ull },
+        { 5847322021604351079ull, 16706593485704073353ull }, { 11293794632450690465ull, 8542827097392874817ull },
+        { 11860146356186272573ull, 3055756718460894594ull }, { 2342148457161528746ull, 2295777702960144973ull },
+    } };
+
+    FakePlayHead head;
+    head.playing = true;
+    head.bpm = 96.0;
+
+    for (int program = 0; program < 12; ++program)
+    {
+        NuvelProcessor nuvel { juce::File() };
+        nuvel.setCurrentProgram (program);
+        NuvelChordsProcessor chords { juce::File() };
+        chords.setCurrentProgram (program);
+
+        EXPECT_EQ (phraseDigest::nuvelDigest (nuvel, &head), digests[(size_t) program].first) << nuvel.getProgramName (program);
+        EXPECT_EQ (phraseDigest::chordsDigest (chords, &head), digests[(size_t) program].second) << chords.getProgramName (program);
+    }
 }

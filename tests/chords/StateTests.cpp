@@ -3,6 +3,7 @@
 #include "ControllerMapTestSupport.h"
 #include "Deadline.h"
 #include "OfflineDriver.h"
+#include "PhraseDigest.h"
 #include "ProcessorProbe.h"
 #include "TestParameters.h"
 #include "plugins/NuvelChordsProcessor.h"
@@ -312,6 +313,34 @@ TEST (SavedState, GarbageLeavesTheInstanceUntouched)
     }
 }
 
+TEST (SavedState, AStateWithoutTheLockAndThePatternPlaysFreeAsItDidWhileANewOneKeepsWhatItSaved)
+{
+    // A new instance locks to the host's grid; its state, saved as it is, says so.
+    NuvelProcessor source;
+    ASSERT_EQ (source.value ("gridLock"), 1.0f);
+    ASSERT_EQ (source.value ("pattern"), 0.0f);
+    setParameter (source, "pattern", 1.0f);
+    const auto saved = save (source);
+
+    NuvelProcessor reopened;
+    setParameter (reopened, "gridLock", 0.0f);
+    restore (reopened, saved);
+    EXPECT_EQ (reopened.value ("gridLock"), 1.0f);
+    EXPECT_EQ (reopened.value ("pattern"), 1.0f);
+
+    // The same state as one saved before the two switches existed: both off.
+    auto older = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (older, nullptr);
+    for (const auto* id : { "gridLock", "pattern" })
+        older->removeChildElement (older->getChildByAttribute ("id", id), true);
+
+    NuvelProcessor old;
+    restore (old, wrap (older->toString()));
+    EXPECT_EQ (old.value ("gridLock"), 0.0f);
+    EXPECT_EQ (old.value ("pattern"), 0.0f);
+    EXPECT_EQ (old.value ("customChords"), 0.0f) << "the rest as saved";
+}
+
 TEST (SavedState, AValueThatIsNotANumberLeavesItsParameterAtTheDefault)
 {
     struct Case { const char* id; const char* stored; float expected; };
@@ -334,28 +363,15 @@ TEST (SavedState, AValueThatIsNotANumberLeavesItsParameterAtTheDefault)
 
 namespace
 {
-/** FNV-1a over values' bits: two renders that give it agree to the bit. */
-template <typename Value>
-uint64_t digestOf (const Value* values, size_t count, uint64_t hash = 0xcbf29ce484222325ull)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*> (values);
-    for (size_t i = 0; i < count * sizeof (Value); ++i)
-        hash = (hash ^ bytes[i]) * 0x100000001b3ull;
-    return hash;
-}
-
 juce::MemoryBlock stateSavedBeforeTheScales()
 {
     juce::MemoryBlock block;
     EXPECT_TRUE (juce::File (NUVEL_TEST_FIXTURES_DIR).getChildFile ("nuvel-state-before-scales.bin").loadFileAsData (block));
     return block;
 }
-
-// A phrase of roots, between and on the scale's notes, each held for a moment.
-const int phrase[] { 50, 52, 55, 57, 59, 61, 62, 66, 69, 71, 73, 74 };
 } // namespace
 
-TEST (SavedState, AStateSavedBeforeTheAdditionsLoadsWithThemAtTheirDefaultsAndPlaysAsItDid)
+TEST (SavedState, AStateSavedBeforeTheAdditionsLoadsWithThemOffAndPlaysAsItDid)
 {
     // What the phrase gave before the scales and the chord sets existed: Nuvel's samples and
     // Nuvel Chords' MIDI.
@@ -364,56 +380,36 @@ TEST (SavedState, AStateSavedBeforeTheAdditionsLoadsWithThemAtTheirDefaultsAndPl
 
     // Loaded where the settings added since, and a chord set, were in use.
     nuvel::ChordSet learned;
-    for (const auto root : phrase)
+    for (const auto root : phraseDigest::phrase)
         learned.keys[(size_t) root] = { { 40, 47, 52 }, 3 };
 
     NuvelProcessor nuvel { juce::File() };
     setParameter (nuvel, "scale", 3.0f);
     setParameter (nuvel, "extensionsFromKey", 1.0f);
     setParameter (nuvel, "customChords", 1.0f);
+    setParameter (nuvel, "pattern", 1.0f);
+    ASSERT_EQ (nuvel.value ("gridLock"), 1.0f) << "a new instance locks to the host's grid";
     nuvel.setChordSet (learned, "In use");
     restore (nuvel, stateSavedBeforeTheScales());
     EXPECT_EQ (nuvel.value ("scale"), 0.0f);
     EXPECT_EQ (nuvel.value ("extensionsFromKey"), 0.0f);
     EXPECT_EQ (nuvel.value ("customChords"), 0.0f);
+    EXPECT_EQ (nuvel.value ("gridLock"), 0.0f) << "a project saved before the lock plays free, as it did";
+    EXPECT_EQ (nuvel.value ("pattern"), 0.0f);
     EXPECT_TRUE (nuvel.chordSet().isEmpty());
 
-    OfflineDriver driver (nuvel, 48000.0, 256);
-    for (size_t i = 0; i < std::size (phrase); ++i)
-    {
-        driver.noteOn ((int64_t) i * 12000, phrase[i]);
-        driver.noteOff ((int64_t) i * 12000 + 9000, phrase[i]);
-    }
-    const auto audio = driver.render (12000 * (int64_t) std::size (phrase) + 48000);
-    auto hash = digestOf (audio.getReadPointer (0), (size_t) audio.getNumSamples());
-    hash = digestOf (audio.getReadPointer (1), (size_t) audio.getNumSamples(), hash);
-    EXPECT_EQ (hash, nuvelSamples);
+    EXPECT_EQ (phraseDigest::nuvelDigest (nuvel), nuvelSamples);
 
     NuvelChordsProcessor chords { juce::File() };
     setParameter (chords, "scale", 6.0f);
     setParameter (chords, "customChords", 1.0f);
+    setParameter (chords, "pattern", 1.0f);
     chords.setChordSet (learned, "In use");
     chords.setStateInformation (stateSavedBeforeTheScales().getData(), (int) stateSavedBeforeTheScales().getSize());
     EXPECT_EQ (chords.value ("scale"), 0.0f);
+    EXPECT_EQ (chords.value ("gridLock"), 0.0f);
+    EXPECT_EQ (chords.value ("pattern"), 0.0f);
     EXPECT_TRUE (chords.chordSet().isEmpty());
 
-    chords.setPlayConfigDetails (0, 0, 48000.0, 256);
-    chords.prepareToPlay (48000.0, 256);
-    juce::AudioBuffer<float> none (0, 256);
-    std::vector<std::array<int64_t, 4>> sent;
-    for (int64_t block = 0; block * 256 < 12000 * (int64_t) std::size (phrase) + 48000; ++block)
-    {
-        juce::MidiBuffer midi;
-        for (size_t i = 0; i < std::size (phrase); ++i)
-        {
-            if (const auto on = (int64_t) i * 12000 - block * 256; on >= 0 && on < 256)
-                midi.addEvent (juce::MidiMessage::noteOn (1, phrase[i], (juce::uint8) 100), (int) on);
-            if (const auto off = (int64_t) i * 12000 + 9000 - block * 256; off >= 0 && off < 256)
-                midi.addEvent (juce::MidiMessage::noteOff (1, phrase[i]), (int) off);
-        }
-        chords.processBlock (none, midi);
-        for (const auto event : midi)
-            sent.push_back ({ block * 256 + event.samplePosition, event.data[0], event.data[1], event.numBytes > 2 ? event.data[2] : 0 });
-    }
-    EXPECT_EQ (digestOf (sent.data(), sent.size()), chordsMessages) << sent.size() << " messages";
+    EXPECT_EQ (phraseDigest::chordsDigest (chords), chordsMessages);
 }

@@ -178,10 +178,13 @@ void Host::writeInput()
                 lv2_atom_forge_long (&forge, where.frame);
                 lv2_atom_forge_key (&forge, map (LV2_TIME__speed));
                 lv2_atom_forge_float (&forge, where.rolling ? 1.0f : 0.0f);
-                lv2_atom_forge_key (&forge, map (LV2_TIME__barBeat));
-                lv2_atom_forge_float (&forge, where.barBeat);
-                lv2_atom_forge_key (&forge, map (LV2_TIME__bar));
-                lv2_atom_forge_long (&forge, where.bar);
+                if (where.hasBarBeat)
+                {
+                    lv2_atom_forge_key (&forge, map (LV2_TIME__barBeat));
+                    lv2_atom_forge_float (&forge, where.barBeat);
+                    lv2_atom_forge_key (&forge, map (LV2_TIME__bar));
+                    lv2_atom_forge_long (&forge, where.bar);
+                }
                 lv2_atom_forge_key (&forge, map (LV2_TIME__beatUnit));
                 lv2_atom_forge_int (&forge, where.beatUnit);
                 lv2_atom_forge_key (&forge, map (LV2_TIME__beatsPerBar));

@@ -4,7 +4,8 @@
 // its plug-in with the features the plug-in requires, and runs it block by block, sending MIDI,
 // parameter changes (patch:Set) and the transport's position (time:Position) in the input
 // sequence, and keeping the MIDI and audio it gives back. Like many LV2 hosts, it sends a position
-// only when the test says the transport changed.
+// only when the test says the transport changed; it says where in the song it is by the bar and
+// the beat within it, as a host on a JACK transport does, unless the test says it does not know.
 
 #include <lilv/lilv.h>
 #include <lv2/atom/forge.h>
@@ -29,6 +30,7 @@ struct Position
     int beatUnit = 4;
     float beatsPerBar = 4.0f;
     float beatsPerMinute = 120.0f;
+    bool hasBarBeat = true;  // false: the host says nothing of where in the song it is
 };
 
 struct MidiEvent
@@ -44,6 +46,7 @@ public:
     ~Host();
 
     bool isLoaded() const noexcept { return instance != nullptr; }
+    int samplesPerBlock() const noexcept { return blockSize; }
 
     // What the next block brings, at frames inside it.
     void midi (int frame, std::vector<uint8_t> bytes);
@@ -57,6 +60,8 @@ public:
     const std::vector<MidiEvent>& sent() const noexcept { return output; }
     /** The largest absolute sample of the last block's audio, over every output channel. */
     float lastPeak() const noexcept { return peak; }
+    /** The last block's audio, a channel a row. */
+    const std::vector<std::vector<float>>& lastAudio() const noexcept { return audio; }
     int64_t frames() const noexcept { return framesRun; }
 
 private:

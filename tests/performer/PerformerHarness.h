@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <set>
@@ -122,6 +123,9 @@ public:
     void noteOff (int64_t at, int note, int channel = 1) { addEvent (at, { uint8_t (0x80 + channel - 1), uint8_t (note), 0 }); }
     void controller (int64_t at, int number, int value, int channel = 1) { addEvent (at, { uint8_t (0xb0 + channel - 1), uint8_t (number), uint8_t (value) }); }
 
+    /** Changes the settings from the first block that starts at the sample or later. */
+    void at (int64_t sample, std::function<void (nuvel::PerformanceSettings&)> change) { changes.emplace (sample, std::move (change)); }
+
     /** Plays the next numSamples samples block by block, each event at its sample. */
     void render (int64_t numSamples)
     {
@@ -129,6 +133,10 @@ public:
         {
             const auto length = (int) std::min<int64_t> (blockSize, numSamples - done);
             sink.blockStart = position;
+            for (auto change = changes.begin(); change != changes.end() && change->first <= position; change = changes.erase (change))
+                change->second (settings);
+            if (host)
+                transport = host (position);
             performer.beginBlock (settings, transport);
 
             for (auto event = events.lower_bound (position); event != events.end() && event->first < position + length;)
@@ -152,10 +160,13 @@ public:
     // What the plug-in reads from its parameters before each block (their defaults to start).
     nuvel::PerformanceSettings settings;
     nuvel::HostTransport transport;
+    /** When set, the host's transport at the first sample of each block, in place of transport. */
+    std::function<nuvel::HostTransport (int64_t sample)> host;
 
 private:
     int blockSize;
     int64_t position = 0;
     std::multimap<int64_t, std::vector<uint8_t>> events;
+    std::multimap<int64_t, std::function<void (nuvel::PerformanceSettings&)>> changes;
 };
 } // namespace performerTests

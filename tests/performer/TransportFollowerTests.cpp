@@ -122,11 +122,13 @@ TEST (TransportFollower, AChordHeldAcrossAStartKeepsEveryNoteAndAnArpeggioKeepsT
     EXPECT_EQ (driver.sink.held(), (std::vector<int> { 60, 64, 67 }));
     EXPECT_EQ (driver.sink.chordNotes (false).size(), 0u) << "nothing stopped";
 
-    // An arpeggio of eighths at the host's 75 BPM, not the parameter's 120: a step every 19200 samples.
+    // An arpeggio of eighths at the host's 75 BPM, not the parameter's 120: a step every 19200
+    // samples from the note-on, with the steps free of the host's grid.
     driver.noteOff (driver.renderedSamples(), 60);
     driver.transport = follower.follow (nullptr, block);
     driver.render (block);
     driver.settings.mode = 2;
+    driver.settings.gridLock = false;
     driver.noteOn (driver.renderedSamples(), 62);
     const auto from = driver.renderedSamples();
     for (int i = 0; i < 400; ++i)

@@ -1,5 +1,7 @@
 #include "chords/ParameterIds.h"
 #include "ComponentTestSupport.h"
+#include "PlayedNotes.h"
+#include "TestParameters.h"
 #include "plugins/NuvelChordsProcessor.h"
 #include "plugins/NuvelProcessor.h"
 
@@ -121,6 +123,61 @@ std::string valuesTheHostReadsWrong (juce::AudioPluginInstance& instance, juce::
     }
     return wrong.joinIntoString ("; ").toStdString();
 }
+
+/** Sets a parameter of a loaded plug-in as the host does, to the value the reference has once
+    set to it. */
+void setAsTheHostDoes (juce::AudioPluginInstance& instance, juce::AudioProcessor& reference, const BuiltPlugin& plugin, const char* id,
+                       float realValue)
+{
+    auto* own = dynamic_cast<juce::RangedAudioParameter*> (dynamic_cast<PluginCore&> (reference).parameters.getParameter (id));
+    own->setValueNotifyingHost (own->convertTo0to1 (realValue));
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (100) == own->getName (100))
+            parameter->setValue (hostValueOf (*own, plugin));
+}
+
+// A session under a host's play head, at 48 kHz in blocks of 500: an arpeggio up of eighths of C
+// (60 64 67, without the ninth and the bass), gated at 72 %. At 120 beats per minute an eighth is
+// 12000 samples; a step of L samples sounds for trunc (0.72 x L).
+struct GridSession
+{
+    const char* name;
+    performerTests::HostSong song;
+    bool locked;
+    playedNotes::Input keys;
+    int64_t length;
+    std::vector<playedNotes::NoteEvent> expected;
+};
+
+performerTests::HostSong songOf (std::vector<performerTests::HostSong::Stretch> stretches)
+{
+    return { std::move (stretches), 48000.0 };
+}
+
+playedNotes::NoteEvent on (int64_t sample, int note) { return { sample, note, true, 100 }; }
+playedNotes::NoteEvent off (int64_t sample, int note) { return { sample, note, false, 0 }; }
+
+const GridSession gridSessions[] {
+    // C from quarter note 1. At sample 42000 (quarter note 1.75) the tempo halves: quarter note 2
+    // falls a quarter of 48000 later, at 54000, and the step there lasts 24000. At 90000 the host
+    // loops back to the song's start: a step at once, the next on 0.5, 24000 on. The stop at
+    // 120000 ends the chord; D after it steps from its note-on at the host's tempo.
+    { "a new tempo, a relocation and a stop",
+      songOf ({ { 0, 0.0, 120.0 }, { 42000, 1.75, 60.0 }, { 90000, 0.0, 60.0 }, { 120000, 0.625, 60.0, false } }), true,
+      { { 24000, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }, { 130000, juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) } },
+      154001,
+      { on (24000, 60), off (32640, 60), on (36000, 64), off (44640, 64), on (54000, 67), off (71280, 67), on (78000, 60), off (90000, 60),
+        on (90000, 64), off (107280, 64), on (114000, 67), off (120000, 67), on (130000, 62), off (147280, 62), on (154000, 66) } },
+    // C 1000 after quarter note 1: the next eighth (36000) is more than half a step away.
+    { "struck late", songOf ({ { 0, 0.0, 120.0 } }), true, { { 25000, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } }, 48001,
+      { on (25000, 60), off (32920, 60), on (36000, 64), off (44640, 64), on (48000, 67) } },
+    { "the switch off: steps from the note-on", songOf ({ { 0, 0.0, 120.0 } }), false,
+      { { 25000, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } }, 49001,
+      { on (25000, 60), off (33640, 60), on (37000, 64), off (45640, 64), on (49000, 67) } },
+    { "a play head without a position: steps from the note-on", songOf ({ { 0, 0.0, 120.0, true, false } }), true,
+      { { 25000, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } }, 49001,
+      { on (25000, 60), off (33640, 60), on (37000, 64), off (45640, 64), on (49000, 67) } },
+};
 
 class HostLoading : public ::testing::TestWithParam<BuiltPlugin>
 {
@@ -246,6 +303,19 @@ protected:
         reopened->releaseResources();
     }
 
+    /** Plays a session through the loaded plug-in under the song's play head, with its settings
+        set as the host sets them (and the same in the reference); its notes, and its sound. */
+    std::vector<playedNotes::NoteEvent> playSession (juce::AudioPluginInstance& instance, juce::AudioProcessor& reference, const GridSession& session,
+                                                     juce::AudioBuffer<float>* audio)
+    {
+        for (const auto& [id, value] : { std::pair { "mode", 2.0f }, { "ninth", 0.0f }, { "bass", 0.0f }, { "gridLock", session.locked ? 1.0f : 0.0f } })
+            setAsTheHostDoes (instance, reference, GetParam(), id, value);
+
+        // The host hands the values over with the first block, which the session starts with.
+        SongPlayHead head (session.song);
+        return playedNotes::play (instance, session.keys, session.length, 500, &head, audio);
+    }
+
     std::unique_ptr<juce::AudioPluginFormat> format;
 };
 
@@ -319,6 +389,8 @@ TEST_P (HostLoading, PublishesTheParametersInTableOrder)
     EXPECT_EQ (order[51], vst3 ? "Scale" : "scale");
     EXPECT_EQ (order[52], vst3 ? "Extensions from key" : "extensionsFromKey");
     EXPECT_EQ (order[53], vst3 ? "Custom chords" : "customChords");
+    EXPECT_EQ (order[54], vst3 ? "Lock to host grid" : "gridLock");
+    EXPECT_EQ (order[55], vst3 ? "Pattern" : "pattern");
 }
 
 TEST_P (HostLoading, AfterARestoreTheHostReadsTheRestoredValues)
@@ -399,6 +471,27 @@ TEST_P (HostLoading, ProcessesABlockOfFiniteSilence)
 TEST_P (HostLoading, ATouchedLegacyParameterKeepsTheLearnedSetup)
 {
     expectATouchedLegacyParameterKeepsTheLearnedSetup (2);
+}
+
+TEST_P (HostLoading, UnderAPlayHeadSoundsItsStepsOnTheGrid)
+{
+    // The loaded instrument sounds, bit for bit, what the one in this process sounds, whose notes
+    // fall where they must.
+    const auto& session = gridSessions[0];
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    NuvelProcessor reference { juce::File() };
+    juce::AudioBuffer<float> loaded;
+    playSession (*instance, reference, session, &loaded);
+
+    juce::AudioBuffer<float> own;
+    SongPlayHead head (session.song);
+    EXPECT_EQ (playedNotes::play (reference, session.keys, session.length, 500, &head, &own), session.expected);
+
+    ASSERT_GT (own.getMagnitude (0, (int) session.length), 0.01f);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < own.getNumSamples(); ++i)
+            ASSERT_EQ (loaded.getSample (channel, i), own.getSample (channel, i)) << "channel " << channel << ", sample " << i;
 }
 
 TEST (Lv2Description, FilesEachPlugInUnderItsClass)
@@ -502,6 +595,17 @@ TEST_P (ChordsHostLoading, PlaysTheChordOfANoteAtItsSample)
                                                                  { 10, "90 43 64" }, { 10, "90 4a 64" } }));
 
     instance->releaseResources();
+}
+
+TEST_P (ChordsHostLoading, UnderAPlayHeadSendsItsStepsOnTheGrid)
+{
+    for (const auto& session : gridSessions)
+    {
+        auto instance = load();
+        ASSERT_NE (instance, nullptr);
+        NuvelChordsProcessor reference { juce::File() };
+        EXPECT_EQ (playSession (*instance, reference, session, nullptr), session.expected) << session.name;
+    }
 }
 
 TEST_P (ChordsHostLoading, AfterAProgramChangeTheHostReadsTheProgramsValues)

@@ -1,7 +1,5 @@
+#include "PlayedNotes.h"
 #include "TestParameters.h"
-#include "plugins/MidiNoteSink.h"
-#include "plugins/NuvelChordsProcessor.h"
-#include "plugins/NuvelProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +45,7 @@ Events sorted (Events events)
 }
 
 template <typename Processor>
-Events play (Processor& processor, const Scenario& scenario, MidiNoteSink* synthNotes)
+Events play (Processor& processor, const Scenario& scenario)
 {
     processor.setChordSet (learnedSet(), "Test");
     setParameter (processor, "customChords", 1.0f);
@@ -55,32 +53,10 @@ Events play (Processor& processor, const Scenario& scenario, MidiNoteSink* synth
     for (const auto& [id, value] : scenario.settings)
         setParameter (processor, id, value);
 
-    const auto channels = processor.getTotalNumOutputChannels();
-    processor.setPlayConfigDetails (0, channels, 48000.0, blockSize);
-    processor.prepareToPlay (48000.0, blockSize);
-
     Events played;
-    for (int64_t start = 0; start < scenario.length; start += blockSize)
-    {
-        const auto size = (int) std::min<int64_t> (blockSize, scenario.length - start);
-        juce::MidiBuffer midi;
-        for (auto it = scenario.input.lower_bound (start); it != scenario.input.end() && it->first < start + size; ++it)
-            midi.addEvent (it->second, (int) (it->first - start));
-
-        if (synthNotes != nullptr)
-            synthNotes->beginBlock (size);
-
-        juce::AudioBuffer<float> buffer (channels, size);
-        processor.processBlock (buffer, midi);
-
-        for (const auto metadata : synthNotes != nullptr ? synthNotes->events : midi)
-            if (const auto message = metadata.getMessage(); message.isNoteOnOrOff())
-                played.emplace_back (start + metadata.samplePosition, message.getNoteNumber(), message.isNoteOn());
-        if (synthNotes != nullptr)
-            synthNotes->events.clear();
-    }
-
-    return sorted (played);
+    for (const auto& event : playedNotes::play (processor, scenario.input, scenario.length, blockSize))
+        played.emplace_back (event.sample, event.note, event.on);
+    return played;
 }
 
 juce::MidiMessage on (int note) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) 100); }
@@ -138,12 +114,9 @@ TEST (LearnedChords, SoundAndGoOutAsLearnedToTheSampleThroughBothPlugIns)
         const auto expected = sorted (scenario.expected);
 
         NuvelProcessor nuvel { juce::File() };
-        MidiNoteSink givenToTheSynth (1 << 16);
-        nuvel.observeNotes (&givenToTheSynth);
-        EXPECT_EQ (play (nuvel, scenario, &givenToTheSynth), expected) << "Nuvel: " << scenario.name;
-        nuvel.observeNotes (nullptr);
+        EXPECT_EQ (play (nuvel, scenario), expected) << "Nuvel: " << scenario.name;
 
         NuvelChordsProcessor chords { juce::File() };
-        EXPECT_EQ (play (chords, scenario, nullptr), expected) << "Nuvel Chords: " << scenario.name;
+        EXPECT_EQ (play (chords, scenario), expected) << "Nuvel Chords: " << scenario.name;
     }
 }

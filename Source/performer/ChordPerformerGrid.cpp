@@ -1,0 +1,75 @@
+#include "performer/ChordPerformer.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The chord's steps on the host's grid. A chord's first step sounds when it begins; its second on
+// the first grid point of its rate (counted from the song's start) at least half a step later;
+// every later one on the grid point after the last. A block chord and the strum are not stepped
+// and sound at once. A relocation, or a lock that takes hold while a chord plays (the transport
+// starts, the switch goes on), places the next step on the first grid point at or after the
+// block's first sample; a new tempo moves the next step to where its grid point now falls.
+
+namespace nuvel
+{
+namespace
+{
+constexpr int blockChordMode = 0, strumMode = 1;
+} // namespace
+
+bool ChordPerformer::stepsOnGrid() const noexcept
+{
+    if (! hostGrid.isRunning() || chordSize < 1)
+        return false;
+
+    // A pattern that starts on the bars follows them whatever the switch says: its steps are
+    // numbered by the song's grid points.
+    if (chordOnPattern)
+        return settings.gridLock || (settings.pattern != nullptr && settings.pattern->start == Pattern::Start::bar);
+
+    return settings.gridLock && chordMode != blockChordMode && chordMode != strumMode;
+}
+
+void ChordPerformer::followHostGrid (const HostTransport& transport)
+{
+    const auto change = hostGrid.follow (transport, sampleRate, sampleClock);
+
+    // Where the timeline stays as it was, so does a step waiting for it.
+    if (nextStepSample < 0 || (change == HostGrid::Change::none && nextStepOnGrid == stepsOnGrid()))
+        return;
+
+    if (! stepsOnGrid())
+    {
+        nextStepOnGrid = false;
+        return;
+    }
+
+    if (! nextStepOnGrid || change == HostGrid::Change::jump || change == HostGrid::Change::started)
+    {
+        nextGridPoint = chordGrid().position (hostGrid.firstPointFrom (chordGrid(), sampleClock));
+        nextStepOnGrid = true;
+    }
+
+    nextStepSample = std::max (sampleClock, hostGrid.sampleAt (nextGridPoint));
+}
+
+int64_t ChordPerformer::scheduleNextStep (const StepGrid& grid, bool chordBegins, double share)
+{
+    if (stepsOnGrid())
+    {
+        // The point after the one this step is on; for a chord's first step, or one that was
+        // not on the grid, the first at least half a step from now. Never now or before.
+        const auto after = chordBegins || ! nextStepOnGrid ? grid.indexAtOrAfter (hostGrid.quarterNotesAt (sampleClock) + grid.beats / 2.0)
+                                                           : grid.indexAtOrBefore (nextGridPoint) + 1;
+        nextGridPoint = grid.position (std::max (after, hostGrid.firstPointFrom (grid, sampleClock + 1)));
+        nextStepOnGrid = true;
+        nextStepSample = std::max (sampleClock + 1, hostGrid.sampleAt (nextGridPoint));
+        return nextStepSample - sampleClock;
+    }
+
+    nextStepOnGrid = false;
+    const auto length = std::max ((int64_t) 1, (int64_t) std::llround (sampleRate * 60.0 / tempo() * grid.beats * share));
+    nextStepSample = sampleClock + length;
+    return length;
+}
+} // namespace nuvel

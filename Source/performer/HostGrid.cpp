@@ -1,0 +1,89 @@
+#include "performer/HostGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nuvel
+{
+namespace
+{
+// The tempos a step follows, as for the performer's own tempo.
+constexpr double lowestTempo = 20.0, highestTempo = 400.0;
+
+// A host position this close to where the last one led (a thousandth of a sample) is that same
+// position, given with the host's own rounding: the anchor stays.
+constexpr double sameSample = 1.0e-3;
+
+constexpr double farthestPosition = 1.0e10, highestSampleRate = 1.0e7;
+} // namespace
+
+HostGrid::Change HostGrid::follow (const HostTransport& transport, double sampleRate, int64_t clock) noexcept
+{
+    // A position beyond some centuries of song is no position a host means.
+    const auto known = transport.playing && transport.hasPosition && transport.hasTempo && std::abs (transport.quarterNotes) < farthestPosition
+                    && std::isfinite (transport.tempo) && sampleRate > 0.0 && sampleRate < highestSampleRate;
+
+    if (! known)
+    {
+        const auto wasRunning = running;
+        running = false;
+        return wasRunning ? Change::stopped : Change::none;
+    }
+
+    // Worked out again only for a new tempo, so that a block at the tempo of the last divides nothing.
+    if (transport.tempo != tempoGiven || sampleRate != sampleRateGiven)
+    {
+        tempoGiven = transport.tempo;
+        sampleRateGiven = sampleRate;
+        samplesPerQuarterGiven = sampleRate * 60.0 / std::clamp (transport.tempo, lowestTempo, highestTempo);
+    }
+
+    const auto reanchor = [&] (Change change)
+    {
+        anchorClock = clock;
+        anchorQuarterNotes = transport.quarterNotes;
+        samplesPerQuarterNote = samplesPerQuarterGiven;
+        quarterNotesPerSample = 1.0 / samplesPerQuarterGiven;
+        return change;
+    };
+
+    if (! running)
+    {
+        running = true;
+        return reanchor (Change::started);
+    }
+
+    const auto drift = std::abs (transport.quarterNotes - quarterNotesAt (clock));
+
+    if (drift > jumpQuarterNotes)
+        return reanchor (Change::jump);
+
+    if (samplesPerQuarterGiven != samplesPerQuarterNote)
+        return reanchor (Change::tempo);
+
+    if (drift * samplesPerQuarterNote > sameSample)
+        return reanchor (Change::nudged);
+
+    return Change::none;
+}
+
+double HostGrid::quarterNotesAt (int64_t clock) const noexcept
+{
+    return anchorQuarterNotes + (double) (clock - anchorClock) * quarterNotesPerSample;
+}
+
+int64_t HostGrid::sampleAt (double quarterNotes) const noexcept
+{
+    return anchorClock + (int64_t) std::floor ((quarterNotes - anchorQuarterNotes) * samplesPerQuarterNote + 0.5);
+}
+
+int64_t HostGrid::firstPointFrom (const StepGrid& grid, int64_t clock) const noexcept
+{
+    // A point falls on clock or later once it lies no more than half a sample before it; the
+    // grid's own tolerance may still take one that falls just before.
+    auto index = grid.indexAtOrAfter (quarterNotesAt (clock) - 0.5 / samplesPerQuarterNote);
+    for (int tries = 0; tries < 4 && sampleAt (grid.position (index)) < clock; ++tries)
+        ++index;
+    return index;
+}
+} // namespace nuvel
