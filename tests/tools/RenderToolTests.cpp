@@ -473,6 +473,19 @@ TEST (RenderTool, PlaysAPatternFileAndRefusesADamagedOneWithItsReason)
     ASSERT_TRUE (patternFiles::read (file, fromFile).wasOk());
     EXPECT_EQ (fromState, fromFile);
     EXPECT_EQ (fromState.name, "Offbeats");
+    EXPECT_EQ (parameterValue (*saved, "pattern"), 1.0);
+
+    // Cadd9 (C4 E4 G4 D5 over C2) from beat 0 to 3 at the host's 120 BPM: its first and third
+    // tones on every off-beat eighth of the host's bars, the higher first, 28 ms (54 ticks)
+    // apart, at 120 % of the velocity played, for a quarter of the eighth; the bass once.
+    auto notes = tempoAndNotesOf (played);
+    notes.erase (std::remove_if (notes.begin(), notes.end(), [] (const juce::String& event) { return event.contains ("tempo"); }), notes.end());
+    const std::vector<juce::String> expected { "0 on 1 36 100",
+                                               "480 on 1 67 120", "534 on 1 60 120", "600 off 1 67", "600 off 1 60",
+                                               "1440 on 1 67 120", "1494 on 1 60 120", "1560 off 1 67", "1560 off 1 60",
+                                               "2400 on 1 67 120", "2454 on 1 60 120", "2520 off 1 67", "2520 off 1 60",
+                                               "2880 off 1 36" };
+    EXPECT_EQ (notes, expected);
 
     // A damaged pattern: the reason, and nothing written.
     ASSERT_TRUE (file.replaceWithText (R"({ "format": "NuvelPattern", "version": 1, "steps": [ {}, { "rest": true, "tie": true } ] })"));
@@ -676,8 +689,16 @@ TEST (RenderTool, WarnsOfEverySettingThatHasNoEffectAndRendersOn)
         { "a chord type in a key", { "--set", "keyMode=1", "--set", "chord=1" },
           { warning + "chord=1 has no effect: with keyMode=1 (Major key) the scale gives each chord its type; the chord type plays with keyMode=0" } },
         { "a strum time in a preset's pulse", { "--preset", "Soft Circuit", "--set", "strum=40" },
-          { warning + "strum=40 has no effect: mode=5 (Pulse) strums nothing; the strum time plays with mode=1 (Strum)" } },
+          { warning + "strum=40 has no effect: mode=5 (Pulse) strums nothing; the strum time plays with mode=1 (Strum) or a pattern's strums" } },
         { "a strum time in Strum", { "--set", "mode=1", "--set", "strum=40" }, {} },
+        { "a strum time for a pattern's strums", { "--set", "pattern=1", "--set", "strum=40" }, {} },
+        { "a mode, a rate and a gate under a pattern", { "--set", "pattern=1", "--set", "mode=2", "--set", "rate=3", "--set", "gate=0.5" },
+          { warning + "mode=2 has no effect: the pattern plays every chord (pattern=1), at its own rate and gates",
+            warning + "rate=3 has no effect: the pattern plays every chord (pattern=1), at its own rate and gates",
+            warning + "gate=0.5 has no effect: the pattern plays every chord (pattern=1), at its own rate and gates" } },
+        { "the grid lock with no host", { "--set", "gridLock=0" },
+          { warning + "gridLock=0 has no effect: without --host-tempo there is no host grid to lock to" } },
+        { "the grid lock under a host", { "--set", "gridLock=0", "--host-tempo", "100" }, {} },
         { "a rate and a gate with Strum, one line each", { "--set", "mode=1", "--set", "rate=3", "--set", "gate=0.5" },
           { warning + "rate=3 has no effect: mode=1 (Strum) plays no steps; the rate and the gate shape the arpeggios and the pulse, mode=2 to 5",
             warning + "gate=0.5 has no effect: mode=1 (Strum) plays no steps; the rate and the gate shape the arpeggios and the pulse, mode=2 to 5" } },
