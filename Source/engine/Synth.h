@@ -26,8 +26,8 @@ namespace nuvel
     the values too quiet to hear, that it writes into each effect buffer to know when everything
     has fallen silent, so the buffers must be written only through render and processEffects.
 
-    Render takes shortcuts (Shortcuts): it renders eight voices side by side where the processor
-    has AVX2, four elsewhere, with the same bits, and once silent it only moves its clocks on,
+    Render takes shortcuts (Shortcuts): it renders sixteen voices side by side where the processor
+    has AVX-512, eight where it has AVX2, four elsewhere, with the same bits, and once silent it only moves its clocks on,
     which changes nothing. The delay's feedback takes half a minute or more to decay to exact
     zero, so once no voice sounds and nothing left in the effects or the output reaches
     -140 dBFS, render ends the tail: it sets what is left to exact zero and silence begins.
@@ -115,6 +115,7 @@ public:
     {
         bool skipSilence = true; // once silent, only move the clocks on
         bool wideVectors = true; // eight lanes with AVX2 where the processor has it, else four
+        bool widestVectors = true; // with wideVectors, sixteen lanes with AVX-512 where the processor has it
         bool endInaudibleTails = true; // clear a tail that holds nothing audible
     };
 
@@ -124,6 +125,9 @@ public:
 
     // The processor running this has AVX2, so render can take its eight-lane path.
     static bool processorHasWideVectors();
+
+    // The processor running this has AVX-512, so render can take its sixteen-lane path.
+    static bool processorHasWidestVectors();
 
     // The output's soft limiter: linear up to 0.78, then bending towards 0.98; non-finite gives 0.
     static float softLimit (float sample);
@@ -182,7 +186,7 @@ public:
     // The types below are public for render's loops compiled per instruction set
     // (SynthPaths.h); the chunk itself is private scratch.
     static constexpr int chunkSize = 64;
-    static constexpr int maxLanes = 8;
+    static constexpr int maxLanes = 16;
 
     struct Chunk
     {

@@ -260,8 +260,9 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
     }
 
     const bool mono = left == right;
+    const paths::Path* const widest = shortcuts.wideVectors && shortcuts.widestVectors ? paths::avx512() : nullptr;
     const paths::Path* const wide = shortcuts.wideVectors ? paths::avx2() : nullptr;
-    const paths::Path& path = wide != nullptr ? *wide : paths::baseline();
+    const paths::Path& path = widest != nullptr ? *widest : wide != nullptr ? *wide : paths::baseline();
 
     for (int chunkStart = startSample; chunkStart < startSample + numSamples; chunkStart += chunkSize)
     {
@@ -299,15 +300,15 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
             }
 
             group.indices[static_cast<size_t> (group.count++)] = v;
-            if (group.count == path.lanes)
+            if (group.count == path.widestLanes())
             {
-                path.renderChordVoices (*this, chunk, group, factors);
+                path.voiceLoops[0].render (*this, chunk, group, factors);
                 group.count = 0;
             }
         }
 
         if (group.count > 0)
-            path.renderChordVoices (*this, chunk, group, factors);
+            path.loopFor (group.count).render (*this, chunk, group, factors);
 
         mixVoices();
 

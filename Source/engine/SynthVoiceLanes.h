@@ -135,7 +135,7 @@ std::array<FloatLanes<width>, width> transpose (const FloatLanes<width>* rows)
         return { __builtin_shufflevector (t0, t2, 0, 1, 4, 5), __builtin_shufflevector (t0, t2, 2, 3, 6, 7),
                  __builtin_shufflevector (t1, t3, 0, 1, 4, 5), __builtin_shufflevector (t1, t3, 2, 3, 6, 7) };
     }
-    else
+    else if constexpr (width == 8)
     {
         std::array<Row, 8> pairs, quads, result;
         for (size_t i = 0; i < 8; i += 2)
@@ -154,6 +154,31 @@ std::array<FloatLanes<width>, width> transpose (const FloatLanes<width>* rows)
         {
             result[i] = __builtin_shufflevector (quads[i], quads[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
             result[i + 4] = __builtin_shufflevector (quads[i], quads[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+        }
+        return result;
+    }
+    else
+    {
+        // As four blocks of eight by eight: the first eight rows' lower and upper lanes, then the
+        // last eight rows' ones.
+        using Half = FloatLanes<8>;
+        std::array<std::array<Half, 8>, 4> blocks;
+        for (size_t i = 0; i < 8; ++i)
+        {
+            blocks[0][i] = halfOf<Half> (rows[i]);
+            blocks[1][i] = halfOf<Half, true> (rows[i]);
+            blocks[2][i] = halfOf<Half> (rows[i + 8]);
+            blocks[3][i] = halfOf<Half, true> (rows[i + 8]);
+        }
+        std::array<std::array<Half, 8>, 4> turned;
+        for (size_t b = 0; b < 4; ++b)
+            turned[b] = transpose<8> (blocks[b].data());
+
+        std::array<Row, 16> result;
+        for (size_t i = 0; i < 8; ++i)
+        {
+            result[i] = join<Row> (turned[0][i], turned[2][i]);
+            result[i + 8] = join<Row> (turned[1][i], turned[3][i]);
         }
         return result;
     }

@@ -9,6 +9,7 @@ namespace nuvel
 {
 
 bool Synth::processorHasWideVectors() { return paths::avx2() != nullptr; }
+bool Synth::processorHasWidestVectors() { return paths::avx512() != nullptr; }
 
 float Synth::oscillator (const Voice& voice, int engineIndex, float lfo) const
 {

@@ -1,6 +1,6 @@
 // Render saves work where it provably changes nothing: once everything is silent it only moves
-// its clocks on, and where the processor has AVX2 it renders eight voices side by side instead
-// of four. Each scenario here is rendered with and without a shortcut and compared bit for bit.
+// its clocks on, and where the processor has AVX2 or AVX-512 it renders eight or sixteen voices
+// side by side instead of four. Each scenario here is rendered with and without a shortcut and compared bit for bit.
 
 #include "engine/Synth.h"
 
@@ -258,10 +258,16 @@ TEST (SynthShortcuts, AnInaudibleTailEndsWithinASecondOrABeatAndNoSampleMovesByT
     }
 }
 
-TEST (SynthShortcuts, EightLanesGiveTheSameBitsAsFour)
+TEST (SynthShortcuts, EightAndSixteenLanesGiveTheSameBitsAsFewer)
 {
     if (! Synth::processorHasWideVectors())
         GTEST_SKIP() << "this processor has no AVX2, so render always takes four lanes";
+
+    // Turning off wide vectors takes four lanes instead of the widest the processor has; turning
+    // off the widest, eight instead of sixteen.
+    std::vector<std::pair<const char*, bool Synth::Shortcuts::*>> narrower { { "against four lanes", &Synth::Shortcuts::wideVectors } };
+    if (Synth::processorHasWidestVectors())
+        narrower.emplace_back ("sixteen lanes against eight", &Synth::Shortcuts::widestVectors);
 
     const struct Case
     {
@@ -277,10 +283,12 @@ TEST (SynthShortcuts, EightLanesGiveTheSameBitsAsFour)
         { "every voice busy and stealing", 1, false, {}, {}, [] (SoundSettings& s) { s.engine = 1; s.release = 0.03f; } },
     };
 
+    for (const auto& [lanes, turnedOff] : narrower)
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (lanes);
         SCOPED_TRACE (c.name);
-        Twins twins (&Synth::Shortcuts::wideVectors, c.mono);
+        Twins twins (turnedOff, c.mono);
         SoundSettings settings;
         settings.engine = c.engine;
         settings.release = 0.2f;
