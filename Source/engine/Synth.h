@@ -201,7 +201,7 @@ public:
         std::array<std::array<float, chunkSize>, numVoices> voiceLeft, voiceRight;
     };
 
-    // Chord voices rendered side by side, one per lane, in pool order.
+    // Voices rendered side by side, one per lane, in pool order: chord voices or bass voices.
     struct VoiceGroup
     {
         std::array<int, maxLanes> indices {};
@@ -273,8 +273,6 @@ private:
 
     double nextRandom();
     int chooseVoice() const;
-    int trackEnvelope (Voice& voice, const EnvelopeFactors& factors, float* level, float* declickLeft, float* declickRight) const;
-    void renderBassVoice (int voiceIndex, const EnvelopeFactors& factors);
     void mixVoices();
     void clearEffects();
 

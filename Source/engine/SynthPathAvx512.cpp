@@ -19,7 +19,8 @@
 
 namespace nuvel::paths
 {
-const Path avx512Loops { { { { 16, &renderChordVoiceLanes<16> }, { 8, &renderChordVoiceLanes<8> }, { 4, &renderChordVoiceLanes<4> } } },
+const Path avx512Loops { { { { 16, &renderVoiceLanes<16, false>, &renderVoiceLanes<16, true> }, { 8, &renderVoiceLanes<8, false>, &renderVoiceLanes<8, true> },
+                             { 4, &renderVoiceLanes<4, false>, &renderVoiceLanes<4, true> } } },
                          &processEffectLanes<16> };
 } // namespace nuvel::paths
 #pragma GCC pop_options

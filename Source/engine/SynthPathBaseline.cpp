@@ -7,7 +7,7 @@ namespace nuvel::paths
 
 namespace
 {
-const Path baselineLoops { { { { 4, &renderChordVoiceLanes<4> }, { 0, nullptr }, { 0, nullptr } } }, &processEffectLanes<4> };
+const Path baselineLoops { { { { 4, &renderVoiceLanes<4, false>, &renderVoiceLanes<4, true> }, { 0, nullptr, nullptr }, { 0, nullptr, nullptr } } }, &processEffectLanes<4> };
 } // namespace
 
 const Path& baseline() { return baselineLoops; }

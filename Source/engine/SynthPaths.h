@@ -16,14 +16,13 @@ namespace nuvel::paths
 // One instruction set's render loops.
 struct Path
 {
-    using RenderChordVoices = void (*) (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group,
-                                        const Synth::EnvelopeFactors& factors);
+    using RenderVoices = void (*) (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group, const Synth::EnvelopeFactors& factors);
 
-    // Chord voices rendered side by side, one per lane.
+    // Voices rendered side by side, one per lane: chord voices or bass voices.
     struct VoiceLoop
     {
         int lanes;
-        RenderChordVoices render;
+        RenderVoices chord, bass;
     };
 
     // From the widest to the narrowest; a loop of no lanes ends the list.

@@ -285,30 +285,31 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
         chunk.length = std::min (chunkSize, startSample + numSamples - chunkStart);
         fillChunkSettings (targets);
 
+        // Chord voices and bass voices in groups of their own, each in pool order.
         chunk.voiceLength.fill (0);
-        VoiceGroup group;
+        std::array<VoiceGroup, 2> groups;
+        const auto renderGroup = [this, &path, &factors, &groups] (bool bass) {
+            auto& group = groups[bass ? 1 : 0];
+            const auto& loop = path.loopFor (group.count);
+            (bass ? loop.bass : loop.chord) (*this, chunk, group, factors);
+            group.count = 0;
+        };
 
         for (int v = 0; v < numVoices; ++v)
         {
-            if (! voices[static_cast<size_t> (v)].active)
+            const auto& voice = voices[static_cast<size_t> (v)];
+            if (! voice.active)
                 continue;
 
-            if (voices[static_cast<size_t> (v)].bass)
-            {
-                renderBassVoice (v, factors);
-                continue;
-            }
-
+            auto& group = groups[voice.bass ? 1 : 0];
             group.indices[static_cast<size_t> (group.count++)] = v;
             if (group.count == path.widestLanes())
-            {
-                path.voiceLoops[0].render (*this, chunk, group, factors);
-                group.count = 0;
-            }
+                renderGroup (voice.bass);
         }
 
-        if (group.count > 0)
-            path.loopFor (group.count).render (*this, chunk, group, factors);
+        for (bool bass : { false, true })
+            if (groups[bass ? 1 : 0].count > 0)
+                renderGroup (bass);
 
         mixVoices();
 

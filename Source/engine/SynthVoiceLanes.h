@@ -1,7 +1,8 @@
 #pragma once
 
-/*  Chord voices rendered through one chunk side by side, one voice per lane, in passes that each
-    keep to one job: envelopes, motion, waveforms, filter, and level with pan. The lanes do exactly
+/*  Voices rendered through one chunk side by side, one voice per lane, in passes that each keep
+    to one job: envelopes, motion, waveforms, filter, and level with pan. Bass voices take their
+    own groups: a plain tone with a little second harmonic, no engine and no filter. The lanes do exactly
     the arithmetic of one voice alone, so four or eight lanes give the same bits. Internal linkage,
     as for the lanes themselves: SynthPaths compiles this once per instruction set.
 */
@@ -40,6 +41,14 @@ FloatLanes<static_cast<int> (width)> lanesOf (const std::array<Synth::Voice, wid
     for (size_t lane = 0; lane < width; ++lane)
         result[lane] = voices[lane].*member;
     return result;
+}
+
+// Writes lanes back into one field of the voices.
+template <size_t width, typename Member, typename Lanes>
+void setLanes (std::array<Synth::Voice, width>& voices, Member Synth::Voice::*member, const Lanes& values)
+{
+    for (size_t lane = 0; lane < width; ++lane)
+        voices[lane].*member = values[lane];
 }
 
 // The voices' values at each sample of a chunk, lane by lane.
@@ -184,110 +193,14 @@ std::array<FloatLanes<width>, width> transpose (const FloatLanes<width>* rows)
     }
 }
 
+// The chord voices' waveforms through their filters: the engine's waveform (cross-faded from
+// the previous engine while that runs), low-passed.
 template <int width>
-void renderChordVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group, const Synth::EnvelopeFactors& factors)
+void renderChordWaveforms (const Synth& synth, const Synth::Chunk& chunk, std::array<Synth::Voice, width>& lanes, LaneTrack<width>& track, size_t used)
 {
     using Float = FloatLanes<width>;
-    using Int = IntLanes<width>;
-    using Double = DoubleLanes<width>;
     using Voice = Synth::Voice;
-
-    // Lanes beyond the group's count run an idle voice whose output is thrown away.
-    std::array<Voice, width> lanes {};
-    std::array<int, width> lengths {};
-    LaneTrack<width> track;
-
-    const auto used = static_cast<size_t> (std::clamp (group.count, 0, width));
-    for (size_t l = 0; l < used; ++l)
-        lanes[l] = synth.voices[static_cast<size_t> (group.indices[l])];
-
     const auto length = static_cast<size_t> (chunk.length);
-
-    // Envelopes: the level rises towards 1 while held and falls while released. A released voice
-    // finishes once both its level and a stolen voice's offset have died away; past its end its
-    // lane runs on at level 0 and is thrown away.
-    {
-        Int gate {}, sounding {};
-        Float releaseFactor {};
-        bool anyReleased = false;
-
-        for (size_t l = 0; l < used; ++l)
-        {
-            gate[l] = lanes[l].gate ? -1 : 0;
-            sounding[l] = -1;
-            releaseFactor[l] = lanes[l].fastRelease ? factors.fastRelease : factors.release;
-            anyReleased = anyReleased || ! lanes[l].gate;
-            lengths[l] = chunk.length;
-        }
-
-        Float level = lanesOf (lanes, &Voice::level);
-        Float declickLeft = lanesOf (lanes, &Voice::declickLeft), declickRight = lanesOf (lanes, &Voice::declickRight);
-
-        for (size_t n = 0; n < length; ++n)
-        {
-            level = select (gate, 1.0f + (level - 1.0f) * factors.attack, level * releaseFactor);
-
-            const Int finished = sounding & ~gate & (level < 0.00001f) & (absOf (declickLeft) + absOf (declickRight) < 0.00001f);
-            if (anyReleased && anyLane (finished))
-            {
-                for (size_t l = 0; l < width; ++l)
-                {
-                    if (finished[l] != 0)
-                    {
-                        lengths[l] = static_cast<int> (n);
-                        sounding[l] = 0;
-                    }
-                }
-            }
-
-            track.level[n] = select (sounding, level, Float {});
-            track.declickLeft[n] = select (sounding, declickLeft, Float {});
-            track.declickRight[n] = select (sounding, declickRight, Float {});
-            declickLeft = flushLanes (declickLeft * synth.declickDecay);
-            declickRight = flushLanes (declickRight * synth.declickDecay);
-        }
-
-        for (size_t l = 0; l < width; ++l)
-        {
-            lanes[l].level = level[l];
-            lanes[l].declickLeft = declickLeft[l];
-            lanes[l].declickRight = declickRight[l];
-        }
-    }
-
-    // Motion: phases and timbre envelopes at each sample, before that sample's advance. The random
-    // detune and the vibrato act only here, never on the waveforms' nominal pitch.
-    {
-        Double phase = lanesOf (lanes, &Voice::phase), phase2 = lanesOf (lanes, &Voice::phase2);
-        Float pluck = lanesOf (lanes, &Voice::pluck), brightness = lanesOf (lanes, &Voice::brightness), body = lanesOf (lanes, &Voice::body);
-        const Double increment = lanesOf (lanes, &Voice::increment);
-        const Double detuned = 1.0 + toDouble<Double> (lanesOf (lanes, &Voice::detune));
-
-        for (size_t n = 0; n < length; ++n)
-        {
-            track.phase[n] = phase;
-            track.phase2[n] = phase2;
-            track.pluck[n] = pluck;
-            track.brightness[n] = brightness;
-            track.body[n] = body;
-
-            phase = wrapPhase (phase + increment * (detuned + 0.00008 * static_cast<double> (chunk.lfo[n])));
-            // The second oscillator runs 0.09 % to 0.59 % sharp, more with more colour.
-            phase2 = wrapPhase (phase2 + increment * (1.0009 + 0.005 * static_cast<double> (chunk.colour[n])));
-            pluck = flushLanes (pluck * synth.pluckDecay);
-            brightness = flushLanes (brightness * synth.brightnessDecay);
-            body = flushLanes (body * synth.bodyDecay);
-        }
-
-        for (size_t l = 0; l < width; ++l)
-        {
-            lanes[l].phase = phase[l];
-            lanes[l].phase2 = phase2[l];
-            lanes[l].pluck = pluck[l];
-            lanes[l].brightness = brightness[l];
-            lanes[l].body = body[l];
-        }
-    }
 
     // Waveforms: no dependencies from sample to sample.
     {
@@ -355,14 +268,147 @@ void renderChordVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::Voic
         }
 
         for (size_t l = 0; l < width; ++l)
-        {
             lanes[l].filterCountdown = static_cast<int32_t> (nextUpdate[l] - length + 1);
-            lanes[l].filterA1 = a1[l];
-            lanes[l].filterA2 = a2[l];
-            lanes[l].filterA3 = a3[l];
-            lanes[l].filterState1 = s1[l];
-            lanes[l].filterState2 = s2[l];
+
+        setLanes (lanes, &Voice::filterA1, a1);
+        setLanes (lanes, &Voice::filterA2, a2);
+        setLanes (lanes, &Voice::filterA3, a3);
+        setLanes (lanes, &Voice::filterState1, s1);
+        setLanes (lanes, &Voice::filterState2, s2);
+    }
+}
+
+template <int width, bool bass>
+void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group, const Synth::EnvelopeFactors& factors)
+{
+    using Float = FloatLanes<width>;
+    using Int = IntLanes<width>;
+    using Double = DoubleLanes<width>;
+    using Voice = Synth::Voice;
+
+    // Lanes beyond the group's count run an idle voice whose output is thrown away.
+    std::array<Voice, width> lanes {};
+    std::array<int, width> lengths {};
+    LaneTrack<width> track;
+
+    const auto used = static_cast<size_t> (std::clamp (group.count, 0, width));
+    for (size_t l = 0; l < used; ++l)
+        lanes[l] = synth.voices[static_cast<size_t> (group.indices[l])];
+
+    const auto length = static_cast<size_t> (chunk.length);
+
+    // Envelopes: the level rises towards 1 while held and falls while released. A released voice
+    // finishes once both its level and a stolen voice's offset have died away; past its end its
+    // lane runs on at level 0 and is thrown away.
+    {
+        Int gate {}, sounding {};
+        Float releaseFactor {};
+        bool anyReleased = false;
+
+        for (size_t l = 0; l < used; ++l)
+        {
+            gate[l] = lanes[l].gate ? -1 : 0;
+            sounding[l] = -1;
+            releaseFactor[l] = lanes[l].fastRelease ? factors.fastRelease : bass ? factors.bassRelease : factors.release;
+            anyReleased = anyReleased || ! lanes[l].gate;
+            lengths[l] = chunk.length;
         }
+
+        Float level = lanesOf (lanes, &Voice::level);
+        Float declickLeft = lanesOf (lanes, &Voice::declickLeft), declickRight = lanesOf (lanes, &Voice::declickRight);
+
+        for (size_t n = 0; n < length; ++n)
+        {
+            level = select (gate, 1.0f + (level - 1.0f) * factors.attack, level * releaseFactor);
+
+            const Int finished = sounding & ~gate & (level < 0.00001f) & (absOf (declickLeft) + absOf (declickRight) < 0.00001f);
+            if (anyReleased && anyLane (finished))
+            {
+                for (size_t l = 0; l < width; ++l)
+                {
+                    if (finished[l] != 0)
+                    {
+                        lengths[l] = static_cast<int> (n);
+                        sounding[l] = 0;
+                    }
+                }
+            }
+
+            track.level[n] = select (sounding, level, Float {});
+            track.declickLeft[n] = select (sounding, declickLeft, Float {});
+            track.declickRight[n] = select (sounding, declickRight, Float {});
+            declickLeft = flushLanes (declickLeft * synth.declickDecay);
+            declickRight = flushLanes (declickRight * synth.declickDecay);
+        }
+
+        setLanes (lanes, &Voice::level, level);
+        setLanes (lanes, &Voice::declickLeft, declickLeft);
+        setLanes (lanes, &Voice::declickRight, declickRight);
+    }
+
+    // Motion: phases and timbre envelopes at each sample, before that sample's advance. The random
+    // detune and the vibrato act only here, never on the waveforms' nominal pitch. A bass voice's
+    // tone follows its main phase alone, so the rest of its motion, which nothing hears, is left.
+    {
+        Double phase = lanesOf (lanes, &Voice::phase);
+        const Double increment = lanesOf (lanes, &Voice::increment);
+
+        if constexpr (bass)
+        {
+            for (size_t n = 0; n < length; ++n)
+            {
+                track.phase[n] = phase;
+                phase = wrapPhase (phase + increment);
+            }
+        }
+        else
+        {
+            Double phase2 = lanesOf (lanes, &Voice::phase2);
+            Float pluck = lanesOf (lanes, &Voice::pluck), brightness = lanesOf (lanes, &Voice::brightness), body = lanesOf (lanes, &Voice::body);
+            const Double detuned = 1.0 + toDouble<Double> (lanesOf (lanes, &Voice::detune));
+
+            for (size_t n = 0; n < length; ++n)
+            {
+                track.phase[n] = phase;
+                track.phase2[n] = phase2;
+                track.pluck[n] = pluck;
+                track.brightness[n] = brightness;
+                track.body[n] = body;
+
+                phase = wrapPhase (phase + increment * (detuned + 0.00008 * static_cast<double> (chunk.lfo[n])));
+                // The second oscillator runs 0.09 % to 0.59 % sharp, more with more colour.
+                phase2 = wrapPhase (phase2 + increment * (1.0009 + 0.005 * static_cast<double> (chunk.colour[n])));
+                pluck = flushLanes (pluck * synth.pluckDecay);
+                brightness = flushLanes (brightness * synth.brightnessDecay);
+                body = flushLanes (body * synth.bodyDecay);
+            }
+
+            setLanes (lanes, &Voice::phase2, phase2);
+            setLanes (lanes, &Voice::pluck, pluck);
+            setLanes (lanes, &Voice::brightness, brightness);
+            setLanes (lanes, &Voice::body, body);
+        }
+
+        setLanes (lanes, &Voice::phase, phase);
+    }
+
+    if constexpr (bass)
+    {
+        // The bass tone's level comes with it; its second harmonic stays below 0.4 of the rate.
+        Int secondHarmonic {};
+        for (size_t l = 0; l < width; ++l)
+            secondHarmonic[l] = 2.0 * lanes[l].frequency < 0.4 * synth.sampleRate ? -1 : 0;
+
+        for (size_t n = 0; n < length; ++n)
+        {
+            const Double phase = track.phase[n];
+            const Float harmonic = select (secondHarmonic, 0.15f * sineOfPositive (synth, 2.0 * phase), Float {});
+            track.sample[n] = (sineOfPositive (synth, phase) + harmonic) * 0.34f * chunk.bassLevel[n];
+        }
+    }
+    else
+    {
+        renderChordWaveforms<width> (synth, chunk, lanes, track, used);
     }
 
     // Level, velocity and pan, plus a stolen voice's fading offset, turned from lanes into each

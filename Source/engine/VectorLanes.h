@@ -259,7 +259,7 @@ Float flushLanes (const Float& x) { return select (absOf (x) < 1.0e-20f, Float {
 
 // Each lane's table entry and the next one, read as one pair: cheaper than two gathers.
 template <int width>
-void tableEntries (const float* table, const IntLanes<width>& index, FloatLanes<width>& start, FloatLanes<width>& next)
+[[gnu::always_inline]] inline void tableEntries (const float* table, const IntLanes<width>& index, FloatLanes<width>& start, FloatLanes<width>& next)
 {
     using Pair = float __attribute__ ((vector_size (8)));
     using Quad = FloatLanes<4>;
