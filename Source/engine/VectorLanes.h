@@ -208,13 +208,16 @@ Double toDouble (const Float& x)
     }
 }
 
-// Truncation towards zero, exact for the small values the synth produces. Eight lanes run only
-// with AVX2, which rounds in one instruction; four and sixteen go through integers.
+// Truncation towards zero, exact for the small values the synth produces. Sixteen lanes run only
+// with AVX-512 and eight only with AVX2, which round in one instruction; four go through integers.
 template <typename Half, typename IntHalf>
 Half truncated (const Half& x)
 {
 #if defined(__x86_64__) || defined(__i386__)
-    if constexpr (sizeof (Half) == 32)
+    if constexpr (sizeof (Half) == 64)
+        return (Half) __builtin_ia32_rndscalepd_mask ((__v8df) x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC, (__v8df) x, (__mmask8) -1,
+                                                      _MM_FROUND_CUR_DIRECTION);
+    else if constexpr (sizeof (Half) == 32)
         return __builtin_ia32_roundpd256 (x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
     else
 #endif
@@ -232,13 +235,22 @@ Half floorOf (const Half& x)
         return whole;
 }
 
-// Below one cycle the floor is 0 and subtracting it changes nothing, so no test is needed.
+// Below one cycle the floor is 0 and subtracting it changes nothing, so no test is needed. A
+// phase moves on by less than half a cycle a sample, so it is mostly below two, where the floor
+// is 1 and a comparison stands in for the slower rounding in the chain from sample to sample.
+template <typename Half>
+Half wrapOnce (const Half& x) { return x >= 1.0 ? x - 1.0 : x; }
+
 template <int width>
 DoubleLanes<width> wrapPhase (const DoubleLanes<width>& phase)
 {
+    using Half = DoubleHalf<width>;
     using IntHalf = typename LaneTypes<width>::IntHalf;
-    return { phase.low - floorOf<false, DoubleHalf<width>, IntHalf> (phase.low),
-             phase.high - floorOf<false, DoubleHalf<width>, IntHalf> (phase.high) };
+    const DoubleLanes<width> wrapped { wrapOnce (phase.low), wrapOnce (phase.high) };
+    if (! anyLane (DoubleMask<width> { wrapped.low >= 1.0, wrapped.high >= 1.0 }))
+        return wrapped;
+
+    return { phase.low - floorOf<false, Half, IntHalf> (phase.low), phase.high - floorOf<false, Half, IntHalf> (phase.high) };
 }
 
 inline void wrapPhase (double& phase)
