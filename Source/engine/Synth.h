@@ -83,7 +83,9 @@ public:
     void prepare (double newSampleRate, int blockSize);
     void noteOn (int note, float velocity, bool bass);
     void allNotesOff (bool reset);
-    void render (float* left, float* right, int startSample, int numSamples, const SoundSettings& settings);
+    // Adds the samples into both buffers. Returns false when it added nothing at all: it was not
+    // prepared, was given nothing to render into, or stayed silent throughout.
+    bool render (float* left, float* right, int startSample, int numSamples, const SoundSettings& settings);
 
     // One sample of an engine's waveform for the voice's current phases; changes nothing.
     float oscillator (const Voice& voice, int engineIndex, float lfo) const;

@@ -229,10 +229,10 @@ void Synth::writeChunkOutput (float* left, float* right, bool mono)
     }
 }
 
-void Synth::render (float* left, float* right, int startSample, int numSamples, const SoundSettings& settings)
+bool Synth::render (float* left, float* right, int startSample, int numSamples, const SoundSettings& settings)
 {
     if (numSamples < 1 || startSample < 0 || left == nullptr || right == nullptr || ! prepared)
-        return;
+        return false;
 
     const Targets targets = readTargets (settings);
     const EnvelopeFactors& factors = targets.factors;
@@ -279,7 +279,7 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
         {
             // Rendering on would only add zeros.
             passSilence (startSample + numSamples - chunkStart, targets);
-            return;
+            return chunkStart > startSample;
         }
 
         chunk.length = std::min (chunkSize, startSample + numSamples - chunkStart);
@@ -318,6 +318,8 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
         writeChunkOutput (left + chunkStart, right + chunkStart, mono);
         countRuns (chunk.length);
     }
+
+    return true;
 }
 
 } // namespace nuvel

@@ -67,12 +67,38 @@ TEST (SynthRendering, RenderAddsNothingWhenItCannotRun)
         synth.noteOn (60, 1.0f, false);
 
         std::vector<float> left (64, 0.25f), right (64, 0.25f);
-        synth.render (c.nullLeft ? nullptr : left.data(), c.nullRight ? nullptr : right.data(), c.start, c.count, SoundSettings {});
+        EXPECT_FALSE (synth.render (c.nullLeft ? nullptr : left.data(), c.nullRight ? nullptr : right.data(), c.start, c.count, SoundSettings {}))
+            << c.name;
 
         EXPECT_EQ (left, std::vector<float> (64, 0.25f)) << c.name;
         EXPECT_EQ (right, std::vector<float> (64, 0.25f)) << c.name;
         EXPECT_FALSE (synth.smoothingReady) << c.name;
     }
+}
+
+TEST (SynthRendering, RenderSaysWhetherItAddedAnything)
+{
+    // Silent from the start, then a note whose tail ends within a call: that call added its
+    // samples before the silence began, and the next adds nothing.
+    auto synth = preparedSynth (8000.0);
+    SoundSettings settings;
+    settings.release = 0.01f;
+    settings.delay = 0.0f;
+    settings.reverb = 0.0f;
+    std::vector<float> left (8000), right (8000);
+    EXPECT_FALSE (synth->render (left.data(), right.data(), 0, 64, settings)) << "silent";
+
+    synth->noteOn (60, 1.0f, false);
+    EXPECT_TRUE (synth->render (left.data(), right.data(), 0, 64, settings)) << "a note sounds";
+    synth->allNotesOff (false);
+
+    bool added = true;
+    int calls = 0;
+    for (; added && calls < 200; ++calls)
+        added = synth->render (left.data(), right.data(), 0, 8000, settings);
+    EXPECT_GT (calls, 1) << "the tail takes more than one call to end";
+    EXPECT_FALSE (added);
+    EXPECT_TRUE (synth->silent());
 }
 
 TEST (SynthRendering, AddsIntoTheBuffersAndAveragesThemWhenTheyAreOne)

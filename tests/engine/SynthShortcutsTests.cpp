@@ -192,6 +192,46 @@ TEST (SynthShortcuts, SkippingSilenceChangesNothing)
     }
 }
 
+TEST (SynthShortcuts, ASilenceOfAnyLengthMovesTheSlowOscillatorsExactlyAsSampleBySample)
+{
+    // Long stretches of silence cross many binades of the phases and wrap them several times;
+    // the starting phases sit on and beside edges where the rounding of a step changes.
+    const struct { double sampleRate, lfoPhase, chorusPhase; } cases[] = {
+        { 8000.0, 0.0, 0.0 },
+        { 44100.0, 0.49999999999999994, 0.9999999999999999 },
+        { 48000.0, 0.25, 1.0e-300 },
+        { 96000.0, 0.9999996, 0.125 },
+    };
+    const int lengths[] { 1, 128, 4096, 37, 65536, 3 };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.sampleRate);
+        auto skipping = std::make_unique<Synth>();
+        skipping->prepare (c.sampleRate, 256);
+        auto plain = std::make_unique<Synth> (*skipping);
+        plain->shortcuts.skipSilence = false;
+        for (auto* synth : { skipping.get(), plain.get() })
+        {
+            synth->lfoPhase = c.lfoPhase;
+            synth->chorusPhase = c.chorusPhase;
+        }
+
+        std::vector<float> left (65536), right (65536);
+        const SoundSettings settings;
+        for (int done = 0, stretch = 0; done < static_cast<int> (12.0 * c.sampleRate); ++stretch)
+        {
+            const int length = lengths[stretch % std::size (lengths)];
+            skipping->render (left.data(), right.data(), 0, length, settings);
+            plain->render (left.data(), right.data(), 0, length, settings);
+            done += length;
+            ASSERT_EQ (skipping->lfoPhase, plain->lfoPhase) << "after " << done << " samples";
+            ASSERT_EQ (skipping->chorusPhase, plain->chorusPhase) << "after " << done << " samples";
+        }
+        EXPECT_TRUE (skipping->silent());
+    }
+}
+
 TEST (SynthShortcuts, AnInaudibleTailEndsWithinASecondOrABeatAndNoSampleMovesByTheInaudibleLevel)
 {
     const struct Case
