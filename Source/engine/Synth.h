@@ -187,7 +187,8 @@ public:
     // side, then the voices' outputs are mixed in pool order and sent through the effects.
     // The types below are public for render's loops compiled per instruction set
     // (SynthPaths.h); the chunk itself is private scratch.
-    static constexpr int chunkSize = 64;
+    static constexpr int chunkSize = 128;
+    static constexpr int tailChunkSize = 64; // while no voice sounds
     static constexpr int maxLanes = 16;
 
     struct Chunk
@@ -201,6 +202,11 @@ public:
         Samples mixLeft, mixRight;
         std::array<int, numVoices> voiceLength;
         std::array<std::array<float, chunkSize>, numVoices> voiceLeft, voiceRight;
+
+        // Where a group of voices keeps its values at each sample (SynthVoiceLanes.h), room for
+        // the widest lanes: too much for the audio thread's stack.
+        static constexpr size_t laneValuesPerSample = 2 * 2 + 7; // two double values and seven float ones
+        alignas (64) std::array<std::byte, chunkSize * laneValuesPerSample * maxLanes * sizeof (float)> laneTrack;
     };
 
     // Voices rendered side by side, one per lane, in pool order: chord voices or bass voices.

@@ -264,7 +264,7 @@ bool Synth::render (float* left, float* right, int startSample, int numSamples, 
     const paths::Path* const wide = shortcuts.wideVectors ? paths::avx2() : nullptr;
     const paths::Path& path = widest != nullptr ? *widest : wide != nullptr ? *wide : paths::baseline();
 
-    for (int chunkStart = startSample; chunkStart < startSample + numSamples; chunkStart += chunkSize)
+    for (int chunkStart = startSample; chunkStart < startSample + numSamples; chunkStart += chunk.length)
     {
         // The delay time glides from where it is towards its target, no further.
         const float longestDelayTime = std::max (smoothDelayTime, targets.delayTime);
@@ -282,7 +282,10 @@ bool Synth::render (float* left, float* right, int startSample, int numSamples, 
             return chunkStart > startSample;
         }
 
-        chunk.length = std::min (chunkSize, startSample + numSamples - chunkStart);
+        // Once no voice sounds, only the effects' tails run, and whether they can end is asked at
+        // shorter intervals.
+        const bool voicesSound = std::any_of (voices.begin(), voices.end(), [] (const Voice& voice) { return voice.active; });
+        chunk.length = std::min (voicesSound ? chunkSize : tailChunkSize, startSample + numSamples - chunkStart);
         fillChunkSettings (targets);
 
         // Chord voices and bass voices in groups of their own, each in pool order.

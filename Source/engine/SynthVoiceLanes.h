@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 
 namespace nuvel
 {
@@ -289,7 +290,8 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
     // Lanes beyond the group's count run an idle voice whose output is thrown away.
     std::array<Voice, width> lanes {};
     std::array<int, width> lengths {};
-    LaneTrack<width> track;
+    static_assert (sizeof (LaneTrack<width>) <= sizeof (chunk.laneTrack) && alignof (LaneTrack<width>) <= 64);
+    auto& track = *new (chunk.laneTrack.data()) LaneTrack<width>;
 
     const auto used = static_cast<size_t> (std::clamp (group.count, 0, width));
     for (size_t l = 0; l < used; ++l)
