@@ -117,32 +117,39 @@ DoubleMask<width> operator> (const DoubleLanes<width>& a, const DoubleLanes<widt
 template <int width>
 DoubleMask<width> operator| (const DoubleMask<width>& a, const DoubleMask<width>& b) { return { a.low | b.low, a.high | b.high }; }
 
+// Whether any bit of a vector is set, in one test where the instruction set has one for its
+// width: sixteen lanes run only with AVX-512 and eight only with AVX2.
+template <typename Vector>
+[[gnu::always_inline]] inline bool anyBitSet (const Vector& bits)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (sizeof (Vector) == 64)
+        return _mm512_test_epi64_mask ((__m512i) bits, (__m512i) bits) != 0;
+    else if constexpr (sizeof (Vector) == 32)
+        return _mm256_testz_si256 ((__m256i) bits, (__m256i) bits) == 0;
+    else if constexpr (sizeof (Vector) == 16)
+        return _mm_movemask_epi8 (_mm_cmpeq_epi8 ((__m128i) bits, _mm_setzero_si128())) != 0xffff;
+    else
+#endif
+    {
+        std::array<int32_t, sizeof (Vector) / sizeof (int32_t)> lanes;
+        std::memcpy (lanes.data(), &bits, sizeof bits);
+        int32_t all = 0;
+        for (const int32_t lane : lanes)
+            all |= lane;
+        return all != 0;
+    }
+}
+
 // Whether any lane's mask is set.
 template <int width>
-bool anyLane (const DoubleMask<width>& mask)
-{
-    const LongHalf<width> either = mask.low | mask.high;
-    std::array<int64_t, width / 2> lanes;
-    std::memcpy (lanes.data(), &either, sizeof either);
-    int64_t all = 0;
-    for (const int64_t lane : lanes)
-        all |= lane;
-    return all != 0;
-}
+bool anyLane (const DoubleMask<width>& mask) { return anyBitSet (mask.low | mask.high); }
 
 inline bool anyLane (bool condition) { return condition; }
 
 // Whether any lane of an integer mask, or of a comparison of floats, is set.
 template <typename Mask>
-bool anyLane (const Mask& mask)
-{
-    std::array<int32_t, sizeof (Mask) / sizeof (int32_t)> lanes;
-    std::memcpy (lanes.data(), &mask, sizeof mask);
-    int32_t all = 0;
-    for (const int32_t lane : lanes)
-        all |= lane;
-    return all != 0;
-}
+bool anyLane (const Mask& mask) { return anyBitSet (mask); }
 
 template <int width>
 DoubleLanes<width> select (const DoubleMask<width>& mask, const DoubleLanes<width>& a, const DoubleLanes<width>& b)
