@@ -182,33 +182,43 @@ void Synth::fillChunkSettings (const Targets& targets)
 void Synth::writeChunkOutput (float* left, float* right, bool mono)
 {
     const auto length = static_cast<size_t> (chunk.length);
-    std::array<std::array<float, chunkSize + 4>, 2> out {};
-    IntLanes<4> audible {};
+    std::array<std::array<float, chunkSize + 4>, 2> out;
 
-    for (size_t channel = 0; channel < 2; ++channel)
+    // One-pole high-pass at about 7 Hz, the two channels' chains side by side.
+    std::array<float, 2> input = dcInput, output = dcOutput;
+    for (size_t n = 0; n < length; ++n)
     {
-        const float* const in = channel == 0 ? chunk.mixLeft.data() : chunk.mixRight.data();
-        for (size_t n = 0; n < length; ++n)
+        const float in[2] = { chunk.mixLeft[n], chunk.mixRight[n] };
+        for (size_t channel = 0; channel < 2; ++channel)
         {
-            // One-pole high-pass at about 7 Hz.
-            const float y = in[n] - dcInput[channel] + dcCoefficient * dcOutput[channel];
-            dcInput[channel] = in[n];
-            dcOutput[channel] = flushDenormal (y);
+            const float y = in[channel] - input[channel] + dcCoefficient * output[channel];
+            input[channel] = in[channel];
+            output[channel] = flushDenormal (y);
             out[channel][n] = y * chunk.gain[n];
         }
+    }
+    dcInput = input;
+    dcOutput = output;
+
+    IntLanes<4> audible {};
+    for (auto& samples : out)
+    {
+        // Past the chunk's end, zeros: quiet, and unused.
+        std::fill (samples.begin() + static_cast<std::ptrdiff_t> (length), samples.begin() + static_cast<std::ptrdiff_t> (length) + 4, 0.0f);
 
         // The limiter bends only loud samples; most blocks have none.
         for (size_t n = 0; n < length; n += 4)
         {
             FloatLanes<4> block;
-            std::memcpy (&block, out[channel].data() + n, sizeof block);
+            std::memcpy (&block, samples.data() + n, sizeof block);
             const auto quiet = absOf (block) <= 0.78f;
             // Judged before the limiter, which keeps quiet samples, loud ones loud, and silences
             // what is not finite.
             audible |= absOf (block) >= inaudibleLevel;
-            for (size_t lane = 0; lane < 4; ++lane)
-                if (quiet[lane] == 0)
-                    out[channel][n + lane] = softLimit (block[lane]);
+            if (anyLane (~quiet))
+                for (size_t lane = 0; lane < 4; ++lane)
+                    if (quiet[lane] == 0)
+                        samples[n + lane] = softLimit (block[lane]);
         }
     }
 
