@@ -110,25 +110,64 @@ void fillWaveforms (const Synth& synth, LaneInput<width> input, LaneTrack<width>
     }
 }
 
-struct FilterCoefficients
+// tan of angles in [0, pi / 2), for lanes: the angle less a whole number of quarter turns, held
+// in three parts, then a rational function of its square (the coefficients of the Cephes
+// library). Within two units in the last place of the standard library's tan, which the
+// coefficients computed from it, rounded to float, do not show.
+template <typename Half, typename IntHalf>
+Half tangent (const Half& x)
 {
-    float a1, a2, a3;
-};
+    constexpr double quarterTurn1 = 7.853981554508209228515625e-1, quarterTurn2 = 7.94662735614792836714e-9,
+                     quarterTurn3 = 3.06161699786838294307e-17;
+    constexpr double p0 = -1.30936939181383777646e4, p1 = 1.15351664838587416140e6, p2 = -1.79565251976484877988e7;
+    constexpr double q0 = 1.36812963470692954678e4, q1 = -1.32089234440210967447e6, q2 = 2.50083801823357915839e7,
+                     q3 = -5.38695755929454629881e7;
 
-inline FilterCoefficients filterCoefficients (double frequency, float velocity, float brightness, float tone, float colour, double sampleRate)
+    // The nearest even number of quarter turns below, or the one above an odd one.
+    const Half below = truncated<Half, IntHalf> (x * 1.27323954473516268615);
+    const Half turns = below + (below - 2.0 * truncated<Half, IntHalf> (below * 0.5));
+    const Half z = ((x - turns * quarterTurn1) - turns * quarterTurn2) - turns * quarterTurn3;
+    const Half zz = z * z;
+    const Half near = zz > 1.0e-14 ? z + z * (zz * ((p0 * zz + p1) * zz + p2) / ((((zz + q0) * zz + q1) * zz + q2) * zz + q3)) : z;
+    // Two quarter turns on, the tangent is minus the inverse.
+    const Half turnsOfFour = turns - 4.0 * truncated<Half, IntHalf> (turns * 0.25);
+    return turnsOfFour >= 2.0 ? -1.0 / near : near;
+}
+
+// The filter's coefficients for every lane at a sample of its own (`at`): the cutoff follows the
+// pitch (`key`, 1 at 220 Hz), the tone, the velocity and the timbre envelope; more colour, less
+// damping and more resonance. Lanes at or past the chunk's end take its first sample; their
+// coefficients go unused.
+template <int width>
+void filterCoefficients (const Synth& synth, const Synth::Chunk& chunk, const LaneTrack<width>& track, const DoubleLanes<width>& key,
+                         const FloatLanes<width>& velocity, const std::array<size_t, width>& at, FloatLanes<width>& a1,
+                         FloatLanes<width>& a2, FloatLanes<width>& a3)
 {
-    // The cutoff follows the pitch (1 at 220 Hz), the tone, the velocity and the timbre envelope.
-    const double key = std::sqrt (std::clamp (frequency / 220.0, 0.4, 8.0));
-    const double t = tone;
-    const double cutoff = std::clamp ((180.0 + 15000.0 * t * t * t) * key * (0.7 + 0.45 * velocity + 0.42 * brightness),
-                                      80.0, 0.4 * sampleRate);
-    const double g = std::tan (pi * cutoff / sampleRate);
-    // More colour, less damping: more resonance.
-    const double k = 1.5 - 0.28 * colour;
+    using Float = FloatLanes<width>;
+    using Double = DoubleLanes<width>;
+    using IntHalf = typename LaneTypes<width>::IntHalf;
 
-    const double a1 = 1.0 / (1.0 + g * (g + k));
-    const double a2 = g * a1;
-    return { static_cast<float> (a1), static_cast<float> (a2), static_cast<float> (g * a2) };
+    Float tone, colour, brightness;
+    for (size_t l = 0; l < width; ++l)
+    {
+        const size_t n = at[l] < static_cast<size_t> (chunk.length) ? at[l] : 0;
+        tone[l] = chunk.tone[n];
+        colour[l] = chunk.colour[n];
+        brightness[l] = track.brightness[n][l];
+    }
+
+    const Double t = toDouble<Double> (tone);
+    Double cutoff = (180.0 + 15000.0 * t * t * t) * key * (0.7 + 0.45 * toDouble<Double> (velocity) + 0.42 * toDouble<Double> (brightness));
+    cutoff = select (cutoff < 80.0, lanes<width> (80.0), select (lanes<width> (0.4 * synth.sampleRate) < cutoff, lanes<width> (0.4 * synth.sampleRate), cutoff));
+    const Double angle = pi * cutoff / lanes<width> (synth.sampleRate);
+    const Double g { tangent<DoubleHalf<width>, IntHalf> (angle.low), tangent<DoubleHalf<width>, IntHalf> (angle.high) };
+    const Double k = 1.5 - 0.28 * toDouble<Double> (colour);
+
+    const Double first = lanes<width> (1.0) / (1.0 + g * (g + k));
+    const Double second = g * first;
+    a1 = toFloat (first);
+    a2 = toFloat (second);
+    a3 = toFloat (g * second);
 }
 
 // Turns `width` samples of every lane into `width` lanes' runs of samples.
@@ -200,6 +239,7 @@ template <int width>
 void renderChordWaveforms (const Synth& synth, const Synth::Chunk& chunk, std::array<Synth::Voice, width>& lanes, LaneTrack<width>& track, size_t used)
 {
     using Float = FloatLanes<width>;
+    using Double = DoubleLanes<width>;
     using Voice = Synth::Voice;
     const auto length = static_cast<size_t> (chunk.length);
 
@@ -237,21 +277,40 @@ void renderChordWaveforms (const Synth& synth, const Synth::Chunk& chunk, std::a
 
         // A lane recomputes its coefficients when its countdown, read before the decrement, is
         // below 2: first at the countdown less one, then every 32 samples. Unused lanes never do.
+        // All that a chunk needs are worked out first, every lane's first, second, ... together.
         std::array<size_t, width> nextUpdate;
         for (size_t l = 0; l < width; ++l)
             nextUpdate[l] = l < used ? static_cast<size_t> (std::max (lanes[l].filterCountdown - 1, 0)) : length + filterInterval;
 
+        Double key;
+        for (size_t l = 0; l < width / 2; ++l)
+        {
+            key.low[l] = std::sqrt (std::clamp (lanes[l].frequency / 220.0, 0.4, 8.0));
+            key.high[l] = std::sqrt (std::clamp (lanes[l + width / 2].frequency / 220.0, 0.4, 8.0));
+        }
+        const Float velocity = lanesOf (lanes, &Voice::velocity);
+
+        constexpr size_t mostUpdates = (Synth::chunkSize + filterInterval - 1) / filterInterval;
+        std::array<std::array<Float, 3>, mostUpdates> updates;
+        for (size_t update = 0; update < mostUpdates && *std::min_element (nextUpdate.begin(), nextUpdate.end()) + update * filterInterval < length; ++update)
+        {
+            std::array<size_t, width> at;
+            for (size_t l = 0; l < width; ++l)
+                at[l] = nextUpdate[l] + update * filterInterval;
+            filterCoefficients<width> (synth, chunk, track, key, velocity, at, updates[update][0], updates[update][1], updates[update][2]);
+        }
+
+        std::array<size_t, width> updatesTaken {};
         for (size_t n = 0; n < length;)
         {
             for (size_t l = 0; l < width; ++l)
             {
                 if (nextUpdate[l] == n)
                 {
-                    const auto c = filterCoefficients (lanes[l].frequency, lanes[l].velocity, track.brightness[n][l], chunk.tone[n],
-                                                       chunk.colour[n], synth.sampleRate);
-                    a1[l] = c.a1;
-                    a2[l] = c.a2;
-                    a3[l] = c.a3;
+                    const auto& update = updates[updatesTaken[l]++];
+                    a1[l] = update[0][l];
+                    a2[l] = update[1][l];
+                    a3[l] = update[2][l];
                     nextUpdate[l] = n + filterInterval;
                 }
             }

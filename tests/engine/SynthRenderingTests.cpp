@@ -288,6 +288,46 @@ TEST (SynthRendering, FilterFollowsPitchToneAndColourWithinItsLimits)
     }
 }
 
+TEST (SynthRendering, FilterCoefficientsAreTheOnesTheLibraryTangentGives)
+{
+    // Render computes the tangent itself, many voices at once; rounded to float its coefficients
+    // are those of std::tan, across the pitches, tones, colours and rates, and at the cutoff's limits.
+    int compared = 0;
+    for (double sampleRate : { 8000.0, 44100.0, 48000.0, 96000.0, 384000.0 })
+    {
+        for (float tone : { 0.0f, 0.13f, 0.48f, 0.71f, 1.0f })
+        {
+            for (float colour : { 0.0f, 0.34f, 1.0f })
+            {
+                auto synth = preparedSynth (sampleRate);
+                SoundSettings settings;
+                settings.tone = tone;
+                settings.colour = colour;
+                for (int note = 0; note < 128; note += 3)
+                    synth->noteOn (note, 0.2f + static_cast<float> (note % 9) * 0.1f, false);
+                render (*synth, 1, settings);
+
+                for (const auto& voice : synth->voices)
+                {
+                    if (! voice.active)
+                        continue;
+                    const double key = std::sqrt (std::clamp (voice.frequency / 220.0, 0.4, 8.0));
+                    const double t = tone;
+                    const double cutoff = std::clamp ((180.0 + 15000.0 * t * t * t) * key * (0.7 + 0.45 * voice.velocity + 0.42 * 1.0),
+                                                      80.0, 0.4 * sampleRate);
+                    const double g = std::tan (3.14159265358979323846 * cutoff / sampleRate);
+                    const double a1 = 1.0 / (1.0 + g * (g + (1.5 - 0.28 * colour)));
+                    ASSERT_EQ (voice.filterA1, static_cast<float> (a1)) << "note " << voice.note << " at " << sampleRate;
+                    ASSERT_EQ (voice.filterA2, static_cast<float> (g * a1)) << "note " << voice.note << " at " << sampleRate;
+                    ASSERT_EQ (voice.filterA3, static_cast<float> (g * (g * a1))) << "note " << voice.note << " at " << sampleRate;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_EQ (compared, 5 * 5 * 3 * 43);
+}
+
 TEST (SynthRendering, SoftLimiterBendsAbove078AndNeverPasses098)
 {
     const struct { float in, out; } cases[] = {
