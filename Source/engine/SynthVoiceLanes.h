@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <new>
+#include <type_traits>
 
 namespace nuvel
 {
@@ -73,21 +74,22 @@ void loadSample (LaneInput<width>& input, const LaneTrack<width>& track, size_t 
     input.body = track.body[n];
 }
 
-template <int engineIndex, int width>
-void fillWaveforms (const Synth& synth, LaneInput<width> input, LaneTrack<width>& track, const float* lfo, const float* colour, size_t length)
+// Hands `consume` the engine's waveform as a function of the sample, for the chunk's samples in
+// order. A phase-modulation engine's table reads run first, so that those of many samples overlap
+// instead of each sample waiting on its own chain of lookups.
+template <int engineIndex, int width, typename Consume>
+void withWaveforms (const Synth& synth, LaneInput<width> input, const LaneTrack<width>& track, const float* lfo, const float* colour, size_t length,
+                    Consume&& consume)
 {
     if constexpr (engineIndex == 0)
     {
-        for (size_t n = 0; n < length; ++n)
-        {
+        consume ([&] (size_t n) {
             loadSample (input, track, n);
-            track.sample[n] = engineWaveform<engineIndex> (synth, input, lfo[n], colour[n]);
-        }
+            return engineWaveform<engineIndex> (synth, input, lfo[n], colour[n]);
+        });
     }
     else
     {
-        // Two passes, so that the table reads of many samples overlap instead of each sample
-        // waiting on its own chain of lookups.
         std::array<ModulationSines<FloatLanes<width>>, Synth::chunkSize> sines;
         for (size_t n = 0; n < length; ++n)
         {
@@ -102,11 +104,10 @@ void fillWaveforms (const Synth& synth, LaneInput<width> input, LaneTrack<width>
             carrier[n] = carrierPhase<engineIndex> (input, sines[n], colour[n]);
         }
 
-        for (size_t n = 0; n < length; ++n)
-        {
+        consume ([&] (size_t n) {
             loadSample (input, track, n);
-            track.sample[n] = modulatedWaveform<engineIndex> (input, sines[n], sineOf (synth, carrier[n]), colour[n]);
-        }
+            return modulatedWaveform<engineIndex> (input, sines[n], sineOf (synth, carrier[n]), colour[n]);
+        });
     }
 }
 
@@ -243,63 +244,46 @@ void renderChordWaveforms (const Synth& synth, const Synth::Chunk& chunk, std::a
     using Voice = Synth::Voice;
     const auto length = static_cast<size_t> (chunk.length);
 
-    // Waveforms: no dependencies from sample to sample.
+    LaneInput<width> input {};
+    input.increment = lanesOf (lanes, &Voice::increment);
+    input.velocity = lanesOf (lanes, &Voice::velocity);
+    for (size_t l = 0; l < width; ++l)
     {
-        LaneInput<width> input {};
-        input.increment = lanesOf (lanes, &Voice::increment);
-        input.velocity = lanesOf (lanes, &Voice::velocity);
-
-        for (size_t l = 0; l < width; ++l)
-        {
-            input.modulationIndex[l] = modulationLimit (lanes[l].frequency, synth.sampleRate);
-            input.thirdHarmonic[l] = thirdHarmonicFits (lanes[l].frequency, synth.sampleRate) ? -1 : 0;
-        }
-
-        switch (synth.engine)
-        {
-            case 0: fillWaveforms<0> (synth, input, track, chunk.lfo.data(), chunk.colour.data(), length); break;
-            case 1: fillWaveforms<1> (synth, input, track, chunk.lfo.data(), chunk.colour.data(), length); break;
-            default: fillWaveforms<2> (synth, input, track, chunk.lfo.data(), chunk.colour.data(), length); break;
-        }
-
-        for (size_t n = 0; n < length && chunk.crossfade[n] < 1.0f; ++n)
-        {
-            loadSample (input, track, n);
-            track.sample[n] = anyEngineWaveform (synth, synth.previousEngine, input, chunk.lfo[n], chunk.colour[n]) * (1.0f - chunk.crossfade[n])
-                              + track.sample[n] * chunk.crossfade[n];
-        }
+        input.modulationIndex[l] = modulationLimit (lanes[l].frequency, synth.sampleRate);
+        input.thirdHarmonic[l] = thirdHarmonicFits (lanes[l].frequency, synth.sampleRate) ? -1 : 0;
     }
 
     // Voice filter: a state-variable low-pass in trapezoidal form, its coefficients following every 32 samples.
+    Float a1 = lanesOf (lanes, &Voice::filterA1), a2 = lanesOf (lanes, &Voice::filterA2), a3 = lanesOf (lanes, &Voice::filterA3);
+    Float s1 = lanesOf (lanes, &Voice::filterState1), s2 = lanesOf (lanes, &Voice::filterState2);
+
+    // A lane recomputes its coefficients when its countdown, read before the decrement, is
+    // below 2: first at the countdown less one, then every 32 samples. Unused lanes never do.
+    // All that a chunk needs are worked out first, every lane's first, second, ... together.
+    std::array<size_t, width> nextUpdate;
+    for (size_t l = 0; l < width; ++l)
+        nextUpdate[l] = l < used ? static_cast<size_t> (std::max (lanes[l].filterCountdown - 1, 0)) : length + filterInterval;
+
+    Double key;
+    for (size_t l = 0; l < width / 2; ++l)
     {
-        Float a1 = lanesOf (lanes, &Voice::filterA1), a2 = lanesOf (lanes, &Voice::filterA2), a3 = lanesOf (lanes, &Voice::filterA3);
-        Float s1 = lanesOf (lanes, &Voice::filterState1), s2 = lanesOf (lanes, &Voice::filterState2);
+        key.low[l] = std::sqrt (std::clamp (lanes[l].frequency / 220.0, 0.4, 8.0));
+        key.high[l] = std::sqrt (std::clamp (lanes[l + width / 2].frequency / 220.0, 0.4, 8.0));
+    }
 
-        // A lane recomputes its coefficients when its countdown, read before the decrement, is
-        // below 2: first at the countdown less one, then every 32 samples. Unused lanes never do.
-        // All that a chunk needs are worked out first, every lane's first, second, ... together.
-        std::array<size_t, width> nextUpdate;
+    constexpr size_t mostUpdates = (Synth::chunkSize + filterInterval - 1) / filterInterval;
+    std::array<std::array<Float, 3>, mostUpdates> updates;
+    for (size_t update = 0; update < mostUpdates && *std::min_element (nextUpdate.begin(), nextUpdate.end()) + update * filterInterval < length; ++update)
+    {
+        std::array<size_t, width> at;
         for (size_t l = 0; l < width; ++l)
-            nextUpdate[l] = l < used ? static_cast<size_t> (std::max (lanes[l].filterCountdown - 1, 0)) : length + filterInterval;
+            at[l] = nextUpdate[l] + update * filterInterval;
+        filterCoefficients<width> (synth, chunk, track, key, input.velocity, at, updates[update][0], updates[update][1], updates[update][2]);
+    }
 
-        Double key;
-        for (size_t l = 0; l < width / 2; ++l)
-        {
-            key.low[l] = std::sqrt (std::clamp (lanes[l].frequency / 220.0, 0.4, 8.0));
-            key.high[l] = std::sqrt (std::clamp (lanes[l + width / 2].frequency / 220.0, 0.4, 8.0));
-        }
-        const Float velocity = lanesOf (lanes, &Voice::velocity);
-
-        constexpr size_t mostUpdates = (Synth::chunkSize + filterInterval - 1) / filterInterval;
-        std::array<std::array<Float, 3>, mostUpdates> updates;
-        for (size_t update = 0; update < mostUpdates && *std::min_element (nextUpdate.begin(), nextUpdate.end()) + update * filterInterval < length; ++update)
-        {
-            std::array<size_t, width> at;
-            for (size_t l = 0; l < width; ++l)
-                at[l] = nextUpdate[l] + update * filterInterval;
-            filterCoefficients<width> (synth, chunk, track, key, velocity, at, updates[update][0], updates[update][1], updates[update][2]);
-        }
-
+    // The filter runs from sample to sample; the waveform of each sample, which does not, is
+    // worked out in the same loop, so that it fills the time the filter's chain waits.
+    const auto filter = [&] (auto&& waveformAt) {
         std::array<size_t, width> updatesTaken {};
         for (size_t n = 0; n < length;)
         {
@@ -318,7 +302,7 @@ void renderChordWaveforms (const Synth& synth, const Synth::Chunk& chunk, std::a
             const size_t end = std::min (length, *std::min_element (nextUpdate.begin(), nextUpdate.end()));
             for (; n < end; ++n)
             {
-                const Float d = track.sample[n] - s2;
+                const Float d = waveformAt (n) - s2;
                 const Float band = a1 * s1 + a2 * d;
                 const Float low = s2 + a2 * s1 + a3 * d;
                 s1 = flushLanes (2.0f * band - s1);
@@ -326,16 +310,46 @@ void renderChordWaveforms (const Synth& synth, const Synth::Chunk& chunk, std::a
                 track.sample[n] = low * 0.37f;
             }
         }
+    };
 
-        for (size_t l = 0; l < width; ++l)
-            lanes[l].filterCountdown = static_cast<int32_t> (nextUpdate[l] - length + 1);
+    const auto run = [&] (auto engineTag) {
+        constexpr int engineIndex = decltype (engineTag)::value;
+        if (chunk.crossfade[0] >= 1.0f)
+        {
+            withWaveforms<engineIndex> (synth, input, track, chunk.lfo.data(), chunk.colour.data(), length, filter);
+            return;
+        }
 
-        setLanes (lanes, &Voice::filterA1, a1);
-        setLanes (lanes, &Voice::filterA2, a2);
-        setLanes (lanes, &Voice::filterA3, a3);
-        setLanes (lanes, &Voice::filterState1, s1);
-        setLanes (lanes, &Voice::filterState2, s2);
+        // While the previous engine fades out, the waveforms are mixed first.
+        withWaveforms<engineIndex> (synth, input, track, chunk.lfo.data(), chunk.colour.data(), length, [&] (auto&& waveformAt) {
+            for (size_t n = 0; n < length; ++n)
+                track.sample[n] = waveformAt (n);
+        });
+        LaneInput<width> previous = input;
+        for (size_t n = 0; n < length && chunk.crossfade[n] < 1.0f; ++n)
+        {
+            loadSample (previous, track, n);
+            track.sample[n] = anyEngineWaveform (synth, synth.previousEngine, previous, chunk.lfo[n], chunk.colour[n]) * (1.0f - chunk.crossfade[n])
+                              + track.sample[n] * chunk.crossfade[n];
+        }
+        filter ([&track] (size_t n) { return track.sample[n]; });
+    };
+
+    switch (synth.engine)
+    {
+        case 0: run (std::integral_constant<int, 0> {}); break;
+        case 1: run (std::integral_constant<int, 1> {}); break;
+        default: run (std::integral_constant<int, 2> {}); break;
     }
+
+    for (size_t l = 0; l < width; ++l)
+        lanes[l].filterCountdown = static_cast<int32_t> (nextUpdate[l] - length + 1);
+
+    setLanes (lanes, &Voice::filterA1, a1);
+    setLanes (lanes, &Voice::filterA2, a2);
+    setLanes (lanes, &Voice::filterA3, a3);
+    setLanes (lanes, &Voice::filterState1, s1);
+    setLanes (lanes, &Voice::filterState2, s2);
 }
 
 template <int width, bool bass>
