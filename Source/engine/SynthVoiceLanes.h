@@ -375,55 +375,50 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
     // Envelopes: the level rises towards 1 while held and falls while released. A released voice
     // finishes once both its level and a stolen voice's offset have died away; past its end its
     // lane runs on at level 0 and is thrown away.
+    Int gate {}, sounding {};
+    Float releaseFactor {};
+    bool anyReleased = false;
+
+    for (size_t l = 0; l < used; ++l)
     {
-        Int gate {}, sounding {};
-        Float releaseFactor {};
-        bool anyReleased = false;
+        gate[l] = lanes[l].gate ? -1 : 0;
+        sounding[l] = -1;
+        releaseFactor[l] = lanes[l].fastRelease ? factors.fastRelease : bass ? factors.bassRelease : factors.release;
+        anyReleased = anyReleased || ! lanes[l].gate;
+        lengths[l] = chunk.length;
+    }
 
-        for (size_t l = 0; l < used; ++l)
+    Float level = lanesOf (lanes, &Voice::level);
+    Float declickLeft = lanesOf (lanes, &Voice::declickLeft), declickRight = lanesOf (lanes, &Voice::declickRight);
+
+    const auto envelopeStep = [&] (size_t n) {
+        level = select (gate, 1.0f + (level - 1.0f) * factors.attack, level * releaseFactor);
+
+        const Int finished = sounding & ~gate & (level < 0.00001f) & (absOf (declickLeft) + absOf (declickRight) < 0.00001f);
+        if (anyReleased && anyLane (finished))
         {
-            gate[l] = lanes[l].gate ? -1 : 0;
-            sounding[l] = -1;
-            releaseFactor[l] = lanes[l].fastRelease ? factors.fastRelease : bass ? factors.bassRelease : factors.release;
-            anyReleased = anyReleased || ! lanes[l].gate;
-            lengths[l] = chunk.length;
-        }
-
-        Float level = lanesOf (lanes, &Voice::level);
-        Float declickLeft = lanesOf (lanes, &Voice::declickLeft), declickRight = lanesOf (lanes, &Voice::declickRight);
-
-        for (size_t n = 0; n < length; ++n)
-        {
-            level = select (gate, 1.0f + (level - 1.0f) * factors.attack, level * releaseFactor);
-
-            const Int finished = sounding & ~gate & (level < 0.00001f) & (absOf (declickLeft) + absOf (declickRight) < 0.00001f);
-            if (anyReleased && anyLane (finished))
+            for (size_t l = 0; l < width; ++l)
             {
-                for (size_t l = 0; l < width; ++l)
+                if (finished[l] != 0)
                 {
-                    if (finished[l] != 0)
-                    {
-                        lengths[l] = static_cast<int> (n);
-                        sounding[l] = 0;
-                    }
+                    lengths[l] = static_cast<int> (n);
+                    sounding[l] = 0;
                 }
             }
-
-            track.level[n] = select (sounding, level, Float {});
-            track.declickLeft[n] = select (sounding, declickLeft, Float {});
-            track.declickRight[n] = select (sounding, declickRight, Float {});
-            declickLeft = flushLanes (declickLeft * synth.declickDecay);
-            declickRight = flushLanes (declickRight * synth.declickDecay);
         }
 
-        setLanes (lanes, &Voice::level, level);
-        setLanes (lanes, &Voice::declickLeft, declickLeft);
-        setLanes (lanes, &Voice::declickRight, declickRight);
-    }
+        track.level[n] = select (sounding, level, Float {});
+        track.declickLeft[n] = select (sounding, declickLeft, Float {});
+        track.declickRight[n] = select (sounding, declickRight, Float {});
+        declickLeft = flushLanes (declickLeft * synth.declickDecay);
+        declickRight = flushLanes (declickRight * synth.declickDecay);
+    };
 
     // Motion: phases and timbre envelopes at each sample, before that sample's advance. The random
     // detune and the vibrato act only here, never on the waveforms' nominal pitch. A bass voice's
     // tone follows its main phase alone, so the rest of its motion, which nothing hears, is left.
+    // The envelopes run in the same loop, so that their chains from sample to sample and the
+    // phases' overlap.
     {
         Double phase = lanesOf (lanes, &Voice::phase);
         const Double increment = lanesOf (lanes, &Voice::increment);
@@ -432,6 +427,7 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
         {
             for (size_t n = 0; n < length; ++n)
             {
+                envelopeStep (n);
                 track.phase[n] = phase;
                 phase = wrapPhase (phase + increment);
             }
@@ -444,6 +440,7 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
 
             for (size_t n = 0; n < length; ++n)
             {
+                envelopeStep (n);
                 track.phase[n] = phase;
                 track.phase2[n] = phase2;
                 track.pluck[n] = pluck;
@@ -466,6 +463,10 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
 
         setLanes (lanes, &Voice::phase, phase);
     }
+
+    setLanes (lanes, &Voice::level, level);
+    setLanes (lanes, &Voice::declickLeft, declickLeft);
+    setLanes (lanes, &Voice::declickRight, declickRight);
 
     if constexpr (bass)
     {
