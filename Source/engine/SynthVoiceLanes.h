@@ -352,7 +352,7 @@ void renderChordWaveforms (const Synth& synth, const Synth::Chunk& chunk, std::a
     setLanes (lanes, &Voice::filterState2, s2);
 }
 
-template <int width, bool bass>
+template <int width, bool bass, int samplesAtOnce = 1>
 void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group, const Synth::EnvelopeFactors& factors)
 {
     using Float = FloatLanes<width>;
@@ -471,15 +471,42 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
     if constexpr (bass)
     {
         // The bass tone's level comes with it; its second harmonic stays below 0.4 of the rate.
-        Int secondHarmonic {};
-        for (size_t l = 0; l < width; ++l)
-            secondHarmonic[l] = 2.0 * lanes[l].frequency < 0.4 * synth.sampleRate ? -1 : 0;
+        // Where the instruction set has twice as many lanes, the sines of two samples are read at once.
+        constexpr int toneWidth = width * samplesAtOnce;
+        using ToneFloat = FloatLanes<toneWidth>;
+        IntLanes<toneWidth> secondHarmonic {};
+        for (size_t l = 0; l < toneWidth; ++l)
+            secondHarmonic[l] = 2.0 * lanes[l % width].frequency < 0.4 * synth.sampleRate ? -1 : 0;
 
-        for (size_t n = 0; n < length; ++n)
+        for (size_t n = 0; n < length; n += samplesAtOnce)
         {
-            const Double phase = track.phase[n];
-            const Float harmonic = select (secondHarmonic, 0.15f * sineOfPositive (synth, 2.0 * phase), Float {});
-            track.sample[n] = (sineOfPositive (synth, phase) + harmonic) * 0.34f * chunk.bassLevel[n];
+            const size_t next = std::min (n + samplesAtOnce - 1, length - 1);
+            DoubleLanes<toneWidth> phase;
+            ToneFloat toneLevel;
+            if constexpr (samplesAtOnce == 1)
+            {
+                phase = track.phase[n];
+                toneLevel = ToneFloat {} + chunk.bassLevel[n];
+            }
+            else
+            {
+                using Whole = DoubleHalf<toneWidth>;
+                phase = { join<Whole> (track.phase[n].low, track.phase[n].high), join<Whole> (track.phase[next].low, track.phase[next].high) };
+                for (size_t l = 0; l < toneWidth; ++l)
+                    toneLevel[l] = chunk.bassLevel[l < width ? n : next];
+            }
+
+            const ToneFloat harmonic = select (secondHarmonic, 0.15f * sineOfPositive (synth, 2.0 * phase), ToneFloat {});
+            const ToneFloat tone = (sineOfPositive (synth, phase) + harmonic) * 0.34f * toneLevel;
+            if constexpr (samplesAtOnce == 1)
+            {
+                track.sample[n] = tone;
+            }
+            else
+            {
+                track.sample[n] = halfOf<Float> (tone);
+                track.sample[next] = n < next ? halfOf<Float, true> (tone) : track.sample[n];
+            }
         }
     }
     else

@@ -173,9 +173,10 @@ T minOf (const T& a, const T& b) { return select (b < a, b, a); } // as std::min
 template <typename Whole, typename Half>
 Whole join (const Half& low, const Half& high)
 {
-    if constexpr (sizeof (Half) == 8)
+    constexpr size_t halfLanes = sizeof (Half) / sizeof (low[0]);
+    if constexpr (halfLanes == 2)
         return __builtin_shufflevector (low, high, 0, 1, 2, 3);
-    else if constexpr (sizeof (Half) == 16)
+    else if constexpr (halfLanes == 4)
         return __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7);
     else
         return __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
