@@ -480,33 +480,23 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
 
         for (size_t n = 0; n < length; n += samplesAtOnce)
         {
-            const size_t next = std::min (n + samplesAtOnce - 1, length - 1);
-            DoubleLanes<toneWidth> phase;
+            // Each sample's lanes one after the other; past the chunk's end the last sample stands in.
+            std::array<Double, samplesAtOnce> phases;
             ToneFloat toneLevel;
-            if constexpr (samplesAtOnce == 1)
+            for (size_t at = 0; at < samplesAtOnce; ++at)
             {
-                phase = track.phase[n];
-                toneLevel = ToneFloat {} + chunk.bassLevel[n];
+                phases[at] = track.phase[std::min (n + at, length - 1)];
+                for (size_t l = 0; l < width; ++l)
+                    toneLevel[at * width + l] = chunk.bassLevel[std::min (n + at, length - 1)];
             }
-            else
-            {
-                using Whole = DoubleHalf<toneWidth>;
-                phase = { join<Whole> (track.phase[n].low, track.phase[n].high), join<Whole> (track.phase[next].low, track.phase[next].high) };
-                for (size_t l = 0; l < toneWidth; ++l)
-                    toneLevel[l] = chunk.bassLevel[l < width ? n : next];
-            }
+            DoubleLanes<toneWidth> phase;
+            std::memcpy (&phase.low, phases.data(), sizeof phase.low);
+            std::memcpy (&phase.high, reinterpret_cast<const char*> (phases.data()) + sizeof phase.low, sizeof phase.high);
 
             const ToneFloat harmonic = select (secondHarmonic, 0.15f * sineOfPositive (synth, 2.0 * phase), ToneFloat {});
             const ToneFloat tone = (sineOfPositive (synth, phase) + harmonic) * 0.34f * toneLevel;
-            if constexpr (samplesAtOnce == 1)
-            {
-                track.sample[n] = tone;
-            }
-            else
-            {
-                track.sample[n] = halfOf<Float> (tone);
-                track.sample[next] = n < next ? halfOf<Float, true> (tone) : track.sample[n];
-            }
+            for (size_t at = 0; at < samplesAtOnce && n + at < length; ++at)
+                std::memcpy (&track.sample[n + at], reinterpret_cast<const char*> (&tone) + at * sizeof (Float), sizeof (Float));
         }
     }
     else
