@@ -281,7 +281,6 @@ private:
 
     double nextRandom();
     int chooseVoice() const;
-    void mixVoices();
     void clearEffects();
 
     Chunk chunk {}; // scratch for render, kept here to spare the audio thread's stack

@@ -28,6 +28,9 @@ struct Path
     // From the widest to the narrowest; a loop of no lanes ends the list.
     std::array<VoiceLoop, 3> voiceLoops;
 
+    // Adds the chunk's voices into its mix, in pool order.
+    void (*mixVoices) (Synth::Chunk& chunk);
+
     // `written` is the synth's own record of the chunk's writes, which holdsOnlyZeros reads.
     void (*processEffects) (Synth& synth, Synth::Chunk& chunk, Synth::EffectWrites& written);
 

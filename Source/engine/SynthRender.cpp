@@ -324,7 +324,7 @@ bool Synth::render (float* left, float* right, int startSample, int numSamples, 
             if (groups[bass ? 1 : 0].count > 0)
                 renderGroup (bass);
 
-        mixVoices();
+        path.mixVoices (chunk);
 
         path.processEffects (*this, chunk, writtenPeaks);
 

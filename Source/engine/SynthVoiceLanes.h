@@ -551,5 +551,37 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
     }
 }
 
+// Voices add into the mix in pool order, so each sample sums exactly as voice by voice. Whole
+// chunks are summed, `width` samples at a time; what lies past the chunk's end is unused.
+template <int width>
+void mixVoiceLanes (Synth::Chunk& chunk)
+{
+    chunk.mixLeft.fill (0.0f);
+    chunk.mixRight.fill (0.0f);
+
+    for (size_t v = 0; v < static_cast<size_t> (Synth::numVoices); ++v)
+    {
+        const auto sounding = static_cast<size_t> (chunk.voiceLength[v]);
+        if (sounding == 0)
+            continue;
+
+        std::fill (chunk.voiceLeft[v].begin() + static_cast<std::ptrdiff_t> (sounding), chunk.voiceLeft[v].end(), 0.0f);
+        std::fill (chunk.voiceRight[v].begin() + static_cast<std::ptrdiff_t> (sounding), chunk.voiceRight[v].end(), 0.0f);
+
+        for (size_t n = 0; n < static_cast<size_t> (Synth::chunkSize); n += width)
+        {
+            for (auto [mix, voice] : { std::pair { chunk.mixLeft.data(), chunk.voiceLeft[v].data() },
+                                       std::pair { chunk.mixRight.data(), chunk.voiceRight[v].data() } })
+            {
+                FloatLanes<width> sum, part;
+                std::memcpy (&sum, mix + n, sizeof sum);
+                std::memcpy (&part, voice + n, sizeof part);
+                sum += part;
+                std::memcpy (mix + n, &sum, sizeof sum);
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace nuvel
