@@ -117,8 +117,9 @@ DoubleMask<width> operator> (const DoubleLanes<width>& a, const DoubleLanes<widt
 template <int width>
 DoubleMask<width> operator| (const DoubleMask<width>& a, const DoubleMask<width>& b) { return { a.low | b.low, a.high | b.high }; }
 
-// Whether any bit of a vector is set, in one test where the instruction set has one for its
-// width: sixteen lanes run only with AVX-512 and eight only with AVX2.
+// Whether any lane of a mask is set (a mask's lanes have all their bits set or none), in one
+// test where the instruction set has one for its width: sixteen lanes run only with AVX-512 and
+// eight only with AVX2; four read the lanes' sign bits.
 template <typename Vector>
 [[gnu::always_inline]] inline bool anyBitSet (const Vector& bits)
 {
@@ -128,7 +129,7 @@ template <typename Vector>
     else if constexpr (sizeof (Vector) == 32)
         return _mm256_testz_si256 ((__m256i) bits, (__m256i) bits) == 0;
     else if constexpr (sizeof (Vector) == 16)
-        return _mm_movemask_epi8 (_mm_cmpeq_epi8 ((__m128i) bits, _mm_setzero_si128())) != 0xffff;
+        return _mm_movemask_epi8 ((__m128i) bits) != 0;
     else
 #endif
     {
