@@ -183,8 +183,8 @@ public:
     Shortcuts shortcuts;
 
     // Render works through its samples in chunks: the smoothed settings of each sample are
-    // worked out first, then the voices run through the whole chunk, four or eight side by
-    // side, then the voices' outputs are mixed in pool order and sent through the effects.
+    // worked out first, then the voices run through the whole chunk, four, eight or sixteen
+    // side by side, then the voices' outputs are mixed in pool order and sent through the effects.
     // The types below are public for render's loops compiled per instruction set
     // (SynthPaths.h); the chunk itself is private scratch.
     static constexpr int chunkSize = 128;

@@ -19,8 +19,11 @@
 
 namespace nuvel::paths
 {
-const Path avx2Loops { { { { 8, &renderVoiceLanes<8, false>, &renderVoiceLanes<8, true> }, { 4, &renderVoiceLanes<4, false>, &renderVoiceLanes<4, true, 2> }, { 0, nullptr, nullptr } } },
-                       &mixVoiceLanes<8>, &processEffectLanes<8> };
+const Path avx2Loops { { { { 8, &renderVoiceLanes<8, false>, &renderVoiceLanes<8, true> },
+                           { 4, &renderVoiceLanes<4, false>, &renderVoiceLanes<4, true, 2> },
+                           { 0, nullptr, nullptr } } },
+                       &mixVoiceLanes<8>,
+                       &processEffectLanes<8> };
 } // namespace nuvel::paths
 #pragma GCC pop_options
 

@@ -19,9 +19,11 @@
 
 namespace nuvel::paths
 {
-const Path avx512Loops { { { { 16, &renderVoiceLanes<16, false>, &renderVoiceLanes<16, true> }, { 8, &renderVoiceLanes<8, false>, &renderVoiceLanes<8, true> },
+const Path avx512Loops { { { { 16, &renderVoiceLanes<16, false>, &renderVoiceLanes<16, true> },
+                             { 8, &renderVoiceLanes<8, false>, &renderVoiceLanes<8, true> },
                              { 4, &renderVoiceLanes<4, false>, &renderVoiceLanes<4, true, 2> } } },
-                         &mixVoiceLanes<16>, &processEffectLanes<16> };
+                         &mixVoiceLanes<16>,
+                         &processEffectLanes<16> };
 } // namespace nuvel::paths
 #pragma GCC pop_options
 

@@ -1,10 +1,11 @@
 #pragma once
 
 /*  Voices rendered through one chunk side by side, one voice per lane, in passes that each keep
-    to one job: envelopes, motion, waveforms, filter, and level with pan. Bass voices take their
-    own groups: a plain tone with a little second harmonic, no engine and no filter. The lanes do exactly
-    the arithmetic of one voice alone, so four or eight lanes give the same bits. Internal linkage,
-    as for the lanes themselves: SynthPaths compiles this once per instruction set.
+    to one job: envelopes with motion, waveforms through the filter, and level with pan. Bass
+    voices take their own groups: a plain tone with a little second harmonic, no engine and no
+    filter. The lanes do exactly the arithmetic of one voice alone, so four, eight or sixteen
+    lanes give the same bits. Internal linkage, as for the lanes themselves: SynthPaths compiles
+    this once per instruction set.
 */
 
 #include "engine/SynthWaveforms.h"
