@@ -7,7 +7,9 @@ namespace nuvel::paths
 
 namespace
 {
-const Path baselineLoops { { { { 4, &renderVoiceLanes<4, false>, &renderVoiceLanes<4, true> }, { 0, nullptr, nullptr }, { 0, nullptr, nullptr } } },
+const Path baselineLoops { { { { 4, &renderVoiceLanes<4, false>, &renderVoiceLanes<4, true> },
+                               { 0, nullptr, nullptr },
+                               { 0, nullptr, nullptr } } },
                            &mixVoiceLanes<4>,
                            &processEffectLanes<4> };
 } // namespace
