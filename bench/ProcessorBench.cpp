@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace
 {
@@ -79,7 +80,10 @@ public:
         midi.ensureSize (1024);
     }
 
-    void play (std::initializer_list<juce::MidiMessage> events = {})
+    void play (std::initializer_list<juce::MidiMessage> events = {}) { playEvents (events); }
+
+    template <typename Events>
+    void playEvents (const Events& events)
     {
         midi.clear();
         for (const auto& event : events)
@@ -187,6 +191,119 @@ void minuteAfterOneChord (benchmark::State& state)
 
     state.counters["realTime"] = benchmark::Counter (60.0 * static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
 }
+
+// The four scenarios of the comparison with Debian's polysynths, with the same notes and settings
+// (a host's normalised parameter values), so that their figures can be set side by side.
+void setNormalised (NuvelProcessor& processor, const char* name, float normalised)
+{
+    for (auto* parameter : processor.getParameters())
+        if (parameter->getName (64) == name)
+            parameter->setValueNotifyingHost (normalised);
+}
+
+constexpr int comparisonRoots[] { 48, 50, 52, 53, 55, 57, 59, 60 };
+
+// Plays the events due in each block of a timeline of notes (seconds, key, on), one block an iteration.
+class Timeline
+{
+public:
+    struct Note
+    {
+        double seconds;
+        int key;
+        bool on;
+    };
+
+    explicit Timeline (std::vector<Note> notesToPlay, double lengthSeconds)
+        : notes (std::move (notesToPlay)), blocks ((int64_t) (lengthSeconds * benchSampleRate) / Session::blockSize)
+    {
+        due.reserve (notes.size());
+    }
+
+    void step (Session& session)
+    {
+        const auto start = block++ % blocks * Session::blockSize;
+        if (start == 0)
+            next = 0;
+
+        due.clear();
+        for (; next < notes.size() && (int64_t) (notes[next].seconds * benchSampleRate) < start + Session::blockSize; ++next)
+            due.push_back (notes[next].on ? juce::MidiMessage::noteOn (1, notes[next].key, (juce::uint8) 100)
+                                          : juce::MidiMessage::noteOff (1, notes[next].key));
+        session.playEvents (due);
+    }
+
+private:
+    std::vector<Note> notes;
+    std::vector<juce::MidiMessage> due; // reserved, so that the timed blocks allocate nothing
+    int64_t blocks, block = 0;
+    size_t next = 0;
+};
+
+// Twenty seconds of notes over and over, one block an iteration, after four seconds to build up.
+void playSteadily (benchmark::State& state, Session& session, std::vector<Timeline::Note> notes)
+{
+    Timeline timeline (std::move (notes), 20.0);
+    for (int i = 0; i < 4 * Session::blocksPerSecond; ++i)
+        timeline.step (session);
+    for (auto _ : state)
+        timeline.step (session);
+    session.report (state);
+}
+
+// Nuvel's full polyphony: sixteen keys struck together every two seconds under a fast arpeggio
+// with six-second releases.
+void comparisonPerVoice (benchmark::State& state)
+{
+    Session session;
+    for (const auto& [name, value] : { std::pair { "Performance", 0.4f }, { "Rate", 1.0f }, { "Sync to host tempo", 0.0f }, { "Tempo", 1.0f },
+                                       { "Release seconds", 1.0f }, { "Add major 7", 1.0f }, { "Spacing", 0.5f } })
+        setNormalised (session.processor, name, value);
+
+    std::vector<Timeline::Note> notes;
+    for (int k = 0; k < 10; ++k)
+        for (bool on : { false, true })
+            for (int i = 0; i < 16; ++i)
+                if (k > 0 || on)
+                    notes.push_back ({ k * 2.0, 36 + 3 * i, on });
+    playSteadily (state, session, notes);
+}
+
+// One key every half second, held 0.4 s, at the default sound and chord.
+void comparisonChords (benchmark::State& state)
+{
+    Session session;
+    std::vector<Timeline::Note> notes;
+    for (int k = 0; k < 40; ++k)
+    {
+        notes.push_back ({ k * 0.5, comparisonRoots[(size_t) k % 8], true });
+        notes.push_back ({ k * 0.5 + 0.4, comparisonRoots[(size_t) k % 8], false });
+    }
+    playSteadily (state, session, notes);
+}
+
+// The minute after one key, held 0.4 s, from a freshly prepared instance; one iteration is the minute.
+void comparisonTail (benchmark::State& state)
+{
+    Session session;
+    Timeline timeline ({ { 0.0, 48, true }, { 0.4, 48, false } }, 60.0);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        session.processor.prepareToPlay (benchSampleRate, Session::blockSize);
+        state.ResumeTiming();
+
+        for (int block = 0; block < 60 * Session::blocksPerSecond; ++block)
+            timeline.step (session);
+    }
+
+    state.counters["realTime"] = benchmark::Counter (60.0 * static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK (comparisonPerVoice)->Unit (benchmark::kMicrosecond);
+BENCHMARK (comparisonChords)->Unit (benchmark::kMicrosecond);
+BENCHMARK (comparisonTail)->Unit (benchmark::kMillisecond);
 
 BENCHMARK (idleInstance)->Unit (benchmark::kMicrosecond);
 BENCHMARK (oneChordAtATime)->Unit (benchmark::kMicrosecond);

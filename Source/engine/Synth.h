@@ -26,8 +26,8 @@ namespace nuvel
     the values too quiet to hear, that it writes into each effect buffer to know when everything
     has fallen silent, so the buffers must be written only through render and processEffects.
 
-    Render takes shortcuts (Shortcuts): it renders eight voices side by side where the processor
-    has AVX2, four elsewhere, with the same bits, and once silent it only moves its clocks on,
+    Render takes shortcuts (Shortcuts): it renders sixteen voices side by side where the processor
+    has AVX-512, eight where it has AVX2, four elsewhere, with the same bits, and once silent it only moves its clocks on,
     which changes nothing. The delay's feedback takes half a minute or more to decay to exact
     zero, so once no voice sounds and nothing left in the effects or the output reaches
     -140 dBFS, render ends the tail: it sets what is left to exact zero and silence begins.
@@ -83,7 +83,9 @@ public:
     void prepare (double newSampleRate, int blockSize);
     void noteOn (int note, float velocity, bool bass);
     void allNotesOff (bool reset);
-    void render (float* left, float* right, int startSample, int numSamples, const SoundSettings& settings);
+    // Adds the samples into both buffers. Returns false when it added nothing at all: it was not
+    // prepared, was given nothing to render into, or stayed silent throughout.
+    bool render (float* left, float* right, int startSample, int numSamples, const SoundSettings& settings);
 
     // One sample of an engine's waveform for the voice's current phases; changes nothing.
     float oscillator (const Voice& voice, int engineIndex, float lfo) const;
@@ -115,6 +117,7 @@ public:
     {
         bool skipSilence = true; // once silent, only move the clocks on
         bool wideVectors = true; // eight lanes with AVX2 where the processor has it, else four
+        bool widestVectors = true; // with wideVectors, sixteen lanes with AVX-512 where the processor has it
         bool endInaudibleTails = true; // clear a tail that holds nothing audible
     };
 
@@ -124,6 +127,9 @@ public:
 
     // The processor running this has AVX2, so render can take its eight-lane path.
     static bool processorHasWideVectors();
+
+    // The processor running this has AVX-512, so render can take its sixteen-lane path.
+    static bool processorHasWidestVectors();
 
     // The output's soft limiter: linear up to 0.78, then bending towards 0.98; non-finite gives 0.
     static float softLimit (float sample);
@@ -177,12 +183,13 @@ public:
     Shortcuts shortcuts;
 
     // Render works through its samples in chunks: the smoothed settings of each sample are
-    // worked out first, then the voices run through the whole chunk, four or eight side by
-    // side, then the voices' outputs are mixed in pool order and sent through the effects.
+    // worked out first, then the voices run through the whole chunk, four, eight or sixteen
+    // side by side, then the voices' outputs are mixed in pool order and sent through the effects.
     // The types below are public for render's loops compiled per instruction set
     // (SynthPaths.h); the chunk itself is private scratch.
-    static constexpr int chunkSize = 64;
-    static constexpr int maxLanes = 8;
+    static constexpr int chunkSize = 128;
+    static constexpr int tailChunkSize = 64; // while no voice sounds
+    static constexpr int maxLanes = 16;
 
     struct Chunk
     {
@@ -195,9 +202,14 @@ public:
         Samples mixLeft, mixRight;
         std::array<int, numVoices> voiceLength;
         std::array<std::array<float, chunkSize>, numVoices> voiceLeft, voiceRight;
+
+        // Where a group of voices keeps its values at each sample (SynthVoiceLanes.h), room for
+        // the widest lanes: too much for the audio thread's stack.
+        static constexpr size_t laneValuesPerSample = 2 * 2 + 7; // two double values and seven float ones
+        alignas (64) std::array<std::byte, chunkSize * laneValuesPerSample * maxLanes * sizeof (float)> laneTrack;
     };
 
-    // Chord voices rendered side by side, one per lane, in pool order.
+    // Voices rendered side by side, one per lane, in pool order: chord voices or bass voices.
     struct VoiceGroup
     {
         std::array<int, maxLanes> indices {};
@@ -269,9 +281,6 @@ private:
 
     double nextRandom();
     int chooseVoice() const;
-    int trackEnvelope (Voice& voice, const EnvelopeFactors& factors, float* level, float* declickLeft, float* declickRight) const;
-    void renderBassVoice (int voiceIndex, const EnvelopeFactors& factors);
-    void mixVoices();
     void clearEffects();
 
     Chunk chunk {}; // scratch for render, kept here to spare the audio thread's stack

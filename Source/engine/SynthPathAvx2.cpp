@@ -19,37 +19,12 @@
 
 namespace nuvel::paths
 {
-namespace
-{
-const Path avx2Loops { 8, &renderChordVoiceLanes<8>, &processEffectLanes<8> };
-} // namespace
+const Path avx2Loops { { { { 8, &renderVoiceLanes<8, false>, &renderVoiceLanes<8, true> },
+                           { 4, &renderVoiceLanes<4, false>, &renderVoiceLanes<4, true, 2> },
+                           { 0, nullptr, nullptr } } },
+                       &mixVoiceLanes<8>,
+                       &processEffectLanes<8> };
 } // namespace nuvel::paths
 #pragma GCC pop_options
-
-namespace nuvel::paths
-{
-
-namespace
-{
-// Asked once, when the program or plug-in loads, so that render only reads the answer. Should a
-// render run before then, it takes the baseline loops.
-const Path* const detected = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") ? &avx2Loops : nullptr;
-}();
-} // namespace
-
-const Path* avx2() { return detected; }
-
-} // namespace nuvel::paths
-
-#else
-
-namespace nuvel::paths
-{
-
-const Path* avx2() { return nullptr; }
-
-} // namespace nuvel::paths
 
 #endif

@@ -7,7 +7,11 @@ namespace nuvel::paths
 
 namespace
 {
-const Path baselineLoops { 4, &renderChordVoiceLanes<4>, &processEffectLanes<4> };
+const Path baselineLoops { { { { 4, &renderVoiceLanes<4, false>, &renderVoiceLanes<4, true> },
+                               { 0, nullptr, nullptr },
+                               { 0, nullptr, nullptr } } },
+                           &mixVoiceLanes<4>,
+                           &processEffectLanes<4> };
 } // namespace
 
 const Path& baseline() { return baselineLoops; }

@@ -182,33 +182,43 @@ void Synth::fillChunkSettings (const Targets& targets)
 void Synth::writeChunkOutput (float* left, float* right, bool mono)
 {
     const auto length = static_cast<size_t> (chunk.length);
-    std::array<std::array<float, chunkSize + 4>, 2> out {};
-    IntLanes<4> audible {};
+    std::array<std::array<float, chunkSize + 4>, 2> out;
 
-    for (size_t channel = 0; channel < 2; ++channel)
+    // One-pole high-pass at about 7 Hz, the two channels' chains side by side.
+    std::array<float, 2> input = dcInput, output = dcOutput;
+    for (size_t n = 0; n < length; ++n)
     {
-        const float* const in = channel == 0 ? chunk.mixLeft.data() : chunk.mixRight.data();
-        for (size_t n = 0; n < length; ++n)
+        const float in[2] = { chunk.mixLeft[n], chunk.mixRight[n] };
+        for (size_t channel = 0; channel < 2; ++channel)
         {
-            // One-pole high-pass at about 7 Hz.
-            const float y = in[n] - dcInput[channel] + dcCoefficient * dcOutput[channel];
-            dcInput[channel] = in[n];
-            dcOutput[channel] = flushDenormal (y);
+            const float y = in[channel] - input[channel] + dcCoefficient * output[channel];
+            input[channel] = in[channel];
+            output[channel] = flushDenormal (y);
             out[channel][n] = y * chunk.gain[n];
         }
+    }
+    dcInput = input;
+    dcOutput = output;
+
+    IntLanes<4> audible {};
+    for (auto& samples : out)
+    {
+        // Past the chunk's end, zeros: quiet, and unused.
+        std::fill (samples.begin() + static_cast<std::ptrdiff_t> (length), samples.begin() + static_cast<std::ptrdiff_t> (length) + 4, 0.0f);
 
         // The limiter bends only loud samples; most blocks have none.
         for (size_t n = 0; n < length; n += 4)
         {
             FloatLanes<4> block;
-            std::memcpy (&block, out[channel].data() + n, sizeof block);
+            std::memcpy (&block, samples.data() + n, sizeof block);
             const auto quiet = absOf (block) <= 0.78f;
             // Judged before the limiter, which keeps quiet samples, loud ones loud, and silences
             // what is not finite.
             audible |= absOf (block) >= inaudibleLevel;
-            for (size_t lane = 0; lane < 4; ++lane)
-                if (quiet[lane] == 0)
-                    out[channel][n + lane] = softLimit (block[lane]);
+            if (anyLane (~quiet))
+                for (size_t lane = 0; lane < 4; ++lane)
+                    if (quiet[lane] == 0)
+                        samples[n + lane] = softLimit (block[lane]);
         }
     }
 
@@ -229,10 +239,10 @@ void Synth::writeChunkOutput (float* left, float* right, bool mono)
     }
 }
 
-void Synth::render (float* left, float* right, int startSample, int numSamples, const SoundSettings& settings)
+bool Synth::render (float* left, float* right, int startSample, int numSamples, const SoundSettings& settings)
 {
     if (numSamples < 1 || startSample < 0 || left == nullptr || right == nullptr || ! prepared)
-        return;
+        return false;
 
     const Targets targets = readTargets (settings);
     const EnvelopeFactors& factors = targets.factors;
@@ -260,10 +270,11 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
     }
 
     const bool mono = left == right;
+    const paths::Path* const widest = shortcuts.wideVectors && shortcuts.widestVectors ? paths::avx512() : nullptr;
     const paths::Path* const wide = shortcuts.wideVectors ? paths::avx2() : nullptr;
-    const paths::Path& path = wide != nullptr ? *wide : paths::baseline();
+    const paths::Path& path = widest != nullptr ? *widest : wide != nullptr ? *wide : paths::baseline();
 
-    for (int chunkStart = startSample; chunkStart < startSample + numSamples; chunkStart += chunkSize)
+    for (int chunkStart = startSample; chunkStart < startSample + numSamples; chunkStart += chunk.length)
     {
         // The delay time glides from where it is towards its target, no further.
         const float longestDelayTime = std::max (smoothDelayTime, targets.delayTime);
@@ -278,44 +289,50 @@ void Synth::render (float* left, float* right, int startSample, int numSamples, 
         {
             // Rendering on would only add zeros.
             passSilence (startSample + numSamples - chunkStart, targets);
-            return;
+            return chunkStart > startSample;
         }
 
-        chunk.length = std::min (chunkSize, startSample + numSamples - chunkStart);
+        // Once no voice sounds, only the effects' tails run, and whether they can end is asked at
+        // shorter intervals.
+        const bool voicesSound = std::any_of (voices.begin(), voices.end(), [] (const Voice& voice) { return voice.active; });
+        chunk.length = std::min (voicesSound ? chunkSize : tailChunkSize, startSample + numSamples - chunkStart);
         fillChunkSettings (targets);
 
+        // Chord voices and bass voices in groups of their own, each in pool order.
         chunk.voiceLength.fill (0);
-        VoiceGroup group;
+        std::array<VoiceGroup, 2> groups;
+        const auto renderGroup = [this, &path, &factors, &groups] (bool bass) {
+            auto& group = groups[bass ? 1 : 0];
+            const auto& loop = path.loopFor (group.count);
+            (bass ? loop.bass : loop.chord) (*this, chunk, group, factors);
+            group.count = 0;
+        };
 
         for (int v = 0; v < numVoices; ++v)
         {
-            if (! voices[static_cast<size_t> (v)].active)
+            const auto& voice = voices[static_cast<size_t> (v)];
+            if (! voice.active)
                 continue;
 
-            if (voices[static_cast<size_t> (v)].bass)
-            {
-                renderBassVoice (v, factors);
-                continue;
-            }
-
+            auto& group = groups[voice.bass ? 1 : 0];
             group.indices[static_cast<size_t> (group.count++)] = v;
-            if (group.count == path.lanes)
-            {
-                path.renderChordVoices (*this, chunk, group, factors);
-                group.count = 0;
-            }
+            if (group.count == path.widestLanes())
+                renderGroup (voice.bass);
         }
 
-        if (group.count > 0)
-            path.renderChordVoices (*this, chunk, group, factors);
+        for (bool bass : { false, true })
+            if (groups[bass ? 1 : 0].count > 0)
+                renderGroup (bass);
 
-        mixVoices();
+        path.mixVoices (chunk);
 
         path.processEffects (*this, chunk, writtenPeaks);
 
         writeChunkOutput (left + chunkStart, right + chunkStart, mono);
         countRuns (chunk.length);
     }
+
+    return true;
 }
 
 } // namespace nuvel

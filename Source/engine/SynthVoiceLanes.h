@@ -1,9 +1,11 @@
 #pragma once
 
-/*  Chord voices rendered through one chunk side by side, one voice per lane, in passes that each
-    keep to one job: envelopes, motion, waveforms, filter, and level with pan. The lanes do exactly
-    the arithmetic of one voice alone, so four or eight lanes give the same bits. Internal linkage,
-    as for the lanes themselves: SynthPaths compiles this once per instruction set.
+/*  Voices rendered through one chunk side by side, one voice per lane, in passes that each keep
+    to one job: envelopes with motion, waveforms through the filter, and level with pan. Bass
+    voices take their own groups: a plain tone with a little second harmonic, no engine and no
+    filter. The lanes do exactly the arithmetic of one voice alone, so four, eight or sixteen
+    lanes give the same bits. Internal linkage, as for the lanes themselves: SynthPaths compiles
+    this once per instruction set.
 */
 
 #include "engine/SynthWaveforms.h"
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
+#include <type_traits>
 
 namespace nuvel
 {
@@ -42,6 +46,14 @@ FloatLanes<static_cast<int> (width)> lanesOf (const std::array<Synth::Voice, wid
     return result;
 }
 
+// Writes lanes back into one field of the voices.
+template <size_t width, typename Member, typename Lanes>
+void setLanes (std::array<Synth::Voice, width>& voices, Member Synth::Voice::*member, const Lanes& values)
+{
+    for (size_t lane = 0; lane < width; ++lane)
+        voices[lane].*member = values[lane];
+}
+
 // The voices' values at each sample of a chunk, lane by lane.
 template <int width>
 struct LaneTrack
@@ -63,21 +75,22 @@ void loadSample (LaneInput<width>& input, const LaneTrack<width>& track, size_t 
     input.body = track.body[n];
 }
 
-template <int engineIndex, int width>
-void fillWaveforms (const Synth& synth, LaneInput<width> input, LaneTrack<width>& track, const float* lfo, const float* colour, size_t length)
+// Hands `consume` the engine's waveform as a function of the sample, for the chunk's samples in
+// order. A phase-modulation engine's table reads run first, so that those of many samples overlap
+// instead of each sample waiting on its own chain of lookups.
+template <int engineIndex, int width, typename Consume>
+void withWaveforms (const Synth& synth, LaneInput<width> input, const LaneTrack<width>& track, const float* lfo, const float* colour, size_t length,
+                    Consume&& consume)
 {
     if constexpr (engineIndex == 0)
     {
-        for (size_t n = 0; n < length; ++n)
-        {
+        consume ([&] (size_t n) {
             loadSample (input, track, n);
-            track.sample[n] = engineWaveform<engineIndex> (synth, input, lfo[n], colour[n]);
-        }
+            return engineWaveform<engineIndex> (synth, input, lfo[n], colour[n]);
+        });
     }
     else
     {
-        // Two passes, so that the table reads of many samples overlap instead of each sample
-        // waiting on its own chain of lookups.
         std::array<ModulationSines<FloatLanes<width>>, Synth::chunkSize> sines;
         for (size_t n = 0; n < length; ++n)
         {
@@ -92,33 +105,71 @@ void fillWaveforms (const Synth& synth, LaneInput<width> input, LaneTrack<width>
             carrier[n] = carrierPhase<engineIndex> (input, sines[n], colour[n]);
         }
 
-        for (size_t n = 0; n < length; ++n)
-        {
+        consume ([&] (size_t n) {
             loadSample (input, track, n);
-            track.sample[n] = modulatedWaveform<engineIndex> (input, sines[n], sineOf (synth, carrier[n]), colour[n]);
-        }
+            return modulatedWaveform<engineIndex> (input, sines[n], sineOf (synth, carrier[n]), colour[n]);
+        });
     }
 }
 
-struct FilterCoefficients
+// tan of angles in [0, pi / 2), for lanes: the angle less a whole number of quarter turns, held
+// in three parts, then a rational function of its square (the coefficients of the Cephes
+// library). Within two units in the last place of the standard library's tan, which the
+// coefficients computed from it, rounded to float, do not show.
+template <typename Half, typename IntHalf>
+Half tangent (const Half& x)
 {
-    float a1, a2, a3;
-};
+    constexpr double quarterTurn1 = 7.853981554508209228515625e-1, quarterTurn2 = 7.94662735614792836714e-9,
+                     quarterTurn3 = 3.06161699786838294307e-17;
+    constexpr double p0 = -1.30936939181383777646e4, p1 = 1.15351664838587416140e6, p2 = -1.79565251976484877988e7;
+    constexpr double q0 = 1.36812963470692954678e4, q1 = -1.32089234440210967447e6, q2 = 2.50083801823357915839e7,
+                     q3 = -5.38695755929454629881e7;
 
-inline FilterCoefficients filterCoefficients (double frequency, float velocity, float brightness, float tone, float colour, double sampleRate)
+    // The nearest even number of quarter turns below, or the one above an odd one.
+    const Half below = truncated<Half, IntHalf> (x * 1.27323954473516268615);
+    const Half turns = below + (below - 2.0 * truncated<Half, IntHalf> (below * 0.5));
+    const Half z = ((x - turns * quarterTurn1) - turns * quarterTurn2) - turns * quarterTurn3;
+    const Half zz = z * z;
+    const Half near = zz > 1.0e-14 ? z + z * (zz * ((p0 * zz + p1) * zz + p2) / ((((zz + q0) * zz + q1) * zz + q2) * zz + q3)) : z;
+    // Two quarter turns on, the tangent is minus the inverse.
+    const Half turnsOfFour = turns - 4.0 * truncated<Half, IntHalf> (turns * 0.25);
+    return turnsOfFour >= 2.0 ? -1.0 / near : near;
+}
+
+// The filter's coefficients for every lane at a sample of its own (`at`): the cutoff follows the
+// pitch (`key`, 1 at 220 Hz), the tone, the velocity and the timbre envelope; more colour, less
+// damping and more resonance. Lanes at or past the chunk's end take its first sample; their
+// coefficients go unused.
+template <int width>
+void filterCoefficients (const Synth& synth, const Synth::Chunk& chunk, const LaneTrack<width>& track, const DoubleLanes<width>& key,
+                         const FloatLanes<width>& velocity, const std::array<size_t, width>& at, FloatLanes<width>& a1,
+                         FloatLanes<width>& a2, FloatLanes<width>& a3)
 {
-    // The cutoff follows the pitch (1 at 220 Hz), the tone, the velocity and the timbre envelope.
-    const double key = std::sqrt (std::clamp (frequency / 220.0, 0.4, 8.0));
-    const double t = tone;
-    const double cutoff = std::clamp ((180.0 + 15000.0 * t * t * t) * key * (0.7 + 0.45 * velocity + 0.42 * brightness),
-                                      80.0, 0.4 * sampleRate);
-    const double g = std::tan (pi * cutoff / sampleRate);
-    // More colour, less damping: more resonance.
-    const double k = 1.5 - 0.28 * colour;
+    using Float = FloatLanes<width>;
+    using Double = DoubleLanes<width>;
+    using IntHalf = typename LaneTypes<width>::IntHalf;
 
-    const double a1 = 1.0 / (1.0 + g * (g + k));
-    const double a2 = g * a1;
-    return { static_cast<float> (a1), static_cast<float> (a2), static_cast<float> (g * a2) };
+    Float tone, colour, brightness;
+    for (size_t l = 0; l < width; ++l)
+    {
+        const size_t n = at[l] < static_cast<size_t> (chunk.length) ? at[l] : 0;
+        tone[l] = chunk.tone[n];
+        colour[l] = chunk.colour[n];
+        brightness[l] = track.brightness[n][l];
+    }
+
+    const Double t = toDouble<Double> (tone);
+    Double cutoff = (180.0 + 15000.0 * t * t * t) * key * (0.7 + 0.45 * toDouble<Double> (velocity) + 0.42 * toDouble<Double> (brightness));
+    cutoff = select (cutoff < 80.0, lanes<width> (80.0), select (lanes<width> (0.4 * synth.sampleRate) < cutoff, lanes<width> (0.4 * synth.sampleRate), cutoff));
+    const Double angle = pi * cutoff / lanes<width> (synth.sampleRate);
+    const Double g { tangent<DoubleHalf<width>, IntHalf> (angle.low), tangent<DoubleHalf<width>, IntHalf> (angle.high) };
+    const Double k = 1.5 - 0.28 * toDouble<Double> (colour);
+
+    const Double first = lanes<width> (1.0) / (1.0 + g * (g + k));
+    const Double second = g * first;
+    a1 = toFloat (first);
+    a2 = toFloat (second);
+    a3 = toFloat (g * second);
 }
 
 // Turns `width` samples of every lane into `width` lanes' runs of samples.
@@ -135,7 +186,7 @@ std::array<FloatLanes<width>, width> transpose (const FloatLanes<width>* rows)
         return { __builtin_shufflevector (t0, t2, 0, 1, 4, 5), __builtin_shufflevector (t0, t2, 2, 3, 6, 7),
                  __builtin_shufflevector (t1, t3, 0, 1, 4, 5), __builtin_shufflevector (t1, t3, 2, 3, 6, 7) };
     }
-    else
+    else if constexpr (width == 8)
     {
         std::array<Row, 8> pairs, quads, result;
         for (size_t i = 0; i < 8; i += 2)
@@ -157,10 +208,153 @@ std::array<FloatLanes<width>, width> transpose (const FloatLanes<width>* rows)
         }
         return result;
     }
+    else
+    {
+        // As four blocks of eight by eight: the first eight rows' lower and upper lanes, then the
+        // last eight rows' ones.
+        using Half = FloatLanes<8>;
+        std::array<std::array<Half, 8>, 4> blocks;
+        for (size_t i = 0; i < 8; ++i)
+        {
+            blocks[0][i] = halfOf<Half> (rows[i]);
+            blocks[1][i] = halfOf<Half, true> (rows[i]);
+            blocks[2][i] = halfOf<Half> (rows[i + 8]);
+            blocks[3][i] = halfOf<Half, true> (rows[i + 8]);
+        }
+        std::array<std::array<Half, 8>, 4> turned;
+        for (size_t b = 0; b < 4; ++b)
+            turned[b] = transpose<8> (blocks[b].data());
+
+        std::array<Row, 16> result;
+        for (size_t i = 0; i < 8; ++i)
+        {
+            result[i] = join<Row> (turned[0][i], turned[2][i]);
+            result[i + 8] = join<Row> (turned[1][i], turned[3][i]);
+        }
+        return result;
+    }
 }
 
+// The chord voices' waveforms through their filters: the engine's waveform (cross-faded from
+// the previous engine while that runs), low-passed.
 template <int width>
-void renderChordVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group, const Synth::EnvelopeFactors& factors)
+void renderChordWaveforms (const Synth& synth, const Synth::Chunk& chunk, std::array<Synth::Voice, width>& lanes, LaneTrack<width>& track, size_t used)
+{
+    using Float = FloatLanes<width>;
+    using Double = DoubleLanes<width>;
+    using Voice = Synth::Voice;
+    const auto length = static_cast<size_t> (chunk.length);
+
+    LaneInput<width> input {};
+    input.increment = lanesOf (lanes, &Voice::increment);
+    input.velocity = lanesOf (lanes, &Voice::velocity);
+    for (size_t l = 0; l < width; ++l)
+    {
+        input.modulationIndex[l] = modulationLimit (lanes[l].frequency, synth.sampleRate);
+        input.thirdHarmonic[l] = thirdHarmonicFits (lanes[l].frequency, synth.sampleRate) ? -1 : 0;
+    }
+
+    // Voice filter: a state-variable low-pass in trapezoidal form, its coefficients following every 32 samples.
+    Float a1 = lanesOf (lanes, &Voice::filterA1), a2 = lanesOf (lanes, &Voice::filterA2), a3 = lanesOf (lanes, &Voice::filterA3);
+    Float s1 = lanesOf (lanes, &Voice::filterState1), s2 = lanesOf (lanes, &Voice::filterState2);
+
+    // A lane recomputes its coefficients when its countdown, read before the decrement, is
+    // below 2: first at the countdown less one, then every 32 samples. Unused lanes never do.
+    // All that a chunk needs are worked out first, every lane's first, second, ... together.
+    std::array<size_t, width> nextUpdate;
+    for (size_t l = 0; l < width; ++l)
+        nextUpdate[l] = l < used ? static_cast<size_t> (std::max (lanes[l].filterCountdown - 1, 0)) : length + filterInterval;
+
+    Double key;
+    for (size_t l = 0; l < width / 2; ++l)
+    {
+        key.low[l] = std::sqrt (std::clamp (lanes[l].frequency / 220.0, 0.4, 8.0));
+        key.high[l] = std::sqrt (std::clamp (lanes[l + width / 2].frequency / 220.0, 0.4, 8.0));
+    }
+
+    constexpr size_t mostUpdates = (Synth::chunkSize + filterInterval - 1) / filterInterval;
+    std::array<std::array<Float, 3>, mostUpdates> updates;
+    for (size_t update = 0; update < mostUpdates && *std::min_element (nextUpdate.begin(), nextUpdate.end()) + update * filterInterval < length; ++update)
+    {
+        std::array<size_t, width> at;
+        for (size_t l = 0; l < width; ++l)
+            at[l] = nextUpdate[l] + update * filterInterval;
+        filterCoefficients<width> (synth, chunk, track, key, input.velocity, at, updates[update][0], updates[update][1], updates[update][2]);
+    }
+
+    // The filter runs from sample to sample; the waveform of each sample, which does not, is
+    // worked out in the same loop, so that it fills the time the filter's chain waits.
+    const auto filter = [&] (auto&& waveformAt) {
+        std::array<size_t, width> updatesTaken {};
+        for (size_t n = 0; n < length;)
+        {
+            for (size_t l = 0; l < width; ++l)
+            {
+                if (nextUpdate[l] == n)
+                {
+                    const auto& update = updates[updatesTaken[l]++];
+                    a1[l] = update[0][l];
+                    a2[l] = update[1][l];
+                    a3[l] = update[2][l];
+                    nextUpdate[l] = n + filterInterval;
+                }
+            }
+
+            const size_t end = std::min (length, *std::min_element (nextUpdate.begin(), nextUpdate.end()));
+            for (; n < end; ++n)
+            {
+                const Float d = waveformAt (n) - s2;
+                const Float band = a1 * s1 + a2 * d;
+                const Float low = s2 + a2 * s1 + a3 * d;
+                s1 = flushLanes (2.0f * band - s1);
+                s2 = flushLanes (2.0f * low - s2);
+                track.sample[n] = low * 0.37f;
+            }
+        }
+    };
+
+    const auto run = [&] (auto engineTag) {
+        constexpr int engineIndex = decltype (engineTag)::value;
+        if (chunk.crossfade[0] >= 1.0f)
+        {
+            withWaveforms<engineIndex> (synth, input, track, chunk.lfo.data(), chunk.colour.data(), length, filter);
+            return;
+        }
+
+        // While the previous engine fades out, the waveforms are mixed first.
+        withWaveforms<engineIndex> (synth, input, track, chunk.lfo.data(), chunk.colour.data(), length, [&] (auto&& waveformAt) {
+            for (size_t n = 0; n < length; ++n)
+                track.sample[n] = waveformAt (n);
+        });
+        LaneInput<width> previous = input;
+        for (size_t n = 0; n < length && chunk.crossfade[n] < 1.0f; ++n)
+        {
+            loadSample (previous, track, n);
+            track.sample[n] = anyEngineWaveform (synth, synth.previousEngine, previous, chunk.lfo[n], chunk.colour[n]) * (1.0f - chunk.crossfade[n])
+                              + track.sample[n] * chunk.crossfade[n];
+        }
+        filter ([&track] (size_t n) { return track.sample[n]; });
+    };
+
+    switch (synth.engine)
+    {
+        case 0: run (std::integral_constant<int, 0> {}); break;
+        case 1: run (std::integral_constant<int, 1> {}); break;
+        default: run (std::integral_constant<int, 2> {}); break;
+    }
+
+    for (size_t l = 0; l < width; ++l)
+        lanes[l].filterCountdown = static_cast<int32_t> (nextUpdate[l] - length + 1);
+
+    setLanes (lanes, &Voice::filterA1, a1);
+    setLanes (lanes, &Voice::filterA2, a2);
+    setLanes (lanes, &Voice::filterA3, a3);
+    setLanes (lanes, &Voice::filterState1, s1);
+    setLanes (lanes, &Voice::filterState2, s2);
+}
+
+template <int width, bool bass, int samplesAtOnce = 1>
+void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group, const Synth::EnvelopeFactors& factors)
 {
     using Float = FloatLanes<width>;
     using Int = IntLanes<width>;
@@ -170,7 +364,8 @@ void renderChordVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::Voic
     // Lanes beyond the group's count run an idle voice whose output is thrown away.
     std::array<Voice, width> lanes {};
     std::array<int, width> lengths {};
-    LaneTrack<width> track;
+    static_assert (sizeof (LaneTrack<width>) <= sizeof (chunk.laneTrack) && alignof (LaneTrack<width>) <= 64);
+    auto& track = *new (chunk.laneTrack.data()) LaneTrack<width>;
 
     const auto used = static_cast<size_t> (std::clamp (group.count, 0, width));
     for (size_t l = 0; l < used; ++l)
@@ -181,163 +376,133 @@ void renderChordVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::Voic
     // Envelopes: the level rises towards 1 while held and falls while released. A released voice
     // finishes once both its level and a stolen voice's offset have died away; past its end its
     // lane runs on at level 0 and is thrown away.
+    Int gate {}, sounding {};
+    Float releaseFactor {};
+    bool anyReleased = false;
+
+    for (size_t l = 0; l < used; ++l)
     {
-        Int gate {}, sounding {};
-        Float releaseFactor {};
-        bool anyReleased = false;
-
-        for (size_t l = 0; l < used; ++l)
-        {
-            gate[l] = lanes[l].gate ? -1 : 0;
-            sounding[l] = -1;
-            releaseFactor[l] = lanes[l].fastRelease ? factors.fastRelease : factors.release;
-            anyReleased = anyReleased || ! lanes[l].gate;
-            lengths[l] = chunk.length;
-        }
-
-        Float level = lanesOf (lanes, &Voice::level);
-        Float declickLeft = lanesOf (lanes, &Voice::declickLeft), declickRight = lanesOf (lanes, &Voice::declickRight);
-
-        for (size_t n = 0; n < length; ++n)
-        {
-            level = select (gate, 1.0f + (level - 1.0f) * factors.attack, level * releaseFactor);
-
-            const Int finished = sounding & ~gate & (level < 0.00001f) & (absOf (declickLeft) + absOf (declickRight) < 0.00001f);
-            if (anyReleased && anyLane (finished))
-            {
-                for (size_t l = 0; l < width; ++l)
-                {
-                    if (finished[l] != 0)
-                    {
-                        lengths[l] = static_cast<int> (n);
-                        sounding[l] = 0;
-                    }
-                }
-            }
-
-            track.level[n] = select (sounding, level, Float {});
-            track.declickLeft[n] = select (sounding, declickLeft, Float {});
-            track.declickRight[n] = select (sounding, declickRight, Float {});
-            declickLeft = flushLanes (declickLeft * synth.declickDecay);
-            declickRight = flushLanes (declickRight * synth.declickDecay);
-        }
-
-        for (size_t l = 0; l < width; ++l)
-        {
-            lanes[l].level = level[l];
-            lanes[l].declickLeft = declickLeft[l];
-            lanes[l].declickRight = declickRight[l];
-        }
+        gate[l] = lanes[l].gate ? -1 : 0;
+        sounding[l] = -1;
+        releaseFactor[l] = lanes[l].fastRelease ? factors.fastRelease : bass ? factors.bassRelease : factors.release;
+        anyReleased = anyReleased || ! lanes[l].gate;
+        lengths[l] = chunk.length;
     }
 
-    // Motion: phases and timbre envelopes at each sample, before that sample's advance. The random
-    // detune and the vibrato act only here, never on the waveforms' nominal pitch.
-    {
-        Double phase = lanesOf (lanes, &Voice::phase), phase2 = lanesOf (lanes, &Voice::phase2);
-        Float pluck = lanesOf (lanes, &Voice::pluck), brightness = lanesOf (lanes, &Voice::brightness), body = lanesOf (lanes, &Voice::body);
-        const Double increment = lanesOf (lanes, &Voice::increment);
-        const Double detuned = 1.0 + toDouble<Double> (lanesOf (lanes, &Voice::detune));
+    Float level = lanesOf (lanes, &Voice::level);
+    Float declickLeft = lanesOf (lanes, &Voice::declickLeft), declickRight = lanesOf (lanes, &Voice::declickRight);
 
-        for (size_t n = 0; n < length; ++n)
-        {
-            track.phase[n] = phase;
-            track.phase2[n] = phase2;
-            track.pluck[n] = pluck;
-            track.brightness[n] = brightness;
-            track.body[n] = body;
+    const auto envelopeStep = [&] (size_t n) {
+        level = select (gate, 1.0f + (level - 1.0f) * factors.attack, level * releaseFactor);
 
-            phase = wrapPhase (phase + increment * (detuned + 0.00008 * static_cast<double> (chunk.lfo[n])));
-            // The second oscillator runs 0.09 % to 0.59 % sharp, more with more colour.
-            phase2 = wrapPhase (phase2 + increment * (1.0009 + 0.005 * static_cast<double> (chunk.colour[n])));
-            pluck = flushLanes (pluck * synth.pluckDecay);
-            brightness = flushLanes (brightness * synth.brightnessDecay);
-            body = flushLanes (body * synth.bodyDecay);
-        }
-
-        for (size_t l = 0; l < width; ++l)
-        {
-            lanes[l].phase = phase[l];
-            lanes[l].phase2 = phase2[l];
-            lanes[l].pluck = pluck[l];
-            lanes[l].brightness = brightness[l];
-            lanes[l].body = body[l];
-        }
-    }
-
-    // Waveforms: no dependencies from sample to sample.
-    {
-        LaneInput<width> input {};
-        input.increment = lanesOf (lanes, &Voice::increment);
-        input.velocity = lanesOf (lanes, &Voice::velocity);
-
-        for (size_t l = 0; l < width; ++l)
-        {
-            input.modulationIndex[l] = modulationLimit (lanes[l].frequency, synth.sampleRate);
-            input.thirdHarmonic[l] = thirdHarmonicFits (lanes[l].frequency, synth.sampleRate) ? -1 : 0;
-        }
-
-        switch (synth.engine)
-        {
-            case 0: fillWaveforms<0> (synth, input, track, chunk.lfo.data(), chunk.colour.data(), length); break;
-            case 1: fillWaveforms<1> (synth, input, track, chunk.lfo.data(), chunk.colour.data(), length); break;
-            default: fillWaveforms<2> (synth, input, track, chunk.lfo.data(), chunk.colour.data(), length); break;
-        }
-
-        for (size_t n = 0; n < length && chunk.crossfade[n] < 1.0f; ++n)
-        {
-            loadSample (input, track, n);
-            track.sample[n] = anyEngineWaveform (synth, synth.previousEngine, input, chunk.lfo[n], chunk.colour[n]) * (1.0f - chunk.crossfade[n])
-                              + track.sample[n] * chunk.crossfade[n];
-        }
-    }
-
-    // Voice filter: a state-variable low-pass in trapezoidal form, its coefficients following every 32 samples.
-    {
-        Float a1 = lanesOf (lanes, &Voice::filterA1), a2 = lanesOf (lanes, &Voice::filterA2), a3 = lanesOf (lanes, &Voice::filterA3);
-        Float s1 = lanesOf (lanes, &Voice::filterState1), s2 = lanesOf (lanes, &Voice::filterState2);
-
-        // A lane recomputes its coefficients when its countdown, read before the decrement, is
-        // below 2: first at the countdown less one, then every 32 samples. Unused lanes never do.
-        std::array<size_t, width> nextUpdate;
-        for (size_t l = 0; l < width; ++l)
-            nextUpdate[l] = l < used ? static_cast<size_t> (std::max (lanes[l].filterCountdown - 1, 0)) : length + filterInterval;
-
-        for (size_t n = 0; n < length;)
+        const Int finished = sounding & ~gate & (level < 0.00001f) & (absOf (declickLeft) + absOf (declickRight) < 0.00001f);
+        if (anyReleased && anyLane (finished))
         {
             for (size_t l = 0; l < width; ++l)
             {
-                if (nextUpdate[l] == n)
+                if (finished[l] != 0)
                 {
-                    const auto c = filterCoefficients (lanes[l].frequency, lanes[l].velocity, track.brightness[n][l], chunk.tone[n],
-                                                       chunk.colour[n], synth.sampleRate);
-                    a1[l] = c.a1;
-                    a2[l] = c.a2;
-                    a3[l] = c.a3;
-                    nextUpdate[l] = n + filterInterval;
+                    lengths[l] = static_cast<int> (n);
+                    sounding[l] = 0;
                 }
             }
+        }
 
-            const size_t end = std::min (length, *std::min_element (nextUpdate.begin(), nextUpdate.end()));
-            for (; n < end; ++n)
+        track.level[n] = select (sounding, level, Float {});
+        track.declickLeft[n] = select (sounding, declickLeft, Float {});
+        track.declickRight[n] = select (sounding, declickRight, Float {});
+        declickLeft = flushLanes (declickLeft * synth.declickDecay);
+        declickRight = flushLanes (declickRight * synth.declickDecay);
+    };
+
+    // Motion: phases and timbre envelopes at each sample, before that sample's advance. The random
+    // detune and the vibrato act only here, never on the waveforms' nominal pitch. A bass voice's
+    // tone follows its main phase alone, so the rest of its motion, which nothing hears, is left.
+    // The envelopes run in the same loop, so that their chains from sample to sample and the
+    // phases' overlap.
+    {
+        Double phase = lanesOf (lanes, &Voice::phase);
+        const Double increment = lanesOf (lanes, &Voice::increment);
+
+        if constexpr (bass)
+        {
+            for (size_t n = 0; n < length; ++n)
             {
-                const Float d = track.sample[n] - s2;
-                const Float band = a1 * s1 + a2 * d;
-                const Float low = s2 + a2 * s1 + a3 * d;
-                s1 = flushLanes (2.0f * band - s1);
-                s2 = flushLanes (2.0f * low - s2);
-                track.sample[n] = low * 0.37f;
+                envelopeStep (n);
+                track.phase[n] = phase;
+                phase = wrapPhase (phase + increment);
             }
         }
-
-        for (size_t l = 0; l < width; ++l)
+        else
         {
-            lanes[l].filterCountdown = static_cast<int32_t> (nextUpdate[l] - length + 1);
-            lanes[l].filterA1 = a1[l];
-            lanes[l].filterA2 = a2[l];
-            lanes[l].filterA3 = a3[l];
-            lanes[l].filterState1 = s1[l];
-            lanes[l].filterState2 = s2[l];
+            Double phase2 = lanesOf (lanes, &Voice::phase2);
+            Float pluck = lanesOf (lanes, &Voice::pluck), brightness = lanesOf (lanes, &Voice::brightness), body = lanesOf (lanes, &Voice::body);
+            const Double detuned = 1.0 + toDouble<Double> (lanesOf (lanes, &Voice::detune));
+
+            for (size_t n = 0; n < length; ++n)
+            {
+                envelopeStep (n);
+                track.phase[n] = phase;
+                track.phase2[n] = phase2;
+                track.pluck[n] = pluck;
+                track.brightness[n] = brightness;
+                track.body[n] = body;
+
+                phase = wrapPhase (phase + increment * (detuned + 0.00008 * static_cast<double> (chunk.lfo[n])));
+                // The second oscillator runs 0.09 % to 0.59 % sharp, more with more colour.
+                phase2 = wrapPhase (phase2 + increment * (1.0009 + 0.005 * static_cast<double> (chunk.colour[n])));
+                pluck = flushLanes (pluck * synth.pluckDecay);
+                brightness = flushLanes (brightness * synth.brightnessDecay);
+                body = flushLanes (body * synth.bodyDecay);
+            }
+
+            setLanes (lanes, &Voice::phase2, phase2);
+            setLanes (lanes, &Voice::pluck, pluck);
+            setLanes (lanes, &Voice::brightness, brightness);
+            setLanes (lanes, &Voice::body, body);
         }
+
+        setLanes (lanes, &Voice::phase, phase);
+    }
+
+    setLanes (lanes, &Voice::level, level);
+    setLanes (lanes, &Voice::declickLeft, declickLeft);
+    setLanes (lanes, &Voice::declickRight, declickRight);
+
+    if constexpr (bass)
+    {
+        // The bass tone's level comes with it; its second harmonic stays below 0.4 of the rate.
+        // Where the instruction set has twice as many lanes, the sines of two samples are read at once.
+        constexpr int toneWidth = width * samplesAtOnce;
+        using ToneFloat = FloatLanes<toneWidth>;
+        IntLanes<toneWidth> secondHarmonic {};
+        for (size_t l = 0; l < toneWidth; ++l)
+            secondHarmonic[l] = 2.0 * lanes[l % width].frequency < 0.4 * synth.sampleRate ? -1 : 0;
+
+        for (size_t n = 0; n < length; n += samplesAtOnce)
+        {
+            // Each sample's lanes one after the other; past the chunk's end the last sample stands in.
+            std::array<Double, samplesAtOnce> phases;
+            ToneFloat toneLevel;
+            for (size_t at = 0; at < samplesAtOnce; ++at)
+            {
+                phases[at] = track.phase[std::min (n + at, length - 1)];
+                for (size_t l = 0; l < width; ++l)
+                    toneLevel[at * width + l] = chunk.bassLevel[std::min (n + at, length - 1)];
+            }
+            DoubleLanes<toneWidth> phase;
+            std::memcpy (&phase.low, phases.data(), sizeof phase.low);
+            std::memcpy (&phase.high, reinterpret_cast<const char*> (phases.data()) + sizeof phase.low, sizeof phase.high);
+
+            const ToneFloat harmonic = select (secondHarmonic, 0.15f * sineOfPositive (synth, 2.0 * phase), ToneFloat {});
+            const ToneFloat tone = (sineOfPositive (synth, phase) + harmonic) * 0.34f * toneLevel;
+            for (size_t at = 0; at < samplesAtOnce && n + at < length; ++at)
+                std::memcpy (&track.sample[n + at], reinterpret_cast<const char*> (&tone) + at * sizeof (Float), sizeof (Float));
+        }
+    }
+    else
+    {
+        renderChordWaveforms<width> (synth, chunk, lanes, track, used);
     }
 
     // Level, velocity and pan, plus a stolen voice's fading offset, turned from lanes into each
@@ -384,6 +549,38 @@ void renderChordVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::Voic
         chunk.voiceLength[index] = lengths[l];
         // A voice that finished within the chunk contributes nothing from then on and becomes idle.
         synth.voices[index] = voiceLength < length ? Voice {} : voice;
+    }
+}
+
+// Voices add into the mix in pool order, so each sample sums exactly as voice by voice. Whole
+// chunks are summed, `width` samples at a time; what lies past the chunk's end is unused.
+template <int width>
+void mixVoiceLanes (Synth::Chunk& chunk)
+{
+    chunk.mixLeft.fill (0.0f);
+    chunk.mixRight.fill (0.0f);
+
+    for (size_t v = 0; v < static_cast<size_t> (Synth::numVoices); ++v)
+    {
+        const auto sounding = static_cast<size_t> (chunk.voiceLength[v]);
+        if (sounding == 0)
+            continue;
+
+        std::fill (chunk.voiceLeft[v].begin() + static_cast<std::ptrdiff_t> (sounding), chunk.voiceLeft[v].end(), 0.0f);
+        std::fill (chunk.voiceRight[v].begin() + static_cast<std::ptrdiff_t> (sounding), chunk.voiceRight[v].end(), 0.0f);
+
+        for (size_t n = 0; n < static_cast<size_t> (Synth::chunkSize); n += width)
+        {
+            for (auto [mix, voice] : { std::pair { chunk.mixLeft.data(), chunk.voiceLeft[v].data() },
+                                       std::pair { chunk.mixRight.data(), chunk.voiceRight[v].data() } })
+            {
+                FloatLanes<width> sum, part;
+                std::memcpy (&sum, mix + n, sizeof sum);
+                std::memcpy (&part, voice + n, sizeof part);
+                sum += part;
+                std::memcpy (mix + n, &sum, sizeof sum);
+            }
+        }
     }
 }
 

@@ -114,14 +114,15 @@ template <int engineIndex, typename Float, typename Double, typename Mask>
         const Double q = v.phase2;
         const Double dt = v.increment;
         const Float s = sineOfPositive (synth, p);
-        const Float saw1 = toFloat ((1.0 - 2.0 * p) + blep (p, dt));
+        const Double stepAtZero = blep (p, dt); // the first sawtooth's and the pulse's rising edge
+        const Float saw1 = toFloat ((1.0 - 2.0 * p) + stepAtZero);
         const Float saw2 = toFloat ((1.0 - 2.0 * q) + blep (q, 1.007 * dt));
 
         const float pw = 0.38f + 0.16f * c + 0.025f * lfo;
         const double pulseWidth = pw;
         const Double p2 = select (p < pulseWidth, p - pulseWidth + 1.0, p - pulseWidth);
         // Subtracting (2 pw - 1) keeps the pulse's mean at 0 for every width.
-        const Float pulse = toFloat (select (p < pulseWidth, Double {} + 1.0, Double {} - 1.0) + blep (p, dt) - blep (p2, dt)) - (2.0f * pw - 1.0f);
+        const Float pulse = toFloat (select (p < pulseWidth, Double {} + 1.0, Double {} - 1.0) + stepAtZero - blep (p2, dt)) - (2.0f * pw - 1.0f);
 
         const Float mix = (1.0f - 0.45f * c) * saw1 + 0.45f * c * pulse;
         return (0.46f * mix + 0.34f * saw2 + 0.2f * s) * (0.8f + 0.2f * v.body) * 1.05f;

@@ -1,8 +1,8 @@
 #pragma once
 
 /*  Lanes for rendering several voices, taps or lines side by side: GCC vector types of 4 lanes
-    (the baseline x86-64 instruction set) or 8 lanes (AVX2), with the few operations the synth
-    needs. Every lane does exactly the arithmetic one value would do alone, with no fused
+    (the baseline x86-64 instruction set), 8 lanes (AVX2) or 16 lanes (AVX-512), with the few
+    operations the synth needs. Every lane does exactly the arithmetic one value would do alone, with no fused
     multiply-add, so either width gives the same bits as the scalar code.
 
     Everything here has internal linkage on purpose: the files that render are compiled once per
@@ -25,6 +25,7 @@ namespace nuvel
 namespace
 {
 
+// GCC takes no vector size that depends on a template argument, so each width is spelt out.
 template <int width>
 struct LaneTypes;
 
@@ -46,6 +47,16 @@ struct LaneTypes<8>
     using DoubleHalf = double __attribute__ ((vector_size (32)));
     using FloatHalf = float __attribute__ ((vector_size (16)));
     using IntHalf = int __attribute__ ((vector_size (16)));
+};
+
+template <>
+struct LaneTypes<16>
+{
+    using Float = float __attribute__ ((vector_size (64)));
+    using Int = int __attribute__ ((vector_size (64)));
+    using DoubleHalf = double __attribute__ ((vector_size (64)));
+    using FloatHalf = float __attribute__ ((vector_size (32)));
+    using IntHalf = int __attribute__ ((vector_size (32)));
 };
 
 template <int width>
@@ -106,32 +117,40 @@ DoubleMask<width> operator> (const DoubleLanes<width>& a, const DoubleLanes<widt
 template <int width>
 DoubleMask<width> operator| (const DoubleMask<width>& a, const DoubleMask<width>& b) { return { a.low | b.low, a.high | b.high }; }
 
+// Whether any lane of a mask is set (a mask's lanes have all their bits set or none), in one
+// test where the instruction set has one for its width: sixteen lanes run only with AVX-512 and
+// eight only with AVX2; four read the lanes' sign bits.
+template <typename Vector>
+[[gnu::always_inline]] inline bool anyBitSet (const Vector& bits)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (sizeof (Vector) == 64)
+        return _mm512_test_epi64_mask ((__m512i) bits, (__m512i) bits) != 0;
+    else if constexpr (sizeof (Vector) == 32)
+        return _mm256_testz_si256 ((__m256i) bits, (__m256i) bits) == 0;
+    else if constexpr (sizeof (Vector) == 16)
+        return _mm_movemask_epi8 ((__m128i) bits) != 0;
+    else
+#endif
+    {
+        std::array<int32_t, sizeof (Vector) / sizeof (int32_t)> lanes;
+        std::memcpy (lanes.data(), &bits, sizeof bits);
+        int32_t all = 0;
+        for (const int32_t lane : lanes)
+            all |= lane;
+        return all != 0;
+    }
+}
+
 // Whether any lane's mask is set.
 template <int width>
-bool anyLane (const DoubleMask<width>& mask)
-{
-    const LongHalf<width> either = mask.low | mask.high;
-    std::array<int64_t, width / 2> lanes;
-    std::memcpy (lanes.data(), &either, sizeof either);
-    int64_t all = 0;
-    for (const int64_t lane : lanes)
-        all |= lane;
-    return all != 0;
-}
+bool anyLane (const DoubleMask<width>& mask) { return anyBitSet (mask.low | mask.high); }
 
 inline bool anyLane (bool condition) { return condition; }
 
 // Whether any lane of an integer mask, or of a comparison of floats, is set.
 template <typename Mask>
-bool anyLane (const Mask& mask)
-{
-    std::array<int32_t, sizeof (Mask) / sizeof (int32_t)> lanes;
-    std::memcpy (lanes.data(), &mask, sizeof mask);
-    int32_t all = 0;
-    for (const int32_t lane : lanes)
-        all |= lane;
-    return all != 0;
-}
+bool anyLane (const Mask& mask) { return anyBitSet (mask); }
 
 template <int width>
 DoubleLanes<width> select (const DoubleMask<width>& mask, const DoubleLanes<width>& a, const DoubleLanes<width>& b)
@@ -155,10 +174,22 @@ T minOf (const T& a, const T& b) { return select (b < a, b, a); } // as std::min
 template <typename Whole, typename Half>
 Whole join (const Half& low, const Half& high)
 {
-    if constexpr (sizeof (Half) == 8)
+    constexpr size_t halfLanes = sizeof (Half) / sizeof (low[0]);
+    if constexpr (halfLanes == 2)
         return __builtin_shufflevector (low, high, 0, 1, 2, 3);
-    else
+    else if constexpr (halfLanes == 4)
         return __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+    else
+        return __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+}
+
+// The lower or upper half of a vector.
+template <typename Half, bool upper = false, typename Whole>
+Half halfOf (const Whole& x)
+{
+    Half half;
+    std::memcpy (&half, reinterpret_cast<const char*> (&x) + (upper ? sizeof half : 0), sizeof half);
+    return half;
 }
 
 template <int width>
@@ -180,22 +211,22 @@ Double toDouble (const Float& x)
     else
     {
         constexpr int width = sizeof (Float) / sizeof (float);
-        if constexpr (width == 4)
-            return { __builtin_convertvector (__builtin_shufflevector (x, x, 0, 1), DoubleHalf<4>),
-                     __builtin_convertvector (__builtin_shufflevector (x, x, 2, 3), DoubleHalf<4>) };
-        else
-            return { __builtin_convertvector (__builtin_shufflevector (x, x, 0, 1, 2, 3), DoubleHalf<8>),
-                     __builtin_convertvector (__builtin_shufflevector (x, x, 4, 5, 6, 7), DoubleHalf<8>) };
+        using Half = typename LaneTypes<width>::FloatHalf;
+        return { __builtin_convertvector (halfOf<Half> (x), DoubleHalf<width>),
+                 __builtin_convertvector (halfOf<Half, true> (x), DoubleHalf<width>) };
     }
 }
 
-// Truncation towards zero, exact for the small values the synth produces. Eight lanes run only
-// with AVX2, which rounds in one instruction; four go through integers.
+// Truncation towards zero, exact for the small values the synth produces. Sixteen lanes run only
+// with AVX-512 and eight only with AVX2, which round in one instruction; four go through integers.
 template <typename Half, typename IntHalf>
 Half truncated (const Half& x)
 {
 #if defined(__x86_64__) || defined(__i386__)
-    if constexpr (sizeof (Half) == 32)
+    if constexpr (sizeof (Half) == 64)
+        return (Half) __builtin_ia32_rndscalepd_mask ((__v8df) x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC, (__v8df) x, (__mmask8) -1,
+                                                      _MM_FROUND_CUR_DIRECTION);
+    else if constexpr (sizeof (Half) == 32)
         return __builtin_ia32_roundpd256 (x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
     else
 #endif
@@ -213,13 +244,22 @@ Half floorOf (const Half& x)
         return whole;
 }
 
-// Below one cycle the floor is 0 and subtracting it changes nothing, so no test is needed.
+// Below one cycle the floor is 0 and subtracting it changes nothing, so no test is needed. A
+// phase moves on by less than half a cycle a sample, so it is mostly below two, where the floor
+// is 1 and a comparison stands in for the slower rounding in the chain from sample to sample.
+template <typename Half>
+Half wrapOnce (const Half& x) { return x >= 1.0 ? x - 1.0 : x; }
+
 template <int width>
 DoubleLanes<width> wrapPhase (const DoubleLanes<width>& phase)
 {
+    using Half = DoubleHalf<width>;
     using IntHalf = typename LaneTypes<width>::IntHalf;
-    return { phase.low - floorOf<false, DoubleHalf<width>, IntHalf> (phase.low),
-             phase.high - floorOf<false, DoubleHalf<width>, IntHalf> (phase.high) };
+    const DoubleLanes<width> wrapped { wrapOnce (phase.low), wrapOnce (phase.high) };
+    if (! anyLane (DoubleMask<width> { wrapped.low >= 1.0, wrapped.high >= 1.0 }))
+        return wrapped;
+
+    return { phase.low - floorOf<false, Half, IntHalf> (phase.low), phase.high - floorOf<false, Half, IntHalf> (phase.high) };
 }
 
 inline void wrapPhase (double& phase)
@@ -240,30 +280,63 @@ Float flushLanes (const Float& x) { return select (absOf (x) < 1.0e-20f, Float {
 
 // Each lane's table entry and the next one, read as one pair: cheaper than two gathers.
 template <int width>
-void tableEntries (const float* table, const IntLanes<width>& index, FloatLanes<width>& start, FloatLanes<width>& next)
+[[gnu::always_inline]] inline void tableEntries (const float* table, const IntLanes<width>& index, FloatLanes<width>& start, FloatLanes<width>& next)
 {
     using Pair = float __attribute__ ((vector_size (8)));
     using Quad = FloatLanes<4>;
-    std::array<Pair, width> pairs;
-    for (size_t lane = 0; lane < width; ++lane)
-        std::memcpy (&pairs[lane], table + index[lane], sizeof (Pair));
+    const auto pairAt = [table] (int entry) {
+        Pair pair;
+        std::memcpy (&pair, table + entry, sizeof pair);
+        return pair;
+    };
 
-    const Quad first = __builtin_shufflevector (pairs[0], pairs[1], 0, 1, 2, 3);
-    const Quad second = __builtin_shufflevector (pairs[2], pairs[3], 0, 1, 2, 3);
-    if constexpr (width == 4)
+    if constexpr (width == 16)
     {
-        start = __builtin_shufflevector (first, second, 0, 2, 4, 6);
-        next = __builtin_shufflevector (first, second, 1, 3, 5, 7);
+        // As two runs of eight: faster than gathers on the processors measured.
+        using Half = LaneTypes<16>::IntHalf;
+        FloatLanes<8> lowStart, lowNext, highStart, highNext;
+        tableEntries<8> (table, halfOf<Half> (index), lowStart, lowNext);
+        tableEntries<8> (table, halfOf<Half, true> (index), highStart, highNext);
+        start = join<FloatLanes<16>> (lowStart, highStart);
+        next = join<FloatLanes<16>> (lowNext, highNext);
     }
-    else
+    else if constexpr (width == 8)
     {
-        const Quad third = __builtin_shufflevector (pairs[4], pairs[5], 0, 1, 2, 3);
-        const Quad fourth = __builtin_shufflevector (pairs[6], pairs[7], 0, 1, 2, 3);
+        const Quad first = __builtin_shufflevector (pairAt (index[0]), pairAt (index[1]), 0, 1, 2, 3);
+        const Quad second = __builtin_shufflevector (pairAt (index[2]), pairAt (index[3]), 0, 1, 2, 3);
+        const Quad third = __builtin_shufflevector (pairAt (index[4]), pairAt (index[5]), 0, 1, 2, 3);
+        const Quad fourth = __builtin_shufflevector (pairAt (index[6]), pairAt (index[7]), 0, 1, 2, 3);
         const FloatLanes<8> low = __builtin_shufflevector (first, third, 0, 1, 2, 3, 4, 5, 6, 7);
         const FloatLanes<8> high = __builtin_shufflevector (second, fourth, 0, 1, 2, 3, 4, 5, 6, 7);
         start = __builtin_shufflevector (low, high, 0, 2, 8, 10, 4, 6, 12, 14);
         next = __builtin_shufflevector (low, high, 1, 3, 9, 11, 5, 7, 13, 15);
     }
+    else
+    {
+        const Quad first = __builtin_shufflevector (pairAt (index[0]), pairAt (index[1]), 0, 1, 2, 3);
+        const Quad second = __builtin_shufflevector (pairAt (index[2]), pairAt (index[3]), 0, 1, 2, 3);
+        start = __builtin_shufflevector (first, second, 0, 2, 4, 6);
+        next = __builtin_shufflevector (first, second, 1, 3, 5, 7);
+    }
+}
+
+// A table position for each of half the lanes of phases: the entry, and the fraction returned.
+template <bool mayBeNegative, int width>
+[[gnu::always_inline]] inline typename LaneTypes<width>::FloatHalf tablePosition (const DoubleHalf<width>& x, typename LaneTypes<width>::IntHalf& index)
+{
+    using Half = DoubleHalf<width>;
+    using IntHalf = typename LaneTypes<width>::IntHalf;
+
+    const Half position = (x - floorOf<mayBeNegative, Half, IntHalf> (x)) * static_cast<double> (Synth::sineTableSize);
+    Half whole = truncated<Half, IntHalf> (position);
+    if constexpr (mayBeNegative)
+    {
+        whole = whole < 0.0 ? Half {} : whole;
+        // A phase a hair below a whole cycle can round up to exactly one table length.
+        whole = whole > Synth::sineTableSize - 1.0 ? Half {} + (Synth::sineTableSize - 1.0) : whole;
+    }
+    index = __builtin_convertvector (whole, IntHalf);
+    return __builtin_convertvector (position - whole, typename LaneTypes<width>::FloatHalf);
 }
 
 // The table sine of Synth::sine for every lane. A non-negative phase minus its floor is exact and
@@ -271,26 +344,9 @@ void tableEntries (const float* table, const IntLanes<width>& index, FloatLanes<
 template <bool mayBeNegative, int width>
 [[gnu::always_inline]] inline FloatLanes<width> tableSine (const float* table, const DoubleLanes<width>& phase)
 {
-    using Half = DoubleHalf<width>;
-    using IntHalf = typename LaneTypes<width>::IntHalf;
-    using FloatHalf = typename LaneTypes<width>::FloatHalf;
-
-    const auto indexOf = [] (const Half& x, IntHalf& index) {
-        const Half position = (x - floorOf<mayBeNegative, Half, IntHalf> (x)) * static_cast<double> (Synth::sineTableSize);
-        Half whole = truncated<Half, IntHalf> (position);
-        if constexpr (mayBeNegative)
-        {
-            whole = whole < 0.0 ? Half {} : whole;
-            // A phase a hair below a whole cycle can round up to exactly one table length.
-            whole = whole > Synth::sineTableSize - 1.0 ? Half {} + (Synth::sineTableSize - 1.0) : whole;
-        }
-        index = __builtin_convertvector (whole, IntHalf);
-        return __builtin_convertvector (position - whole, FloatHalf);
-    };
-
-    IntHalf low, high;
-    const FloatHalf lowFraction = indexOf (phase.low, low);
-    const FloatHalf highFraction = indexOf (phase.high, high);
+    typename LaneTypes<width>::IntHalf low, high;
+    const auto lowFraction = tablePosition<mayBeNegative, width> (phase.low, low);
+    const auto highFraction = tablePosition<mayBeNegative, width> (phase.high, high);
     const auto fraction = join<FloatLanes<width>> (lowFraction, highFraction);
 
     FloatLanes<width> start, next;

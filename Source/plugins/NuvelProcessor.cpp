@@ -53,12 +53,14 @@ void NuvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     const auto numSamples = buffer.getNumSamples();
     synthOutput.left = buffer.getWritePointer (0);
     synthOutput.right = buffer.getWritePointer (1);
+    synthOutput.addedSound = false;
 
     // The instrument plays every note itself and sends no MIDI on.
     playBlock (midi, numSamples, nullptr);
     midi.clear();
 
-    outputLevel.store (juce::jmax (buffer.getMagnitude (0, 0, numSamples), buffer.getMagnitude (1, 0, numSamples)));
+    outputLevel.store (synthOutput.addedSound ? juce::jmax (buffer.getMagnitude (0, 0, numSamples), buffer.getMagnitude (1, 0, numSamples))
+                                              : 0.0f);
 }
 
 void NuvelProcessor::refreshSound()
@@ -78,7 +80,7 @@ void NuvelProcessor::refreshSound()
 
 void NuvelProcessor::SynthOutput::render (int startSample, int numSamples)
 {
-    processor.synth.render (left, right, startSample, numSamples, processor.soundSettings);
+    addedSound = processor.synth.render (left, right, startSample, numSamples, processor.soundSettings) || addedSound;
 }
 
 void NuvelProcessor::SynthOutput::startNote (int note, float velocity, bool bass, int channel, int position)

@@ -55,6 +55,7 @@ private:
 
         float* left = nullptr;
         float* right = nullptr;
+        bool addedSound = false; // in this block: until then the cleared block holds only zeros
         nuvel::NoteSink* observer = nullptr;
 
     private:

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -419,26 +420,34 @@ std::vector<Scenario> scenarios()
     };
 }
 
-std::vector<std::pair<Scenario, bool>> casesOnBothVectorPaths()
+// Each scenario with at most four, eight and sixteen lanes.
+std::vector<std::pair<Scenario, int>> casesOnEveryVectorPath()
 {
-    std::vector<std::pair<Scenario, bool>> cases;
+    std::vector<std::pair<Scenario, int>> cases;
     for (const auto& scenario : scenarios())
-        for (bool wide : { false, true })
-            cases.emplace_back (scenario, wide);
+        for (int lanes : { 4, 8, 16 })
+            cases.emplace_back (scenario, lanes);
     return cases;
+}
+
+void allowLanes (Synth& synth, int lanes)
+{
+    synth.shortcuts.wideVectors = lanes > 4;
+    synth.shortcuts.widestVectors = lanes > 8;
 }
 
 TEST (SynthReferenceTest, ChunkedRenderingMatchesThePlainReadingSampleBySample)
 {
-    // The eight-lane path runs only where the processor has AVX2; elsewhere both runs take four.
-    for (const auto& [scenario, wide] : casesOnBothVectorPaths())
+    // The eight-lane path runs only where the processor has AVX2, the sixteen-lane one where it has
+    // AVX-512; elsewhere the widest it has stands in.
+    for (const auto& [scenario, lanes] : casesOnEveryVectorPath())
     {
         SCOPED_TRACE (scenario.name);
-        SCOPED_TRACE (wide ? "eight lanes" : "four lanes");
+        SCOPED_TRACE (std::to_string (lanes) + " lanes at most");
 
         Synth fast;
         fast.prepare (scenario.sampleRate, 512);
-        fast.shortcuts.wideVectors = wide;
+        allowLanes (fast, lanes);
         Synth plain = fast;
         PlainRender reference (plain);
 
@@ -497,21 +506,22 @@ TEST (SynthReferenceTest, EffectsReadingWithinTheChunkMatchThePlainReading)
     // chorus phase where its first tap reaches back least (a level below zero turns the swing
     // round), so that reads reach samples written within the same chunk until the settings glide
     // back.
-    const struct { const char* name; bool wide; float chorus; double chorusPhase; } cases[] = {
-        { "four lanes, deep chorus", false, 7.0f, 0.75 },
-        { "eight lanes, deep chorus", true, 7.0f, 0.75 },
-        { "eight lanes, chorus level below zero", true, -9.0f, 0.25 },
+    const struct { const char* name; int lanes; float chorus; double chorusPhase; } cases[] = {
+        { "four lanes, deep chorus", 4, 7.0f, 0.75 },
+        { "eight lanes, deep chorus", 8, 7.0f, 0.75 },
+        { "eight lanes, chorus level below zero", 8, -9.0f, 0.25 },
+        { "sixteen lanes, deep chorus", 16, 7.0f, 0.75 },
+        { "sixteen lanes, chorus level below zero", 16, -9.0f, 0.25 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const bool wide = c.wide;
         const SoundSettings settings = withEngine (1);
 
         Synth fast;
         fast.prepare (48000.0, 512);
-        fast.shortcuts.wideVectors = wide;
+        allowLanes (fast, c.lanes);
         Synth plain = fast;
         PlainRender reference (plain);
 

@@ -67,12 +67,38 @@ TEST (SynthRendering, RenderAddsNothingWhenItCannotRun)
         synth.noteOn (60, 1.0f, false);
 
         std::vector<float> left (64, 0.25f), right (64, 0.25f);
-        synth.render (c.nullLeft ? nullptr : left.data(), c.nullRight ? nullptr : right.data(), c.start, c.count, SoundSettings {});
+        EXPECT_FALSE (synth.render (c.nullLeft ? nullptr : left.data(), c.nullRight ? nullptr : right.data(), c.start, c.count, SoundSettings {}))
+            << c.name;
 
         EXPECT_EQ (left, std::vector<float> (64, 0.25f)) << c.name;
         EXPECT_EQ (right, std::vector<float> (64, 0.25f)) << c.name;
         EXPECT_FALSE (synth.smoothingReady) << c.name;
     }
+}
+
+TEST (SynthRendering, RenderSaysWhetherItAddedAnything)
+{
+    // Silent from the start, then a note whose tail ends within a call: that call added its
+    // samples before the silence began, and the next adds nothing.
+    auto synth = preparedSynth (8000.0);
+    SoundSettings settings;
+    settings.release = 0.01f;
+    settings.delay = 0.0f;
+    settings.reverb = 0.0f;
+    std::vector<float> left (8000), right (8000);
+    EXPECT_FALSE (synth->render (left.data(), right.data(), 0, 64, settings)) << "silent";
+
+    synth->noteOn (60, 1.0f, false);
+    EXPECT_TRUE (synth->render (left.data(), right.data(), 0, 64, settings)) << "a note sounds";
+    synth->allNotesOff (false);
+
+    bool added = true;
+    int calls = 0;
+    for (; added && calls < 200; ++calls)
+        added = synth->render (left.data(), right.data(), 0, 8000, settings);
+    EXPECT_GT (calls, 1) << "the tail takes more than one call to end";
+    EXPECT_FALSE (added);
+    EXPECT_TRUE (synth->silent());
 }
 
 TEST (SynthRendering, AddsIntoTheBuffersAndAveragesThemWhenTheyAreOne)
@@ -260,6 +286,46 @@ TEST (SynthRendering, FilterFollowsPitchToneAndColourWithinItsLimits)
             EXPECT_NEAR (voice.filterA3, c.a3, 1.0e-5f);
         }
     }
+}
+
+TEST (SynthRendering, FilterCoefficientsAreTheOnesTheLibraryTangentGives)
+{
+    // Render computes the tangent itself, many voices at once; rounded to float its coefficients
+    // are those of std::tan, across the pitches, tones, colours and rates, and at the cutoff's limits.
+    int compared = 0;
+    for (double sampleRate : { 8000.0, 44100.0, 48000.0, 96000.0, 384000.0 })
+    {
+        for (float tone : { 0.0f, 0.13f, 0.48f, 0.71f, 1.0f })
+        {
+            for (float colour : { 0.0f, 0.34f, 1.0f })
+            {
+                auto synth = preparedSynth (sampleRate);
+                SoundSettings settings;
+                settings.tone = tone;
+                settings.colour = colour;
+                for (int note = 0; note < 128; note += 3)
+                    synth->noteOn (note, 0.2f + static_cast<float> (note % 9) * 0.1f, false);
+                render (*synth, 1, settings);
+
+                for (const auto& voice : synth->voices)
+                {
+                    if (! voice.active)
+                        continue;
+                    const double key = std::sqrt (std::clamp (voice.frequency / 220.0, 0.4, 8.0));
+                    const double t = tone;
+                    const double cutoff = std::clamp ((180.0 + 15000.0 * t * t * t) * key * (0.7 + 0.45 * voice.velocity + 0.42 * 1.0),
+                                                      80.0, 0.4 * sampleRate);
+                    const double g = std::tan (3.14159265358979323846 * cutoff / sampleRate);
+                    const double a1 = 1.0 / (1.0 + g * (g + (1.5 - 0.28 * colour)));
+                    ASSERT_EQ (voice.filterA1, static_cast<float> (a1)) << "note " << voice.note << " at " << sampleRate;
+                    ASSERT_EQ (voice.filterA2, static_cast<float> (g * a1)) << "note " << voice.note << " at " << sampleRate;
+                    ASSERT_EQ (voice.filterA3, static_cast<float> (g * (g * a1))) << "note " << voice.note << " at " << sampleRate;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_EQ (compared, 5 * 5 * 3 * 43);
 }
 
 TEST (SynthRendering, SoftLimiterBendsAbove078AndNeverPasses098)

@@ -1,6 +1,6 @@
 // Render saves work where it provably changes nothing: once everything is silent it only moves
-// its clocks on, and where the processor has AVX2 it renders eight voices side by side instead
-// of four. Each scenario here is rendered with and without a shortcut and compared bit for bit.
+// its clocks on, and where the processor has AVX2 or AVX-512 it renders eight or sixteen voices
+// side by side instead of four. Each scenario here is rendered with and without a shortcut and compared bit for bit.
 
 #include "engine/Synth.h"
 
@@ -192,6 +192,46 @@ TEST (SynthShortcuts, SkippingSilenceChangesNothing)
     }
 }
 
+TEST (SynthShortcuts, ASilenceOfAnyLengthMovesTheSlowOscillatorsExactlyAsSampleBySample)
+{
+    // Long stretches of silence cross many binades of the phases and wrap them several times;
+    // the starting phases sit on and beside edges where the rounding of a step changes.
+    const struct { double sampleRate, lfoPhase, chorusPhase; } cases[] = {
+        { 8000.0, 0.0, 0.0 },
+        { 44100.0, 0.49999999999999994, 0.9999999999999999 },
+        { 48000.0, 0.25, 1.0e-300 },
+        { 96000.0, 0.9999996, 0.125 },
+    };
+    const int lengths[] { 1, 128, 4096, 37, 65536, 3 };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.sampleRate);
+        auto skipping = std::make_unique<Synth>();
+        skipping->prepare (c.sampleRate, 256);
+        auto plain = std::make_unique<Synth> (*skipping);
+        plain->shortcuts.skipSilence = false;
+        for (auto* synth : { skipping.get(), plain.get() })
+        {
+            synth->lfoPhase = c.lfoPhase;
+            synth->chorusPhase = c.chorusPhase;
+        }
+
+        std::vector<float> left (65536), right (65536);
+        const SoundSettings settings;
+        for (int done = 0, stretch = 0; done < static_cast<int> (12.0 * c.sampleRate); ++stretch)
+        {
+            const int length = lengths[stretch % std::size (lengths)];
+            skipping->render (left.data(), right.data(), 0, length, settings);
+            plain->render (left.data(), right.data(), 0, length, settings);
+            done += length;
+            ASSERT_EQ (skipping->lfoPhase, plain->lfoPhase) << "after " << done << " samples";
+            ASSERT_EQ (skipping->chorusPhase, plain->chorusPhase) << "after " << done << " samples";
+        }
+        EXPECT_TRUE (skipping->silent());
+    }
+}
+
 TEST (SynthShortcuts, AnInaudibleTailEndsWithinASecondOrABeatAndNoSampleMovesByTheInaudibleLevel)
 {
     const struct Case
@@ -258,10 +298,16 @@ TEST (SynthShortcuts, AnInaudibleTailEndsWithinASecondOrABeatAndNoSampleMovesByT
     }
 }
 
-TEST (SynthShortcuts, EightLanesGiveTheSameBitsAsFour)
+TEST (SynthShortcuts, EightAndSixteenLanesGiveTheSameBitsAsFewer)
 {
     if (! Synth::processorHasWideVectors())
         GTEST_SKIP() << "this processor has no AVX2, so render always takes four lanes";
+
+    // Turning off wide vectors takes four lanes instead of the widest the processor has; turning
+    // off the widest, eight instead of sixteen.
+    std::vector<std::pair<const char*, bool Synth::Shortcuts::*>> narrower { { "against four lanes", &Synth::Shortcuts::wideVectors } };
+    if (Synth::processorHasWidestVectors())
+        narrower.emplace_back ("sixteen lanes against eight", &Synth::Shortcuts::widestVectors);
 
     const struct Case
     {
@@ -277,10 +323,12 @@ TEST (SynthShortcuts, EightLanesGiveTheSameBitsAsFour)
         { "every voice busy and stealing", 1, false, {}, {}, [] (SoundSettings& s) { s.engine = 1; s.release = 0.03f; } },
     };
 
+    for (const auto& [lanes, turnedOff] : narrower)
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (lanes);
         SCOPED_TRACE (c.name);
-        Twins twins (&Synth::Shortcuts::wideVectors, c.mono);
+        Twins twins (turnedOff, c.mono);
         SoundSettings settings;
         settings.engine = c.engine;
         settings.release = 0.2f;
