@@ -213,6 +213,7 @@ void PluginCore::playBlock (const juce::MidiBuffer& hostEvents, int numSamples, 
     // A transport stop ends the performance (the pads held on the controller included) and the take.
     blockChordSet = chordSets.acquire();
     blockPattern = patterns.acquire();
+    blockProgression = progressions.acquire();
     const auto settings = blockSettings();
     capture.beginBlock (nuvel::ChordPerformer::tempoOf (settings, transport), transport);
     if (performer.beginBlock (settings, transport))

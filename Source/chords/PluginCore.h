@@ -209,7 +209,7 @@ private:
 
     /** The host's transport as its play head gives it for this block, if it gives one. */
     std::optional<nuvel::HostTransport> hostPosition() const;
-    /** The settings with the block's chord set and pattern: for the audio thread. */
+    /** The settings with the block's chord set, pattern and progression: for the audio thread. */
     nuvel::PerformanceSettings blockSettings() const noexcept;
     /** What the editor asked of learning and auditions, at the start of a block. */
     void handleChordRequests();
@@ -235,6 +235,7 @@ private:
 
     nuvel::SnapshotExchange<nuvel::Progression> progressions;
     juce::String progressionTitle;
+    const nuvel::Progression* blockProgression = nullptr; // the audio thread's
 
     static constexpr int noRequest = -2;
     std::atomic<int> learningRequest { noRequest }; // 1 start, 0 stop
