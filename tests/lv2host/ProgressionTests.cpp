@@ -60,10 +60,25 @@ Sent notesSent (const lv2host::Host& host)
     return notes;
 }
 
-void chord (Sent& sent, int64_t frame, bool on, std::initializer_list<int> notes)
+using Notes = std::vector<int>;
+
+/** The notes sent for chords following one another: each starts at its frame as the one before stops. */
+Sent chordsAt (std::initializer_list<std::pair<int64_t, Notes>> chords, int64_t end)
 {
-    for (const auto note : notes)
-        sent.emplace_back (frame, on, note);
+    Sent sent;
+    const Notes* before = nullptr;
+    for (const auto& [frame, notes] : chords)
+    {
+        for (const auto note : before != nullptr ? *before : Notes {})
+            sent.emplace_back (frame, false, note);
+        for (const auto note : notes)
+            sent.emplace_back (frame, true, note);
+        before = &notes;
+    }
+    for (const auto note : before != nullptr ? *before : Notes {})
+        sent.emplace_back (end, false, note);
+    std::sort (sent.begin(), sent.end());
+    return sent;
 }
 } // namespace
 
@@ -103,19 +118,7 @@ TEST (Lv2Progression, ChangesOnTheHostsBarsAndGoesOnRoundALoop)
     host.midi (48, { 0x80, 60, 0 });
     runTo (350208);
 
-    Sent expected;
-    chord (expected, 30000, true, { 48, 64, 67 });
-    chord (expected, 96000, false, { 48, 64, 67 });
-    chord (expected, 96000, true, { 53, 65, 69 });
-    chord (expected, 144000, false, { 53, 65, 69 });
-    chord (expected, 144000, true, { 55, 62, 71 });
-    chord (expected, 192000, false, { 55, 62, 71 });
-    chord (expected, 192000, true, { 48, 64, 67 });
-    chord (expected, 295936, false, { 48, 64, 67 });
-    chord (expected, 295936, true, { 53, 65, 69 });
-    chord (expected, 343936, false, { 53, 65, 69 });
-    chord (expected, 343936, true, { 55, 62, 71 });
-    chord (expected, 350000, false, { 55, 62, 71 });
-    std::sort (expected.begin(), expected.end());
+    const Notes c { 48, 64, 67 }, f { 53, 65, 69 }, g { 55, 62, 71 };
+    const auto expected = chordsAt ({ { 30000, c }, { 96000, f }, { 144000, g }, { 192000, c }, { 295936, f }, { 343936, g } }, 350000);
     EXPECT_EQ (notesSent (host), expected);
 }
