@@ -20,6 +20,7 @@
 #include "performer/ChordSetExchange.h"
 #include "performer/Pattern.h"
 #include "performer/Progression.h"
+#include "performer/ProgressionPass.h"
 #include "performer/TakeCapture.h"
 #include "performer/Takes.h"
 #include "performer/TransportFollower.h"
@@ -129,6 +130,13 @@ public:
     const juce::String& progressionName() const noexcept { return progressionTitle; }
     /** Puts a whole progression in place; it plays from the next chord change on. */
     void setProgression (const nuvel::Progression& progression, const juce::String& name);
+    /** One pass of the progression as this instance plays it now (its settings, mode or
+        pattern), in a key, under a host's transport from its song's start (see
+        nuvel::playProgressionPass). */
+    nuvel::ProgressionPass progressionPass (int key, const nuvel::HostTransport& host, double sampleRate) const;
+    /** The clip the editor drags out: one pass in the key the progression was last played in
+        (its tonic before that), under the host's transport as the last block had it. */
+    nuvel::Clip clipOfProgression() const;
 
     /** Learning a chord, started or stopped at the next block (see ChordPerformer::startLearning). */
     void requestLearning (bool learn);
@@ -236,6 +244,10 @@ private:
     nuvel::SnapshotExchange<nuvel::Progression> progressions;
     juce::String progressionTitle;
     const nuvel::Progression* blockProgression = nullptr; // the audio thread's
+    // The host's transport as the last block had it, for the progression's clip: whether it ran
+    // and said where it was, and its tempo (0 for none).
+    std::atomic<bool> songRunning { false };
+    std::atomic<double> hostTempo { 0.0 };
 
     static constexpr int noRequest = -2;
     std::atomic<int> learningRequest { noRequest }; // 1 start, 0 stop

@@ -174,8 +174,10 @@ private:
     void beginProgression (int key);
     /** The chord change due now: the next chord, or the key's own once the progression is gone. */
     void changeProgressionChord();
-    /** Sounds the progression's chord playedProgression.index; onSongPoint: it begins on the
-        point of the host's song at, on the sample that point falls on. */
+    /** The chord of the block's progression that plays from now on. */
+    void takeProgressionChord (int index);
+    /** Sounds the chord the progression plays, in the key; onSongPoint: it begins on the point
+        of the host's song at, on the sample that point falls on. */
     void playProgressionChord (bool onSongPoint, double at);
     /** The block's transport and what it did to the song: the change due moves with it. */
     void followProgression (const HostTransport& transport, HostGrid::Change change);
@@ -262,6 +264,8 @@ private:
         bool playing = false;
         int key = 60;
         int index = 0;           // the chord playing
+        LearnedChord chord;      // its notes, as voiced over the tonic
+        int tonic = 60;
         bool onSong = false;
         double passStart = 0.0;  // where the pass the chord belongs to began
         double nextChange = 0.0; // where the chord after it begins

@@ -17,31 +17,9 @@
 
 namespace nuvel
 {
-namespace
-{
-int chordCount (const Progression& progression) noexcept
-{
-    return std::clamp (progression.count, 0, Progression::maxChords);
-}
-
-double beatsOf (const Progression& progression, int index) noexcept
-{
-    return (double) std::clamp (progression.chords[(size_t) index].beats, ProgressionChord::minBeats, ProgressionChord::maxBeats);
-}
-
-/** The beats of the first count chords. */
-double beatsBefore (const Progression& progression, int count) noexcept
-{
-    auto beats = 0.0;
-    for (int i = 0; i < std::min (count, chordCount (progression)); ++i)
-        beats += beatsOf (progression, i);
-    return beats;
-}
-} // namespace
-
 bool ChordPerformer::progressionPlays() const noexcept
 {
-    return settings.progressionOn && settings.progression != nullptr && chordCount (*settings.progression) > 0;
+    return settings.progressionOn && settings.progression != nullptr && settings.progression->chordCount() > 0;
 }
 
 bool ChordPerformer::progressionOnSong() const noexcept
@@ -64,10 +42,14 @@ void ChordPerformer::beginProgression (int key)
 {
     const auto& progression = *settings.progression;
     auto& play = playedProgression;
-    play = { true, key, 0, progressionOnSong(), 0.0, 0.0 };
+    play.playing = true;
+    play.key = key;
+    play.onSong = progressionOnSong();
+    play.passStart = 0.0;
     progressionKey.store (key);
+    takeProgressionChord (0);
 
-    const auto first = beatsOf (progression, 0);
+    const auto first = (double) progression.beatsOf (0);
     if (play.onSong)
     {
         const auto now = hostGrid.quarterNotesAt (sampleClock);
@@ -98,25 +80,31 @@ void ChordPerformer::changeProgressionChord()
     const auto& progression = *settings.progression;
     auto& play = playedProgression;
     const auto at = play.nextChange;
-    play.index = (play.index + 1) % chordCount (progression);
-    play.passStart = at - beatsBefore (progression, play.index);
-    play.nextChange = at + beatsOf (progression, play.index);
+    takeProgressionChord ((play.index + 1) % progression.chordCount());
+    play.passStart = at - progression.beatsBefore (play.index);
+    play.nextChange = at + progression.beatsOf (play.index);
 
     releaseChordNotes();
     playProgressionChord (play.onSong, at);
     placeNextChange (sampleClock + 1);
 }
 
-void ChordPerformer::playProgressionChord (bool onSongPoint, double at)
+void ChordPerformer::takeProgressionChord (int index)
 {
     const auto& progression = *settings.progression;
-    const auto& play = playedProgression;
-    const auto shift = play.key - std::clamp (progression.tonic, 0, 127) + 12 * std::clamp (settings.octave, -2, 2);
+    auto& play = playedProgression;
+    play.index = index;
+    play.chord = progression.chords[(size_t) index].chord;
+    play.tonic = std::clamp (progression.tonic, 0, 127);
+    progressionChord.store (index);
+}
 
-    progressionChord.store (play.index);
+void ChordPerformer::playProgressionChord (bool onSongPoint, double at)
+{
+    const auto& play = playedProgression;
     chordBeginsOnSongPoint = onSongPoint;
     chordSongPoint = at;
-    startChord (voicedAsLearned (progression.chords[(size_t) play.index].chord, shift), true);
+    startChord (voicedAsLearned (play.chord, play.key - play.tonic + 12 * std::clamp (settings.octave, -2, 2)), true);
     chordBeginsOnSongPoint = false;
 }
 
@@ -150,7 +138,7 @@ void ChordPerformer::followProgression (const HostTransport& transport, HostGrid
         }
 
         if (settings.progression != nullptr)
-            play.passStart = play.nextChange - beatsBefore (*settings.progression, play.index + 1);
+            play.passStart = play.nextChange - settings.progression->beatsBefore (play.index + 1);
         play.onSong = onSong;
     }
     else if (onSong && change == HostGrid::Change::jump)
@@ -171,8 +159,8 @@ void ChordPerformer::relocateProgression()
         return;
 
     const auto& progression = *settings.progression;
-    const auto count = chordCount (progression);
-    const auto length = beatsBefore (progression, count);
+    const auto count = progression.chordCount();
+    const auto length = (double) progression.beatsBefore (count);
     auto& play = playedProgression;
 
     const auto now = hostGrid.quarterNotesAt (sampleClock);
@@ -180,15 +168,15 @@ void ChordPerformer::relocateProgression()
     into = std::max (0.0, into - std::floor (into / length + StepGrid::tolerance) * length);
 
     auto index = 0;
-    while (index + 1 < count && beatsBefore (progression, index + 1) <= into + StepGrid::tolerance)
+    while (index + 1 < count && progression.beatsBefore (index + 1) <= into + StepGrid::tolerance)
         ++index;
 
     play.passStart = now - into;
-    play.nextChange = play.passStart + beatsBefore (progression, index + 1);
+    play.nextChange = play.passStart + progression.beatsBefore (index + 1);
 
     if (index != play.index)
     {
-        play.index = index;
+        takeProgressionChord (index);
         releaseChordNotes();
         playProgressionChord (true, now);
     }
