@@ -93,7 +93,7 @@ TEST (Lv2Progression, ChangesOnTheHostsBarsAndGoesOnRoundALoop)
                                 R"(<NuvelState preset="0"><PARAM id="progression" value="1"/><PARAM id="gridLock" value="1"/>)"
                                 R"(<PARAM id="ninth" value="0"/>)"
                                 R"(<PARAM id="bass" value="0"/><PARAM id="padEnabled" value="0"/><PARAM id="knobEnabled" value="0"/>)"
-                                R"(<Progression name="Loop" tonic="60"><Chord notes="48 64 67" beats="4"/><Chord notes="53 65 69" beats="2"/>)"
+                                R"(<Progression name="Loop" tonic="60"><Chord notes="48 64 67" beats="4"/><Chord notes="53 60 69" beats="2"/>)"
                                 R"(<Chord notes="55 62 71" beats="2"/></Progression></NuvelState>)";
     ASSERT_TRUE (host.restore (std::string (NUVEL_CHORDS_LV2_URI) + ":StateString", frameworkState (project)));
 
@@ -118,7 +118,7 @@ TEST (Lv2Progression, ChangesOnTheHostsBarsAndGoesOnRoundALoop)
     host.midi (48, { 0x80, 60, 0 });
     runTo (350208);
 
-    const Notes c { 48, 64, 67 }, f { 53, 65, 69 }, g { 55, 62, 71 };
+    const Notes c { 48, 64, 67 }, f { 53, 60, 69 }, g { 55, 62, 71 };
     const auto expected = chordsAt ({ { 30000, c }, { 96000, f }, { 144000, g }, { 192000, c }, { 295936, f }, { 343936, g } }, 350000);
     EXPECT_EQ (notesSent (host), expected);
 }

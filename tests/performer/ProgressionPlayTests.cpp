@@ -12,7 +12,7 @@
 //
 // At 48 kHz and 120 beats per minute a beat is 24000 samples; blocks are 1000 samples long, so
 // that a setting changed "at" a sample takes hold there. Unless a case says otherwise the
-// progression is C (48 64 67) for 2 beats, F (53 65 69) for 1 and G (55 62 71) for 1, over the
+// progression is C (48 64 67) for 2 beats, F (53 60 69) for 1 and G (55 62 71) for 1, over the
 // tonic 60, played by the key 60 at sample 0 as block chords without a bass, at the instrument's
 // tempo.
 
@@ -23,7 +23,7 @@ using performerTests::PlayedNote;
 using Played = std::vector<PlayedNote>;
 using Notes = std::vector<int>;
 
-const Notes c { 48, 64, 67 }, f { 53, 65, 69 }, g { 55, 62, 71 };
+const Notes c { 48, 64, 67 }, f { 53, 60, 69 }, g { 55, 62, 71 };
 
 Progression progressionOf (std::initializer_list<std::pair<Notes, int>> chords)
 {
@@ -116,7 +116,7 @@ TEST (ProgressionPlay, AChangeOfHowItsChordsSoundRebuildsTheChordPlayingAndThePr
     driver.at (30000, [] (auto& settings) { settings.octave = 1; });
     driver.render (48001);
 
-    EXPECT_EQ (driver.played(), joined ({ sounds (0, c, true), change (30000, c, { 60, 76, 79 }), change (48000, { 60, 76, 79 }, { 65, 77, 81 }) }));
+    EXPECT_EQ (driver.played(), joined ({ sounds (0, c, true), change (30000, c, { 60, 76, 79 }), change (48000, { 60, 76, 79 }, { 65, 72, 81 }) }));
 }
 
 TEST (ProgressionPlay, TheSwitchGivesWayToTheKeysOwnChordAndBackToTheProgressionFromItsStart)

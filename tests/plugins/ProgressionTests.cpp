@@ -16,7 +16,7 @@
 // Nuvel Chords sends alike, in blocks whose ends fall inside the chords.
 //
 // At 48 kHz and 120 beats per minute a beat (a quarter note) is 24000 samples. The progression,
-// over the tonic C4 (60), is C (48 64 67) for 2 beats, F (53 65 69) for 1 and G (55 62 71) for 1:
+// over the tonic C4 (60), is C (48 64 67) for 2 beats, F (53 60 69) for 1 and G (55 62 71) for 1:
 // a pass of 4 beats, 96000 samples. Without the ninth and the bass, unless a case says otherwise.
 
 namespace
@@ -29,7 +29,7 @@ using Events = std::vector<NoteEvent>;
 using Notes = std::vector<int>;
 using Stretch = performerTests::HostSong::Stretch;
 
-const Notes c { 48, 64, 67 }, f { 53, 65, 69 }, g { 55, 62, 71 };
+const Notes c { 48, 64, 67 }, f { 53, 60, 69 }, g { 55, 62, 71 };
 
 nuvel::ProgressionChord chordOf (const Notes& notes, int beats)
 {
@@ -122,14 +122,14 @@ const Scenario scenarios[] {
       joined ({ on (1000, c), change (49000, c, f), change (73000, f, g), change (97000, g, c), change (145000, c, f), off (150000, f) }) },
 
     // Key 127 is 67 above the tonic: C's 115 131 134 passes the keyboard and folds down to
-    // 103 119 122; F's 120 132 136 to 108 120 124.
+    // 103 119 122; F's 120 127 136 to 108 115 124.
     { "a key high on the keyboard folds each chord down an octave, as a whole", {}, {}, { { 0, keyOn (127) } }, 48001,
-      joined ({ on (0, { 103, 119, 122 }), change (48000, { 103, 119, 122 }, { 108, 120, 124 }) }) },
+      joined ({ on (0, { 103, 119, 122 }), change (48000, { 103, 119, 122 }, { 108, 115, 124 }) }) },
 
     // Every note up an octave; the bass an octave below each chord's lowest note.
     { "the octave setting and the bass", { { "octave", 1.0f }, { "bass", 1.0f }, { "bassOctave", -1.0f } }, {}, { { 0, keyOn (60) } }, 72001,
-      joined ({ on (0, { 48, 60, 76, 79 }), change (48000, { 48, 60, 76, 79 }, { 53, 65, 77, 81 }),
-                change (72000, { 53, 65, 77, 81 }, { 55, 67, 74, 83 }) }) },
+      joined ({ on (0, { 48, 60, 76, 79 }), change (48000, { 48, 60, 76, 79 }, { 53, 65, 72, 81 }),
+                change (72000, { 53, 65, 72, 81 }, { 55, 67, 74, 83 }) }) },
 
     // Struck at quarter note 0.25: the pass counts from the bar line at 0, so C ends on 2
     // (48000), F on 3 (72000), G on 4 (96000); the next pass's C on 6 (144000), and so on.
@@ -176,30 +176,30 @@ const Scenario scenarios[] {
       100000, joined ({ on (100, c), change (48100, c, f), off (60000, f) }) },
 
     // D at 30000 plays the progression a tone up from its first chord: 50 66 69, then F's
-    // 55 67 71 two beats on (78000). D let go at 90000: C, still down, from its first chord.
+    // 55 62 71 two beats on (78000). D let go at 90000: C, still down, from its first chord.
     { "a second key restarts it in its key, the fallback in the key still down", {}, {},
       { { 0, keyOn (60) }, { 30000, keyOn (62) }, { 90000, keyOff (62) } }, 138001,
-      joined ({ on (0, c), change (30000, c, { 50, 66, 69 }), change (78000, { 50, 66, 69 }, { 55, 67, 71 }), change (90000, { 55, 67, 71 }, c),
+      joined ({ on (0, c), change (30000, c, { 50, 66, 69 }), change (78000, { 50, 66, 69 }, { 55, 62, 71 }), change (90000, { 55, 62, 71 }, c),
                 change (138000, c, f) }) },
 
     // Eighths of 12000 samples, each sounding 72 %: 8640.
     { "an arpeggio starts again from the lowest note at each change", { { "mode", 2.0f }, { "rate", 1.0f } }, {}, { { 0, keyOn (60) } }, 96001,
       joined ({ note (0, 48, true), note (8640, 48, false), note (12000, 64, true), note (20640, 64, false), note (24000, 67, true),
                 note (32640, 67, false), note (36000, 48, true), note (44640, 48, false), note (48000, 53, true), note (56640, 53, false),
-                note (60000, 65, true), note (68640, 65, false), note (72000, 55, true), note (80640, 55, false), note (84000, 62, true),
+                note (60000, 60, true), note (68640, 60, false), note (72000, 55, true), note (80640, 55, false), note (84000, 62, true),
                 note (92640, 62, false), note (96000, 48, true) }) },
 
     { "a pattern starting with each chord: its first step again at each change", {}, {}, { { 0, keyOn (60) } }, 96001,
       joined ({ note (0, 48, true), note (6000, 48, false), note (12000, 64, true), note (18000, 64, false), note (24000, 67, true),
                 note (30000, 67, false), note (36000, 48, true), note (42000, 48, false), note (48000, 53, true), note (54000, 53, false),
-                note (60000, 65, true), note (66000, 65, false), note (72000, 55, true), note (78000, 55, false), note (84000, 62, true),
+                note (60000, 60, true), note (66000, 60, false), note (72000, 55, true), note (78000, 55, false), note (84000, 62, true),
                 note (90000, 62, false), note (96000, 48, true) }),
       cfg, threeTones },
-    // Eighth j of the song plays step j mod 3: F begins on eighth 4 with its second tone (65),
+    // Eighth j of the song plays step j mod 3: F begins on eighth 4 with its second tone (60),
     // G on 6 with its first (55), the next pass's C on 8 with its third (67).
     { "a pattern on the host's bars keeps the song's step across the changes", {}, fromTheStart, { { 0, keyOn (60) } }, 96001,
       joined ({ note (0, 48, true), note (6000, 48, false), note (12000, 64, true), note (18000, 64, false), note (24000, 67, true),
-                note (30000, 67, false), note (36000, 48, true), note (42000, 48, false), note (48000, 65, true), note (54000, 65, false),
+                note (30000, 67, false), note (36000, 48, true), note (42000, 48, false), note (48000, 60, true), note (54000, 60, false),
                 note (60000, 69, true), note (66000, 69, false), note (72000, 55, true), note (78000, 55, false), note (84000, 62, true),
                 note (90000, 62, false), note (96000, 67, true) }),
       cfg, threeTonesOnTheBars },
@@ -210,7 +210,7 @@ const Scenario scenarios[] {
     // eighth 4.
     { "a pattern on the host's bars, its changes between samples", {}, { { 0, 0.0, 123.0 } }, { { 0, keyOn (60) } }, 70245,
       joined ({ note (0, 48, true), note (5853, 48, false), note (11707, 64, true), note (17561, 64, false), note (23415, 67, true),
-                note (29268, 67, false), note (35122, 48, true), note (40975, 48, false), note (46829, 65, true), note (52683, 65, false),
+                note (29268, 67, false), note (35122, 48, true), note (40975, 48, false), note (46829, 60, true), note (52683, 60, false),
                 note (58537, 69, true), note (64390, 69, false), note (70244, 55, true) }),
       cfg, threeTonesOnTheBars },
 
@@ -265,4 +265,32 @@ TEST (Progressions, EveryKeyOfAnOctavePlaysTheProgressionMovedByItsDistanceFromT
         EXPECT_EQ (play<NuvelProcessor> (scenario, 256), scenario.expected) << "Nuvel, key " << key;
         EXPECT_EQ (play<NuvelChordsProcessor> (scenario, 256), scenario.expected) << "Nuvel Chords, key " << key;
     }
+}
+
+TEST (Progressions, TheTakeNamesEachChordWhereItBeginsInBothPlugIns)
+{
+    // On the host's song from 0, the key at quarter note 0.25: the take's clip begins on the bar
+    // line at 0, so C is named at 240 ticks, F on beat 2 (1920), G on 3 (2880), C again on 4.
+    const std::vector<std::pair<int64_t, std::string>> named { { 240, "C" }, { 1920, "F" }, { 2880, "G" }, { 3840, "C" } };
+
+    const auto markersOfTheTake = [] (auto& processor)
+    {
+        for (const auto& [id, value] : { std::pair { "ninth", 0.0f }, { "bass", 0.0f }, { "progression", 1.0f } })
+            setParameter (processor, id, value);
+        processor.setProgression (cfg, "Test");
+        SongPlayHead head (performerTests::HostSong { fromTheStart, 48000.0 });
+        playedNotes::play (processor, { { 6000, keyOn (60) }, { 100000, keyOff (60) } }, 200000, 256, &head);
+
+        std::vector<std::pair<int64_t, std::string>> markers;
+        const auto& takes = processor.collectTakes().takes();
+        EXPECT_EQ (takes.size(), 1u);
+        for (const auto& marker : processor.clipOfTake (0).markers)
+            markers.emplace_back (marker.tick, marker.name);
+        return markers;
+    };
+
+    NuvelProcessor nuvel { juce::File() };
+    EXPECT_EQ (markersOfTheTake (nuvel), named) << "Nuvel";
+    NuvelChordsProcessor chords { juce::File() };
+    EXPECT_EQ (markersOfTheTake (chords), named) << "Nuvel Chords";
 }
