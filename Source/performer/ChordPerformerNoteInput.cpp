@@ -245,6 +245,7 @@ Chord ChordPerformer::voicedAsLearned (const LearnedChord& learned, int shift) n
 
     for (int i = 0; i < chord.count; ++i)
         chord.notes[(size_t) i] = learned.notes[(size_t) i] + shift;
+    std::sort (chord.notes.begin(), chord.notes.begin() + chord.count);
 
     while (chord.notes[0] < 0)
         for (int i = 0; i < chord.count; ++i)

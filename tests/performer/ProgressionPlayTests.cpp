@@ -195,3 +195,38 @@ TEST (ProgressionPlay, TheChordPlayingAndTheKeyArePublishedForTheEditor)
     EXPECT_EQ (driver.performer.progressionKey.load(), 60);
     EXPECT_EQ (driver.performer.soundingRoot.load(), -1);
 }
+
+TEST (ProgressionPlay, ARecordNoFileCouldHoldPlaysWithinTheKeyboardAndItsRanges)
+{
+    // 99 chords (32 play), beats of 0 and 1000 (1 and 16), notes out of order and as wide as the
+    // keyboard, a chord of no notes, a tonic off the keyboard (0): the key 127 moves every note up
+    // 127 and folds each chord down by octaves; what still lies off the keyboard is left out.
+    Progression damaged;
+    damaged.count = 99;
+    damaged.tonic = -50;
+    for (size_t i = 0; i < damaged.chords.size(); ++i)
+    {
+        auto& chord = damaged.chords[i];
+        chord.beats = i % 2 == 0 ? 0 : 1000;
+        chord.chord.count = (int) (i % 3);
+        chord.chord.notes = { 127, 0, 64 };
+    }
+
+    ProgressionDriver driver (damaged);
+    driver.noteOn (0, 127);
+    driver.render (24000 * 17 * 17);
+
+    // Chords of a beat and of sixteen in turn, every third of no notes: the first sounds nothing,
+    // the second from 24000 for 16 beats, the third from 408000 for one, the fourth nothing from
+    // 432000 for 16, the fifth from 816000 for one, the sixth from 840000.
+    std::vector<int64_t> changes;
+    for (const auto& played : driver.sink.played)
+    {
+        EXPECT_GE (played.note, 0);
+        EXPECT_LE (played.note, 127);
+        if (played.start && (changes.empty() || changes.back() != played.sample))
+            changes.push_back (played.sample);
+    }
+    ASSERT_GE (changes.size(), 4u);
+    EXPECT_EQ (std::vector<int64_t> (changes.begin(), changes.begin() + 4), (std::vector<int64_t> { 24000, 408000, 816000, 840000 }));
+}
