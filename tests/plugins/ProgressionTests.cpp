@@ -51,14 +51,6 @@ nuvel::Progression progressionOf (std::initializer_list<std::pair<Notes, int>> c
 
 const auto cfg = progressionOf ({ { c, 2 }, { f, 1 }, { g, 1 } });
 
-Notes moved (const Notes& notes, int by)
-{
-    Notes result;
-    for (const auto note : notes)
-        result.push_back (note + by);
-    return result;
-}
-
 Events sounds (int64_t sample, const Notes& notes, bool start)
 {
     Events events;
@@ -113,6 +105,7 @@ struct Scenario
     Events expected;
     nuvel::Progression progression = cfg;
     std::optional<Pattern> pattern = {};
+    bool inEveryKey = false; // played again in every key of the octave above
 };
 
 const Scenario scenarios[] {
@@ -135,7 +128,8 @@ const Scenario scenarios[] {
     // (48000), F on 3 (72000), G on 4 (96000); the next pass's C on 6 (144000), and so on.
     { "on the host's song, struck late: the first chord is shorter", {}, fromTheStart, { { 6000, keyOn (60) } }, 192001,
       joined ({ on (6000, c), change (48000, c, f), change (72000, f, g), change (96000, g, c), change (144000, c, f), change (168000, f, g),
-                change (192000, g, c) }) },
+                change (192000, g, c) }),
+      cfg, {}, true },
     // Struck at 3.75, a quarter note before the bar line: from the bar line at 0 its change would
     // fall at 2, already gone; counted from the bar line at 4, C ends on 6 (144000).
     { "on the host's song, struck early: the pass counts from the next bar line", {}, fromTheStart, { { 90000, keyOn (60) } }, 192001,
@@ -187,7 +181,8 @@ const Scenario scenarios[] {
       joined ({ note (0, 48, true), note (8640, 48, false), note (12000, 64, true), note (20640, 64, false), note (24000, 67, true),
                 note (32640, 67, false), note (36000, 48, true), note (44640, 48, false), note (48000, 53, true), note (56640, 53, false),
                 note (60000, 60, true), note (68640, 60, false), note (72000, 55, true), note (80640, 55, false), note (84000, 62, true),
-                note (92640, 62, false), note (96000, 48, true) }) },
+                note (92640, 62, false), note (96000, 48, true) }),
+      cfg, {}, true },
 
     { "a pattern starting with each chord: its first step again at each change", {}, {}, { { 0, keyOn (60) } }, 96001,
       joined ({ note (0, 48, true), note (6000, 48, false), note (12000, 64, true), note (18000, 64, false), note (24000, 67, true),
@@ -202,7 +197,7 @@ const Scenario scenarios[] {
                 note (30000, 67, false), note (36000, 48, true), note (42000, 48, false), note (48000, 60, true), note (54000, 60, false),
                 note (60000, 69, true), note (66000, 69, false), note (72000, 55, true), note (78000, 55, false), note (84000, 62, true),
                 note (90000, 62, false), note (96000, 67, true) }),
-      cfg, threeTonesOnTheBars },
+      cfg, threeTonesOnTheBars, true },
     // At 123 beats per minute an eighth is 11707.317 samples and the song's eighths fall on the
     // samples nearest them: 0, 11707, 23415, 35122, 46829 (quarter note 2, the change to F),
     // 58537 and 70244 (3, the change to G). Each step sounds half of its samples, rounded down.
@@ -255,15 +250,25 @@ TEST (Progressions, EveryChordChangesAtItsSampleThroughBothPlugIns)
 
 TEST (Progressions, EveryKeyOfAnOctavePlaysTheProgressionMovedByItsDistanceFromTheTonic)
 {
-    for (int key = 60; key < 72; ++key)
+    // Block chords on the host's song, an arpeggio and a pattern on the bars, each as the table
+    // has it at the tonic, from every other key of its octave: on the same samples, every note
+    // moved by the key's distance from 60.
+    for (const auto& atTheTonic : scenarios)
     {
-        // The pass as at the tonic, on the same samples, every note moved by key - 60.
-        const auto by = key - 60;
-        const Scenario scenario { "", {}, fromTheStart, { { 0, keyOn (key) } }, 96001,
-                                  joined ({ on (0, moved (c, by)), change (48000, moved (c, by), moved (f, by)),
-                                            change (72000, moved (f, by), moved (g, by)), change (96000, moved (g, by), moved (c, by)) }) };
-        EXPECT_EQ (play<NuvelProcessor> (scenario, 256), scenario.expected) << "Nuvel, key " << key;
-        EXPECT_EQ (play<NuvelChordsProcessor> (scenario, 256), scenario.expected) << "Nuvel Chords, key " << key;
+        if (! atTheTonic.inEveryKey)
+            continue;
+
+        for (int by = 1; by < 12; ++by)
+        {
+            auto scenario = atTheTonic;
+            for (auto& [sample, message] : scenario.input)
+                message.setNoteNumber (message.getNoteNumber() + by);
+            for (auto& event : scenario.expected)
+                event.note += by;
+
+            EXPECT_EQ (play<NuvelProcessor> (scenario, 256), scenario.expected) << "Nuvel, key " << 60 + by << ": " << scenario.name;
+            EXPECT_EQ (play<NuvelChordsProcessor> (scenario, 256), scenario.expected) << "Nuvel Chords, key " << 60 + by << ": " << scenario.name;
+        }
     }
 }
 
