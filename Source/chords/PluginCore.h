@@ -135,7 +135,8 @@ public:
         nuvel::playProgressionPass). */
     nuvel::ProgressionPass progressionPass (int key, const nuvel::HostTransport& host, double sampleRate) const;
     /** The clip the editor drags out: one pass in the key the progression was last played in
-        (its tonic before that), under the host's transport as the last block had it. */
+        (its tonic before that), under the host's transport as the last block had it; no events
+        while there is no progression. */
     nuvel::Clip clipOfProgression() const;
 
     /** Learning a chord, started or stopped at the next block (see ChordPerformer::startLearning). */
