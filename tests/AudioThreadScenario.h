@@ -3,7 +3,8 @@
 // A long, varied session of what reaches the audio thread: every performance mode, every
 // preset, engine switches, bound pads and knobs, learn captures, chord sets switched while they
 // play, a chord learned and auditioned, patterns edited and switched while they play on and off
-// the host's grid, its tempo changing and its position jumping, legacy-parameter changes, a
+// the host's grid, its tempo changing and its position jumping, progressions put in place while a
+// key plays the one before, legacy-parameter changes, a
 // transport stop, panic and reset requests, a system-exclusive message and thousands of seeded
 // random MIDI messages, for either plug-in. The real-time safety and thread-safety tests
 // replay it; `onBlock` wraps each processBlock call.
@@ -11,6 +12,7 @@
 #include "OfflineDriver.h"
 #include "TestParameters.h"
 #include "chords/FactoryChordSets.h"
+#include "chords/FactoryProgressions.h"
 
 #include <functional>
 #include <random>
@@ -41,6 +43,25 @@ inline nuvel::Pattern patternOfRound (int round)
         step.ratchet = 1 + (i + round) % 4;
     }
     return pattern;
+}
+
+/** A progression of its own for a round: every count, chords of one to three beats and one to
+    eight notes, over a tonic that moves the higher ones past the keyboard. */
+inline nuvel::Progression progressionOfRound (int round)
+{
+    nuvel::Progression progression;
+    progression.tonic = 36 + round * 5 % 60;
+    progression.count = 1 + round * 11 % nuvel::Progression::maxChords;
+
+    for (int i = 0; i < progression.count; ++i)
+    {
+        auto& chord = progression.chords[(size_t) i];
+        chord.beats = 1 + (i + round) % 3;
+        chord.chord.count = 1 + (i + round) % nuvel::LearnedChord::maxNotes;
+        for (int note = 0; note < chord.chord.count; ++note)
+            chord.chord.notes[(size_t) note] = (uint8_t) std::min (127, 16 * note + (i * 7 + round) % 16);
+    }
+    return progression;
 }
 } // namespace audioThreadScenario
 
@@ -173,6 +194,41 @@ public:
                 set ("pattern", (float) (round / 11 % 2));
             block ({ juce::MidiMessage::noteOff (1, 50 + round % 17) });
         }
+        set ("pattern", 0.0f);
+        set ("gridLock", 1.0f);
+
+        // Progressions, the factory's and others, each put in place while a key plays the one
+        // before, at a tempo quick enough for their chords to change: the lock and the pattern
+        // switched under them, the host jumping and changing its tempo, and at last none.
+        head.bpm = 400.0;
+        set ("progression", 1.0f);
+        const auto& library = factoryProgressions();
+        for (int round = 0; round < (int) library.size(); ++round)
+        {
+            const auto key = 40 + round % 48;
+            block ({ juce::MidiMessage::noteOn (1, key, (juce::uint8) 90) });
+            for (int i = 0; i < 30; ++i)
+                block ({});
+            messageThreadOnly ([this, &chosen = library[(size_t) round]] { processor.setProgression (chosen.progression, chosen.name); });
+            for (int i = 0; i < 30; ++i)
+                block ({});
+            messageThreadOnly ([this, round] { processor.setProgression (audioThreadScenario::progressionOfRound (round), "Scenario"); });
+            for (int i = 0; i < 30; ++i)
+                block ({});
+            if (round % 5 == 4)
+                set ("gridLock", (float) (round / 5 % 2));
+            if (round % 6 == 5)
+                head.quarterNotes = 3.3 * round;
+            if (round % 7 == 6)
+                set ("pattern", (float) (round / 7 % 2));
+            if (round % 9 == 8)
+                head.bpm = 90.0 + 100.0 * (round % 4);
+            block ({ juce::MidiMessage::noteOff (1, key) });
+        }
+        messageThreadOnly ([this] { processor.setProgression ({}, {}); });
+        block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90) });
+        block ({ juce::MidiMessage::noteOff (1, 60) });
+        set ("progression", 0.0f);
         set ("pattern", 0.0f);
         set ("gridLock", 1.0f);
         head.quarterNotes.reset();

@@ -35,7 +35,8 @@ struct NoteEvent
 
 inline std::ostream& operator<< (std::ostream& stream, const NoteEvent& event)
 {
-    return stream << (event.on ? "on " : "off ") << event.note << " at " << event.sample << (event.on ? " velocity " : "") << (event.on ? event.velocity : 0);
+    stream << (event.on ? "on " : "off ") << event.note << " at " << event.sample;
+    return event.on ? stream << " velocity " << event.velocity : stream;
 }
 
 using Input = std::multimap<int64_t, juce::MidiMessage>;

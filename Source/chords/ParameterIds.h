@@ -16,15 +16,15 @@ namespace parameterTable
 {
 inline constexpr int legacyControlCount = 8;
 
-inline constexpr std::array<const char*, 56> ids {
+inline constexpr std::array<const char*, 57> ids {
     "engine", "chord", "keyMode", "key", "sixth", "seventh", "major7", "ninth", "inversion", "spread",
     "octave", "voiceLead", "hold", "bass", "bassOctave", "bassLevel", "mode", "rate", "sync", "tempo",
     "strum", "gate", "attack", "release", "tone", "colour", "chorus", "delay", "reverb", "volume",
     "padEnabled", "padChannel", "pad1", "pad2", "pad3", "pad4", "pad5", "pad6", "pad7", "pad8",
     "knobEnabled", "knobChannel", "knobMode", "knob1", "knob2", "knob3", "knob4", "knob5", "knob6", "knob7", "knob8",
     // Added since: the key modes' scale, the extensions from the key, the custom chords switch,
-    // the lock to the host's grid, the pattern switch.
-    "scale", "extensionsFromKey", "customChords", "gridLock", "pattern"
+    // the lock to the host's grid, the pattern switch, the progression switch.
+    "scale", "extensionsFromKey", "customChords", "gridLock", "pattern", "progression"
 };
 
 /** The row of an identifier. Meant for constant expressions (a constexpr variable, a template

@@ -53,12 +53,13 @@ struct AddedParameter
     float savedBefore;
 };
 
-constexpr std::array<AddedParameter, 5> addedParameters { {
+constexpr std::array<AddedParameter, 6> addedParameters { {
     { "scale", "Scale", AddedParameter::choice, 0.0f, 0.0f },
     { "extensionsFromKey", "Extensions from key", AddedParameter::toggle, 0.0f, 0.0f },
     { "customChords", "Custom chords", AddedParameter::toggle, 0.0f, 0.0f },
     { "gridLock", "Lock to host grid", AddedParameter::toggle, 1.0f, 0.0f },
     { "pattern", "Pattern", AddedParameter::toggle, 0.0f, 0.0f },
+    { "progression", "Progression", AddedParameter::toggle, 0.0f, 0.0f },
 } };
 
 constexpr bool addedInTableOrder()

@@ -170,6 +170,8 @@ void PluginCore::playBlock (const juce::MidiBuffer& hostEvents, int numSamples, 
     // Followed in every block, so that one that plays nothing still moves the position on.
     const auto given = hostPosition();
     const auto transport = transportFollower.follow (given ? &*given : nullptr, numSamples);
+    songRunning.store (transport.playing && transport.hasPosition, std::memory_order_relaxed);
+    hostTempo.store (transport.hasTempo && std::isfinite (transport.tempo) ? transport.tempo : 0.0, std::memory_order_relaxed);
 
     // The host's short messages are copied into storage reserved in advance, where the on-screen
     // keyboard sees them and adds its own notes: the host's buffer is never grown, and no long
@@ -213,6 +215,7 @@ void PluginCore::playBlock (const juce::MidiBuffer& hostEvents, int numSamples, 
     // A transport stop ends the performance (the pads held on the controller included) and the take.
     blockChordSet = chordSets.acquire();
     blockPattern = patterns.acquire();
+    blockProgression = progressions.acquire();
     const auto settings = blockSettings();
     capture.beginBlock (nuvel::ChordPerformer::tempoOf (settings, transport), transport);
     if (performer.beginBlock (settings, transport))

@@ -20,6 +20,7 @@
 #include "performer/ChordSetExchange.h"
 #include "performer/Pattern.h"
 #include "performer/Progression.h"
+#include "performer/ProgressionPass.h"
 #include "performer/TakeCapture.h"
 #include "performer/Takes.h"
 #include "performer/TransportFollower.h"
@@ -129,6 +130,14 @@ public:
     const juce::String& progressionName() const noexcept { return progressionTitle; }
     /** Puts a whole progression in place; it plays from the next chord change on. */
     void setProgression (const nuvel::Progression& progression, const juce::String& name);
+    /** One pass of the progression as this instance plays it now (its settings, mode or
+        pattern), in a key, under a host's transport from its song's start (see
+        nuvel::playProgressionPass). */
+    nuvel::ProgressionPass progressionPass (int key, const nuvel::HostTransport& host, double sampleRate) const;
+    /** The clip the editor drags out: one pass in the key the progression was last played in
+        (its tonic before that), under the host's transport as the last block had it; no events
+        while there is no progression. */
+    nuvel::Clip clipOfProgression() const;
 
     /** Learning a chord, started or stopped at the next block (see ChordPerformer::startLearning). */
     void requestLearning (bool learn);
@@ -209,7 +218,7 @@ private:
 
     /** The host's transport as its play head gives it for this block, if it gives one. */
     std::optional<nuvel::HostTransport> hostPosition() const;
-    /** The settings with the block's chord set and pattern: for the audio thread. */
+    /** The settings with the block's chord set, pattern and progression: for the audio thread. */
     nuvel::PerformanceSettings blockSettings() const noexcept;
     /** What the editor asked of learning and auditions, at the start of a block. */
     void handleChordRequests();
@@ -235,6 +244,11 @@ private:
 
     nuvel::SnapshotExchange<nuvel::Progression> progressions;
     juce::String progressionTitle;
+    const nuvel::Progression* blockProgression = nullptr; // the audio thread's
+    // The host's transport as the last block had it, for the progression's clip: whether it ran
+    // and said where it was, and its tempo (0 for none).
+    std::atomic<bool> songRunning { false };
+    std::atomic<double> hostTempo { 0.0 };
 
     static constexpr int noRequest = -2;
     std::atomic<int> learningRequest { noRequest }; // 1 start, 0 stop

@@ -31,6 +31,7 @@ nuvel::PerformanceSettings PluginCore::blockSettings() const noexcept
     auto settings = performanceSettings();
     settings.chordSet = blockChordSet;
     settings.pattern = blockPattern;
+    settings.progression = blockProgression;
     return settings;
 }
 

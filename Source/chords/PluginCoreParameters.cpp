@@ -71,6 +71,7 @@ nuvel::PerformanceSettings PluginCore::performanceSettings() const noexcept
     settings.strum = value<row ("strum")>();
     settings.gate = value<row ("gate")>();
     settings.patternOn = isOn<row ("pattern")>();
+    settings.progressionOn = isOn<row ("progression")>();
     settings.gridLock = isOn<row ("gridLock")>();
     return settings;
 }

@@ -71,6 +71,7 @@ void ChordPerformer::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
     hostGrid.forget();
+    ownTimeline.forget();
     reset();
 
     wasPlaying = false;
@@ -96,6 +97,7 @@ void ChordPerformer::endPerformance()
     stepEventSample = -1;
     soundingRoot.store (-1);
     patternStep.store (-1);
+    endProgression();
     publishChord (false);
     forgetKeys();
 }
@@ -132,7 +134,7 @@ bool ChordPerformer::beginBlock (const PerformanceSettings& newSettings, const H
     settings = newSettings;
     currentTempo.store (tempoOf (settings, transport), std::memory_order_relaxed);
     currentTempoIsTheHosts.store (followsHostTempo (settings, transport), std::memory_order_relaxed);
-    followHostGrid (transport);
+    followProgression (transport, followHostGrid (transport));
 
     // A stop ends the performance, but what sounds fades as after a key release: a cut here
     // would click at every stop of the host.
@@ -159,9 +161,21 @@ void ChordPerformer::changeSettings (const PerformanceSettings& newSettings)
     if (&newSettings != &settings)
         settings = newSettings;
 
+    // A progression plays on through a change of how its chords sound: the one playing is built
+    // again. Switched on or off, it begins, or gives way to the key's own chord.
     const auto fingerprint = harmonyFingerprint (settings);
     if (fingerprint != lastHarmonyFingerprint && rootNote >= 0)
-        triggerChord (rootNote, chordVelocity);
+    {
+        if (playedProgression.playing && progressionPlays())
+        {
+            releaseChordNotes();
+            playProgressionChord (false, 0.0);
+        }
+        else
+        {
+            triggerChord (rootNote, chordVelocity);
+        }
+    }
     lastHarmonyFingerprint = fingerprint;
 }
 
@@ -179,6 +193,10 @@ void ChordPerformer::playUntil (int position)
             gateOffSample = -1;
         }
 
+        // A chord change starts its chord's performance afresh, whatever step was due with it.
+        if (nextChangeSample >= 0 && nextChangeSample <= sampleClock)
+            changeProgressionChord();
+
         // A step that begins now ends whatever the one before had still to start.
         const auto stepDue = nextStepSample >= 0 && nextStepSample <= sampleClock;
         if (! stepDue && stepEventSample >= 0 && stepEventSample <= sampleClock)
@@ -194,6 +212,8 @@ void ChordPerformer::playUntil (int position)
             length = std::min (length, std::max ((int64_t) 1, stepEventSample - sampleClock));
         if (nextStepSample >= 0)
             length = std::min (length, std::max ((int64_t) 1, nextStepSample - sampleClock));
+        if (nextChangeSample >= 0)
+            length = std::min (length, std::max ((int64_t) 1, nextChangeSample - sampleClock));
 
         sink.render (done, (int) length);
         sampleClock += length;

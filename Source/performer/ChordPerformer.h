@@ -6,7 +6,9 @@
 // and a separate bass note; when the root key is released, the chord falls back to the most
 // recent key still down. While the host's transport runs and says where it is, the steps after a
 // chord's first fall on the host's grid (see HostGrid for where a grid point falls). A key that
-// holds a learned chord plays that chord instead, while custom chords are on. While a chord is
+// holds a learned chord plays that chord instead, while custom chords are on; while the progression
+// switch is on, a key plays the instance's progression in its own key instead, chord after chord on
+// the host's beats or at the tempo, looping while it is held. While a chord is
 // being learned, every key plays its own note and nothing else. Every note start and stop goes to
 // its NoteSink at its sample: Nuvel's synth, or Nuvel Chords' MIDI output.
 //
@@ -110,18 +112,34 @@ public:
         -1 while no pattern plays a chord. */
     std::atomic<int> patternStep { -1 };
 
+    /** The chord of the progression that plays now (0 its first), for the editor; -1 while no
+        progression plays. */
+    std::atomic<int> progressionChord { -1 };
+    /** The key the progression was last played in (its chords moved by it minus the tonic), for
+        the editor; -1 until a key has played it. */
+    std::atomic<int> progressionKey { -1 };
+
 private:
     friend class PerformerProbe;
 
     static constexpr int stepIndexWrap = 1000000;
 
     void triggerChord (int note, float velocity);
+    /** Sounds a chord from its first note on, as a new chord: its bass, its first step, its name
+        to the sink. */
+    void startChord (const Chord& chord, bool learned);
     /** Forgets the chord, its schedule, the audition and the keys; sounds nothing. */
     void endPerformance();
     /** Forgets the keys down, the pedals and the chord's key; sounds nothing. */
     void forgetKeys();
     const LearnedChord* learnedChordOf (int note) const noexcept;
+    /** A chord voiced as it was learned, every note moved by shift semitones, then as a whole by
+        octaves into the keyboard where that leaves it; its lowest note stands as its root. */
+    static Chord voicedAsLearned (const LearnedChord& learned, int shift) noexcept;
+    /** Lets the chord go and ends a progression that plays it. */
     void releaseChord();
+    /** Lets the chord's notes go and forgets its schedule. */
+    void releaseChordNotes();
     void resumeHeldChord();
     /** Plays the step due now and schedules the next; the first of a chord when chordBegins. */
     void playStep (bool chordBegins);
@@ -134,8 +152,8 @@ private:
 
     // The host's grid (ChordPerformerGrid.cpp).
     /** The block's transport: a step waiting for the grid is placed anew where the host's
-        timeline moved. */
-    void followHostGrid (const HostTransport& transport);
+        timeline moved. Returns what the transport did to the timeline. */
+    HostGrid::Change followHostGrid (const HostTransport& transport);
     /** Whether the chord's steps fall on the host's grid now. */
     bool stepsOnGrid() const noexcept;
     /** The grid the chord's steps fall on: the mode's rate, or the pattern's rate and swing. */
@@ -143,6 +161,33 @@ private:
     /** Schedules the step after the one starting now and returns the length of this one, in
         samples: on the grid, or share of the rate's step from now. */
     int64_t scheduleNextStep (const StepGrid& grid, bool chordBegins, double share);
+    /** Where in the host's song the step starting now begins: a chord's first, on the point its
+        progression changed on, or else the sample now. */
+    double songPositionOfStep (bool chordBegins) const noexcept;
+
+    // The progression (ChordPerformerProgression.cpp).
+    /** Whether a key plays the progression now: the switch is on and it has chords. */
+    bool progressionPlays() const noexcept;
+    /** Whether the progression's changes lie on the host's song now, rather than on its own time
+        line from the key. */
+    bool progressionOnSong() const noexcept;
+    void beginProgression (int key);
+    /** The chord change due now: the next chord, or the key's own once the progression is gone. */
+    void changeProgressionChord();
+    /** The chord of the block's progression that plays from now on. */
+    void takeProgressionChord (int index);
+    /** Sounds the chord the progression plays, in the key; onSongPoint: it begins on the point
+        of the host's song at, on the sample that point falls on. */
+    void playProgressionChord (bool onSongPoint, double at);
+    /** The block's transport and what it did to the song: the change due moves with it. */
+    void followProgression (const HostTransport& transport, HostGrid::Change change);
+    /** A relocation of the host: the chord the progression has at the song's new place. */
+    void relocateProgression();
+    void startOwnTimeline();
+    /** Where the next change falls: on the sample its point falls on, and not before earliest. */
+    void placeNextChange (int64_t earliest);
+    void endProgression();
+    double barLineAtOrBefore (double quarterNotes) const noexcept;
 
     // The pattern (ChordPerformerPattern.cpp).
     void playPatternStep (bool chordBegins);
@@ -211,6 +256,30 @@ private:
     int64_t nextStepSample = -1;
     int64_t gateOffSample = -1;
     int64_t stepEventSample = -1; // a strum's next note or a ratchet's next repeat, inside a step
+
+    // The progression a key plays: which chord, and on which time line its changes lie, in
+    // quarter notes: the host's song, or its own from the key at the tempo.
+    struct ProgressionPlay
+    {
+        bool playing = false;
+        int key = 60;
+        int index = 0;           // the chord playing
+        LearnedChord chord;      // its notes, as voiced over the tonic
+        int tonic = 60;
+        bool onSong = false;
+        double passStart = 0.0;  // where the pass the chord belongs to began
+        double nextChange = 0.0; // where the chord after it begins
+    };
+    ProgressionPlay playedProgression;
+    HostGrid ownTimeline;
+    int64_t nextChangeSample = -1;
+    // The host's bars, as the block's transport gives them: a bar line, and a bar's length.
+    double songBarOrigin = 0.0;
+    double songBarLength = 4.0;
+    // A chord a progression changes to on the host's song begins on the point of its change,
+    // which the sample it sounds on only rounds: its steps are counted from there.
+    bool chordBeginsOnSongPoint = false;
+    double chordSongPoint = 0.0;
 
     HostGrid hostGrid;
     bool nextStepOnGrid = false; // the next step waits for the grid point nextGridPoint

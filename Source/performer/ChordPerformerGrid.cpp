@@ -30,18 +30,18 @@ bool ChordPerformer::stepsOnGrid() const noexcept
     return settings.gridLock && chordMode != blockChordMode && chordMode != strumMode;
 }
 
-void ChordPerformer::followHostGrid (const HostTransport& transport)
+HostGrid::Change ChordPerformer::followHostGrid (const HostTransport& transport)
 {
     const auto change = hostGrid.follow (transport, sampleRate, sampleClock);
 
     // Where the timeline stays as it was, so does a step waiting for it.
     if (nextStepSample < 0 || (change == HostGrid::Change::none && nextStepOnGrid == stepsOnGrid()))
-        return;
+        return change;
 
     if (! stepsOnGrid())
     {
         nextStepOnGrid = false;
-        return;
+        return change;
     }
 
     if (! nextStepOnGrid || change == HostGrid::Change::jump || change == HostGrid::Change::started)
@@ -51,6 +51,12 @@ void ChordPerformer::followHostGrid (const HostTransport& transport)
     }
 
     nextStepSample = std::max (sampleClock, hostGrid.sampleAt (nextGridPoint));
+    return change;
+}
+
+double ChordPerformer::songPositionOfStep (bool chordBegins) const noexcept
+{
+    return chordBegins && chordBeginsOnSongPoint ? chordSongPoint : hostGrid.quarterNotesAt (sampleClock);
 }
 
 int64_t ChordPerformer::scheduleNextStep (const StepGrid& grid, bool chordBegins, double share)
@@ -59,7 +65,7 @@ int64_t ChordPerformer::scheduleNextStep (const StepGrid& grid, bool chordBegins
     {
         // The point after the one this step is on; for a chord's first step, or one that was
         // not on the grid, the first at least half a step from now. Never now or before.
-        const auto after = chordBegins || ! nextStepOnGrid ? grid.indexAtOrAfter (hostGrid.quarterNotesAt (sampleClock) + grid.beats / 2.0)
+        const auto after = chordBegins || ! nextStepOnGrid ? grid.indexAtOrAfter (songPositionOfStep (chordBegins) + grid.beats / 2.0)
                                                            : grid.indexAtOrBefore (nextGridPoint) + 1;
         nextGridPoint = grid.position (std::max (after, hostGrid.firstPointFrom (grid, sampleClock + 1)));
         nextStepOnGrid = true;

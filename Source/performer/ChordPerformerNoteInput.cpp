@@ -231,12 +231,21 @@ Chord ChordPerformer::chordFor (int note) const
         return makeChord (note, chordSettings, previousChord.count >= 1 ? &previousChord : nullptr);
     }
 
-    // A learned chord sounds as it was voiced, only moved by the octave setting (as a whole, back
-    // into the keyboard where that would leave it); its lowest note stands as its root.
+    // A learned chord sounds as it was voiced, only moved by the octave setting.
+    return voicedAsLearned (*learned, 12 * std::clamp (settings.octave, -2, 2));
+}
+
+Chord ChordPerformer::voicedAsLearned (const LearnedChord& learned, int shift) noexcept
+{
     Chord chord;
-    chord.count = learned->count;
+    chord.degree = -1;
+    chord.count = std::clamp (learned.count, 0, LearnedChord::maxNotes);
+    if (chord.count == 0)
+        return chord;
+
     for (int i = 0; i < chord.count; ++i)
-        chord.notes[(size_t) i] = learned->notes[(size_t) i] + 12 * std::clamp (settings.octave, -2, 2);
+        chord.notes[(size_t) i] = learned.notes[(size_t) i] + shift;
+    std::sort (chord.notes.begin(), chord.notes.begin() + chord.count);
 
     while (chord.notes[0] < 0)
         for (int i = 0; i < chord.count; ++i)
@@ -245,8 +254,13 @@ Chord ChordPerformer::chordFor (int note) const
         for (int i = 0; i < chord.count; ++i)
             chord.notes[(size_t) i] -= 12;
 
+    // A chord wider than the keyboard moved by other than octaves fits in no octave: what still
+    // falls below it is left out.
+    const auto inside = std::remove_if (chord.notes.begin(), chord.notes.begin() + chord.count, [] (int note) { return note < 0; });
+    chord.count = (int) (inside - chord.notes.begin());
+    std::fill (inside, chord.notes.end(), 0);
+
     chord.root = chord.notes[0];
-    chord.degree = -1;
     return chord;
 }
 
@@ -258,8 +272,17 @@ void ChordPerformer::triggerChord (int note, float velocity)
     rootNote = note;
     chordVelocity = velocity;
 
-    const auto learned = learnedChordOf (note) != nullptr;
-    const auto chord = chordFor (note);
+    if (progressionPlays())
+    {
+        beginProgression (note);
+        return;
+    }
+
+    startChord (chordFor (note), learnedChordOf (note) != nullptr);
+}
+
+void ChordPerformer::startChord (const Chord& chord, bool learned)
+{
     previousChord = chord;
     chordNotes = chord.notes;
     chordSize = chord.count;
@@ -271,7 +294,7 @@ void ChordPerformer::triggerChord (int note, float velocity)
 
     chordChannel = rootChannel;
 
-    if (settings.bass)
+    if (settings.bass && chord.count > 0)
     {
         auto bass = chord.root + 12 * settings.bassOctave;
         while (bass < lowestBass)
@@ -280,10 +303,10 @@ void ChordPerformer::triggerChord (int note, float velocity)
             bass -= 12;
 
         bassNote = bass;
-        sink.startNote (bass, velocity, true, chordChannel, blockPosition);
+        sink.startNote (bass, chordVelocity, true, chordChannel, blockPosition);
     }
 
-    lastPlayed = { chordNotes, chordSize, bassNote, chord.root, chord.degree, learned, velocity, chordChannel, true,
+    lastPlayed = { chordNotes, chordSize, bassNote, chord.root, chord.degree, learned, chordVelocity, chordChannel, true,
                    std::clamp (settings.keyMode, 0, 2), (settings.key % 12 + 12) % 12, std::clamp (settings.scale, 0, scaleChoiceCount - 1) };
     sink.chordStarted (lastPlayed, blockPosition);
     publishChord (true);
@@ -300,6 +323,12 @@ void ChordPerformer::triggerChord (int note, float velocity)
 }
 
 void ChordPerformer::releaseChord()
+{
+    releaseChordNotes();
+    endProgression();
+}
+
+void ChordPerformer::releaseChordNotes()
 {
     releaseStepNotes();
     releaseBassNote();

@@ -35,7 +35,7 @@ int ChordPerformer::patternIndexNow (const StepGrid& grid, int length, bool chor
         return stepIndex % length;
 
     // The song's grid point j plays step j; a chord struck between two plays the earlier's.
-    const auto point = chordBegins || ! nextStepOnGrid ? hostGrid.quarterNotesAt (sampleClock) : nextGridPoint;
+    const auto point = chordBegins || ! nextStepOnGrid ? songPositionOfStep (chordBegins) : nextGridPoint;
     return wrapped (grid.indexAtOrBefore (point), length);
 }
 

@@ -33,10 +33,10 @@ std::array<int, Chord::maxNotes + 1> soundingNotes (const PlayedChord& chord, in
 int64_t harmonyFingerprint (const PerformanceSettings& settings) noexcept
 {
     // The settings added since lead, each as its own value: at their defaults (0) the number is
-    // the one the first eleven digits always gave. The pattern switch chooses how the chord is
-    // played, as the mode does. Then the first ten, a neutral setting giving the digit 4, and
-    // the extension.
-    const std::array<int64_t, 15> digits { settings.patternOn ? 1 : 0, settings.customChords ? 1 : 0, settings.scale,
+    // the one the first eleven digits always gave. The progression and pattern switches choose
+    // which chord is played and how, as the mode does. Then the first ten, a neutral setting
+    // giving the digit 4, and the extension.
+    const std::array<int64_t, 16> digits { settings.progressionOn ? 1 : 0, settings.patternOn ? 1 : 0, settings.customChords ? 1 : 0, settings.scale,
                                            settings.extensionsFromKey ? 1 : 0, settings.chordType + 4, settings.keyMode + 4,
                                            settings.key + 4, settings.inversion + 4, settings.spread + 4, settings.octave + 4,
                                            settings.voiceLead ? 5 : 4, settings.bass ? 5 : 4, settings.bassOctave + 4, settings.mode + 4,
@@ -45,10 +45,10 @@ int64_t harmonyFingerprint (const PerformanceSettings& settings) noexcept
     // Each digit by its power of 17, side by side: a block works this out every time.
     constexpr auto powers = []
     {
-        std::array<int64_t, 15> weights {};
-        int64_t weight = 1;
-        for (auto i = weights.size(); i-- > 0; weight *= 17)
-            weights[i] = weight;
+        std::array<int64_t, 16> weights {};
+        weights.back() = 1;
+        for (auto i = weights.size() - 1; i-- > 0;)
+            weights[i] = weights[i + 1] * 17;
         return weights;
     }();
 

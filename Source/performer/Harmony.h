@@ -15,9 +15,9 @@ namespace nuvel
 {
 /** The settings that shape the sounding chord, as one number: a base-17 digit per setting
     (chord type, key mode, key, inversion, spread, octave, voice leading, bass, bass octave, mode,
-    each plus 4), then the extension plus 1; the pattern switch, the custom chords switch, the
-    scale and the extensions from the key lead, as they are. When it changes, a sounding chord is
-    rebuilt. */
+    each plus 4), then the extension plus 1; the progression switch, the pattern switch, the
+    custom chords switch, the scale and the extensions from the key lead, as they are. When it
+    changes, a sounding chord is rebuilt. */
 int64_t harmonyFingerprint (const PerformanceSettings& settings) noexcept;
 
 /** The extension that stays selected when the switches in mask (bit i: extension i) are on. One

@@ -6,6 +6,7 @@
 
 #include "performer/ChordSet.h"
 #include "performer/Pattern.h"
+#include "performer/Progression.h"
 
 namespace nuvel
 {
@@ -45,6 +46,12 @@ struct PerformanceSettings
     // pattern is a snapshot that stays valid for the block; without one the mode plays.
     bool patternOn = false;
     const Pattern* pattern = nullptr;
+
+    // The chords one key plays one after another while progressionOn, in that key, in place of the
+    // chord the key would give. The progression is a snapshot that stays valid for the block;
+    // without one, or with no chords in it, a key plays its own chord.
+    bool progressionOn = false;
+    const Progression* progression = nullptr;
 
     // Steps after a chord's first fall on the host's grid while its transport runs and it says
     // where it is and at which tempo (see HostGrid).

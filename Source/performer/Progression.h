@@ -7,6 +7,7 @@
 
 #include "performer/ChordSet.h"
 
+#include <algorithm>
 #include <array>
 
 namespace nuvel
@@ -32,6 +33,23 @@ struct Progression
     std::array<ProgressionChord, maxChords> chords {};
 
     bool isEmpty() const noexcept { return count == 0; }
+
+    // What the audio thread reads, kept within the ranges whatever the record holds.
+    /** The chords played, 0..maxChords. */
+    int chordCount() const noexcept { return std::clamp (count, 0, maxChords); }
+    /** A chord's length in beats, 1..16. */
+    int beatsOf (int index) const noexcept
+    {
+        return std::clamp (chords[(size_t) std::clamp (index, 0, maxChords - 1)].beats, ProgressionChord::minBeats, ProgressionChord::maxBeats);
+    }
+    /** The beats of the first n chords; of all of them, a pass, for n of chordCount() or more. */
+    int beatsBefore (int n) const noexcept
+    {
+        auto beats = 0;
+        for (int i = 0; i < std::min (n, chordCount()); ++i)
+            beats += beatsOf (i);
+        return beats;
+    }
 
     bool operator== (const Progression& other) const noexcept { return tonic == other.tonic && count == other.count && chords == other.chords; }
     bool operator!= (const Progression& other) const noexcept { return ! (*this == other); }

@@ -97,6 +97,7 @@ std::vector<ParameterRow> table()
     rows.push_back (toggle ("customChords", "Custom chords", false));
     rows.push_back (toggle ("gridLock", "Lock to host grid", true));
     rows.push_back (toggle ("pattern", "Pattern", false));
+    rows.push_back (toggle ("progression", "Progression", false));
 
     return rows;
 }
@@ -120,8 +121,8 @@ TEST (Parameters, AreThe51RowsOfTheTableInOrderThenThoseAddedSince)
     NuvelProcessor processor;
     const auto& published = processor.getParameters();
     const auto rows = table();
-    ASSERT_EQ (published.size(), 56);
-    ASSERT_EQ (rows.size(), 56u);
+    ASSERT_EQ (published.size(), 57);
+    ASSERT_EQ (rows.size(), 57u);
 
     for (size_t i = 0; i < rows.size(); ++i)
     {

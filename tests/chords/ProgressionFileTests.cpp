@@ -221,10 +221,13 @@ TEST (ProgressionState, TheProgressionTravelsWithTheProjectInBothPlugIns)
 {
     const auto made = cToGOverB();
 
+    // With the switch that plays it on, which travels too.
     NuvelProcessor nuvel { juce::File() };
     nuvel.setProgression (made.progression, made.name);
+    setParameter (nuvel, "progression", 1.0f);
     NuvelChordsProcessor chords { juce::File() };
     chords.setProgression (made.progression, made.name);
+    setParameter (chords, "progression", 1.0f);
 
     for (auto* source : std::initializer_list<PluginCore*> { &nuvel, &chords })
     {
@@ -234,11 +237,13 @@ TEST (ProgressionState, TheProgressionTravelsWithTheProjectInBothPlugIns)
         intoNuvel.setStateInformation (saved.getData(), (int) saved.getSize());
         EXPECT_EQ (intoNuvel.progression(), made.progression);
         EXPECT_EQ (intoNuvel.progressionName(), "Two chords");
+        EXPECT_EQ (intoNuvel.value ("progression"), 1.0f);
 
         NuvelChordsProcessor intoChords { juce::File() };
         intoChords.setStateInformation (saved.getData(), (int) saved.getSize());
         EXPECT_EQ (intoChords.progression(), made.progression);
         EXPECT_EQ (intoChords.progressionName(), "Two chords");
+        EXPECT_EQ (intoChords.value ("progression"), 1.0f);
 
         // Saved again after the load: one progression, the controller map still last.
         const auto again = stateOf (intoChords);

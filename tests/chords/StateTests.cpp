@@ -313,13 +313,15 @@ TEST (SavedState, GarbageLeavesTheInstanceUntouched)
     }
 }
 
-TEST (SavedState, AStateWithoutTheLockAndThePatternPlaysFreeAsItDidWhileANewOneKeepsWhatItSaved)
+TEST (SavedState, AStateWithoutTheLockThePatternAndTheProgressionPlaysAsItDidWhileANewOneKeepsWhatItSaved)
 {
     // A new instance locks to the host's grid; its state, saved as it is, says so.
     NuvelProcessor source;
     ASSERT_EQ (source.value ("gridLock"), 1.0f);
     ASSERT_EQ (source.value ("pattern"), 0.0f);
+    ASSERT_EQ (source.value ("progression"), 0.0f);
     setParameter (source, "pattern", 1.0f);
+    setParameter (source, "progression", 1.0f);
     const auto saved = save (source);
 
     NuvelProcessor reopened;
@@ -327,17 +329,20 @@ TEST (SavedState, AStateWithoutTheLockAndThePatternPlaysFreeAsItDidWhileANewOneK
     restore (reopened, saved);
     EXPECT_EQ (reopened.value ("gridLock"), 1.0f);
     EXPECT_EQ (reopened.value ("pattern"), 1.0f);
+    EXPECT_EQ (reopened.value ("progression"), 1.0f);
 
-    // The same state as one saved before the two switches existed: both off.
+    // The same state as one saved before the three switches existed: all off.
     auto older = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
     ASSERT_NE (older, nullptr);
-    for (const auto* id : { "gridLock", "pattern" })
+    for (const auto* id : { "gridLock", "pattern", "progression" })
         older->removeChildElement (older->getChildByAttribute ("id", id), true);
 
     NuvelProcessor old;
+    setParameter (old, "progression", 1.0f);
     restore (old, wrap (older->toString()));
     EXPECT_EQ (old.value ("gridLock"), 0.0f);
     EXPECT_EQ (old.value ("pattern"), 0.0f);
+    EXPECT_EQ (old.value ("progression"), 0.0f);
     EXPECT_EQ (old.value ("customChords"), 0.0f) << "the rest as saved";
 }
 
@@ -378,25 +383,33 @@ TEST (SavedState, AStateSavedBeforeTheAdditionsLoadsWithThemOffAndPlaysAsItDid)
     constexpr uint64_t nuvelSamples = 11932387625932492617ull;
     constexpr uint64_t chordsMessages = 4823628236948121516ull;
 
-    // Loaded where the settings added since, and a chord set, were in use.
+    // Loaded where the settings added since, a chord set and a progression were in use.
     nuvel::ChordSet learned;
     for (const auto root : phraseDigest::phrase)
         learned.keys[(size_t) root] = { { 40, 47, 52 }, 3 };
+    nuvel::Progression inUse;
+    inUse.count = 2;
+    inUse.chords[0] = { { { 48, 64, 67 }, 3 }, 1 };
+    inUse.chords[1] = { { { 41, 65, 69 }, 3 }, 1 };
 
     NuvelProcessor nuvel { juce::File() };
     setParameter (nuvel, "scale", 3.0f);
     setParameter (nuvel, "extensionsFromKey", 1.0f);
     setParameter (nuvel, "customChords", 1.0f);
     setParameter (nuvel, "pattern", 1.0f);
+    setParameter (nuvel, "progression", 1.0f);
     ASSERT_EQ (nuvel.value ("gridLock"), 1.0f) << "a new instance locks to the host's grid";
     nuvel.setChordSet (learned, "In use");
+    nuvel.setProgression (inUse, "In use");
     restore (nuvel, stateSavedBeforeTheScales());
     EXPECT_EQ (nuvel.value ("scale"), 0.0f);
     EXPECT_EQ (nuvel.value ("extensionsFromKey"), 0.0f);
     EXPECT_EQ (nuvel.value ("customChords"), 0.0f);
     EXPECT_EQ (nuvel.value ("gridLock"), 0.0f) << "a project saved before the lock plays free, as it did";
     EXPECT_EQ (nuvel.value ("pattern"), 0.0f);
+    EXPECT_EQ (nuvel.value ("progression"), 0.0f);
     EXPECT_TRUE (nuvel.chordSet().isEmpty());
+    EXPECT_TRUE (nuvel.progression().isEmpty());
 
     EXPECT_EQ (phraseDigest::nuvelDigest (nuvel), nuvelSamples);
 
@@ -404,12 +417,16 @@ TEST (SavedState, AStateSavedBeforeTheAdditionsLoadsWithThemOffAndPlaysAsItDid)
     setParameter (chords, "scale", 6.0f);
     setParameter (chords, "customChords", 1.0f);
     setParameter (chords, "pattern", 1.0f);
+    setParameter (chords, "progression", 1.0f);
     chords.setChordSet (learned, "In use");
+    chords.setProgression (inUse, "In use");
     chords.setStateInformation (stateSavedBeforeTheScales().getData(), (int) stateSavedBeforeTheScales().getSize());
     EXPECT_EQ (chords.value ("scale"), 0.0f);
     EXPECT_EQ (chords.value ("gridLock"), 0.0f);
     EXPECT_EQ (chords.value ("pattern"), 0.0f);
+    EXPECT_EQ (chords.value ("progression"), 0.0f);
     EXPECT_TRUE (chords.chordSet().isEmpty());
+    EXPECT_TRUE (chords.progression().isEmpty());
 
     EXPECT_EQ (phraseDigest::chordsDigest (chords), chordsMessages);
 }

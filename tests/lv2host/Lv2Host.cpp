@@ -4,6 +4,7 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/midi/midi.h>
 #include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
 #include <lv2/time/time.h>
 
 #include <algorithm>
@@ -123,6 +124,37 @@ const char* Host::unmapUrid (LV2_URID_Unmap_Handle handle, LV2_URID urid)
 {
     const auto& known = static_cast<Host*> (handle)->uris;
     return urid >= 1 && urid <= known.size() ? known[urid - 1].c_str() : nullptr;
+}
+
+bool Host::restore (const std::string& key, const std::string& value)
+{
+    const auto* state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+    if (state == nullptr)
+        return false;
+
+    struct Property
+    {
+        LV2_URID key, type;
+        const std::string& value;
+    };
+    Property property { map (key.c_str()), map (LV2_ATOM__String), value };
+
+    // The string with its terminating zero, as a host keeps it.
+    const auto retrieve = [] (LV2_State_Handle handle, uint32_t wanted, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
+    {
+        const auto& given = *static_cast<const Property*> (handle);
+        if (wanted != given.key)
+            return nullptr;
+
+        *size = given.value.size() + 1;
+        *type = given.type;
+        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        return given.value.c_str();
+    };
+
+    const LV2_Feature* features[] { &mapFeature, &unmapFeature, nullptr };
+    return state->restore (lilv_instance_get_handle (instance), retrieve, &property, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features)
+        == LV2_STATE_SUCCESS;
 }
 
 void Host::midi (int frame, std::vector<uint8_t> bytes)

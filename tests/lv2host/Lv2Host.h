@@ -3,7 +3,7 @@
 // A small LV2 host on lilv, as Linux hosts load plug-ins: it loads a built bundle, instantiates
 // its plug-in with the features the plug-in requires, and runs it block by block, sending MIDI,
 // parameter changes (patch:Set) and the transport's position (time:Position) in the input
-// sequence, and keeping the MIDI and audio it gives back. Like many LV2 hosts, it sends a position
+// sequence, and keeping the MIDI and audio it gives back; it can restore a saved state. Like many LV2 hosts, it sends a position
 // only when the test says the transport changed; it says where in the song it is by the bar and
 // the beat within it, as a host on a JACK transport does, unless the test says it does not know.
 
@@ -47,6 +47,10 @@ public:
 
     bool isLoaded() const noexcept { return instance != nullptr; }
     int samplesPerBlock() const noexcept { return blockSize; }
+
+    /** Gives the plug-in a saved state through its state interface, as a host reopening a project
+        does: one property, a string. False when the plug-in refuses it or has no such interface. */
+    bool restore (const std::string& key, const std::string& value);
 
     // What the next block brings, at frames inside it.
     void midi (int frame, std::vector<uint8_t> bytes);

@@ -391,6 +391,7 @@ TEST_P (HostLoading, PublishesTheParametersInTableOrder)
     EXPECT_EQ (order[53], vst3 ? "Custom chords" : "customChords");
     EXPECT_EQ (order[54], vst3 ? "Lock to host grid" : "gridLock");
     EXPECT_EQ (order[55], vst3 ? "Pattern" : "pattern");
+    EXPECT_EQ (order[56], vst3 ? "Progression" : "progression");
 }
 
 TEST_P (HostLoading, AfterARestoreTheHostReadsTheRestoredValues)

@@ -37,15 +37,18 @@ TEST (RealtimeSafety, TheAudioThreadNeverAllocates)
     auto blocks = 0;
     auto loudest = 0.0f;
     auto deepestStep = -1;
+    auto deepestChord = -1;
     const auto counts = allocationsWhilePlaying (processor, 8192, blocks, [&] (const AudioThreadScenario&)
     {
         loudest = std::max (loudest, processor.outputLevel.load());
         deepestStep = std::max (deepestStep, processor.performer.patternStep.load());
+        deepestChord = std::max (deepestChord, processor.performer.progressionChord.load());
     });
 
     EXPECT_GT (blocks, 1000);
     EXPECT_GT (loudest, 0.01f) << "the scenario must actually play";
     EXPECT_GT (deepestStep, 4) << "and play its patterns";
+    EXPECT_GT (deepestChord, 1) << "and its progressions, chord after chord";
     EXPECT_FALSE (processor.collectTakes().takes().empty()) << "the capture must have kept what was played";
     EXPECT_EQ (counts.allocations, 0u);
     EXPECT_EQ (counts.deallocations, 0u);
@@ -58,15 +61,18 @@ TEST (RealtimeSafety, NuvelChordsNeverAllocatesNotEvenForItsOutput)
     auto blocks = 0;
     auto busiest = 0;
     auto deepestStep = -1;
+    auto deepestChord = -1;
     const auto counts = allocationsWhilePlaying (processor, 64, blocks, [&] (const AudioThreadScenario& scenario)
     {
         busiest = std::max (busiest, scenario.output().getNumEvents());
         deepestStep = std::max (deepestStep, processor.performer.patternStep.load());
+        deepestChord = std::max (deepestChord, processor.performer.progressionChord.load());
     });
 
     EXPECT_GT (blocks, 1000);
     EXPECT_GT (busiest, 20) << "the scenario must actually send notes";
     EXPECT_GT (deepestStep, 4) << "and play its patterns";
+    EXPECT_GT (deepestChord, 1) << "and its progressions, chord after chord";
     EXPECT_FALSE (processor.collectTakes().takes().empty()) << "the capture must have kept what was sent";
     EXPECT_EQ (counts.allocations, 0u);
     EXPECT_EQ (counts.deallocations, 0u);

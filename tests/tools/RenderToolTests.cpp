@@ -531,8 +531,7 @@ TEST (RenderTool, ReadsTheChordsOfAMidiFileIntoAProgressionFileAndPlaysOne)
         EXPECT_EQ (chord.beats, 4);
     }
 
-    // Played from the file: the state it leaves holds it, with the progression switch on where
-    // the instrument has one.
+    // Played from the file: the state it leaves holds it, with the progression switch on.
     const auto state = folder.file ("with.state");
     run = runTool ({ "--progression", progression.getFullPathName(), "--state-out", state.getFullPathName(), "--quiet" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
@@ -542,10 +541,7 @@ TEST (RenderTool, ReadsTheChordsOfAMidiFileIntoAProgressionFileAndPlaysOne)
     loaded.setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_EQ (loaded.progression(), read.progression);
     EXPECT_EQ (loaded.progressionName(), "four chords");
-    if (const auto progressionSwitch = parameterValue (*readState (state), "progression"); ! std::isnan (progressionSwitch))
-    {
-        EXPECT_EQ (progressionSwitch, 1.0);
-    }
+    EXPECT_EQ (parameterValue (*readState (state), "progression"), 1.0);
 
     // Refused, each with its reason on one line, and nothing written.
     const auto melody = folder.file ("melody.mid");
@@ -576,6 +572,99 @@ TEST (RenderTool, ReadsTheChordsOfAMidiFileIntoAProgressionFileAndPlaysOne)
         EXPECT_NE (run.exitCode, 0) << refusal.message;
         EXPECT_EQ (run.output.trim(), refusal.message);
         EXPECT_EQ (fileNames (folder.folder), before) << refusal.message;
+    }
+}
+
+TEST (RenderTool, WritesWhatAProgressionPlayedAndWithoutAMidiFileOnePassOfItAsTheEditorsClip)
+{
+    TemporaryFolder folder;
+    const auto progression = folder.file ("d.json");
+    ASSERT_TRUE (progression.replaceWithText (R"({ "format": "NuvelProgression", "version": 1, "name": "D G A", "tonic": 62,
+        "chords": [ { "notes": [ 50, 66, 69 ], "beats": 2 }, { "notes": [ 55, 62, 71 ], "beats": 1 }, { "notes": [ 57, 64, 73 ], "beats": 1 } ] })"));
+    const auto played = folder.file ("played.mid");
+
+    // Keys from a MIDI file at 120, the instrument's tempo: C from beat 0 to 3.5 plays the
+    // progression a tone down, C F G, as a pulse of quarter notes gated at half, each chord's
+    // bass two octaves below its lowest note, each chord named where it begins.
+    const auto keys = folder.file ("keys.mid");
+    writeMidiFile (keys, { { 1, 60, 0.0, 3.5 } }, 120.0);
+    auto run = runTool ({ keys.getFullPathName(), "--progression", progression.getFullPathName(), "--midi-output", played.getFullPathName(),
+                          "--set", "mode=5", "--set", "rate=0", "--set", "gate=0.5", "--tail", "0.5", "--quiet" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (tempoAndNotesOf (played), (std::vector<juce::String> {
+                                             "0 tempo 500000", "0 on 1 24 100", "0 on 1 48 100", "0 on 1 64 100", "0 on 1 67 100",
+                                             "480 off 1 48", "480 off 1 64", "480 off 1 67", "960 on 1 48 100", "960 on 1 64 100", "960 on 1 67 100",
+                                             "1440 off 1 48", "1440 off 1 64", "1440 off 1 67",
+                                             "1920 off 1 24", "1920 on 1 29 100", "1920 on 1 53 100", "1920 on 1 60 100", "1920 on 1 69 100",
+                                             "2400 off 1 53", "2400 off 1 60", "2400 off 1 69",
+                                             "2880 off 1 29", "2880 on 1 31 100", "2880 on 1 55 100", "2880 on 1 62 100", "2880 on 1 71 100",
+                                             "3360 off 1 55", "3360 off 1 62", "3360 off 1 71", "3360 off 1 31" }));
+    EXPECT_EQ (markersOf (played), (std::vector<juce::String> { "0 C", "1920 F", "2880 G" }));
+
+    // No MIDI file: one pass in the tonic, held as block chords to where the pass ends.
+    played.deleteFile();
+    run = runTool ({ "--progression", progression.getFullPathName(), "--midi-output", played.getFullPathName(), "--quiet" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("(12 notes)")) << run.output;
+    EXPECT_EQ (tempoAndNotesOf (played), (std::vector<juce::String> {
+                                             "0 tempo 500000", "0 on 1 26 100", "0 on 1 50 100", "0 on 1 66 100", "0 on 1 69 100",
+                                             "1920 off 1 50", "1920 off 1 66", "1920 off 1 69", "1920 off 1 26",
+                                             "1920 on 1 31 100", "1920 on 1 55 100", "1920 on 1 62 100", "1920 on 1 71 100",
+                                             "2880 off 1 55", "2880 off 1 62", "2880 off 1 71", "2880 off 1 31",
+                                             "2880 on 1 33 100", "2880 on 1 57 100", "2880 on 1 64 100", "2880 on 1 73 100",
+                                             "3840 off 1 57", "3840 off 1 64", "3840 off 1 73", "3840 off 1 33" }));
+    EXPECT_EQ (markersOf (played), (std::vector<juce::String> { "0 D", "1920 G", "2880 A" }));
+
+    // The editor's clip of the same instance is that file; and so under a host's song, with a
+    // pattern on its bars and an arpeggio of the lock, each compared to the instance's own pass.
+    const auto pattern = folder.file ("pattern.json");
+    ASSERT_TRUE (pattern.replaceWithText (R"({ "format": "NuvelPattern", "version": 1, "rate": "1/8", "start": "bar",
+        "steps": [ { "notes": [ 1 ] }, { "notes": [ 3 ], "ratchet": 2 }, { "rest": true } ] })"));
+    struct Render
+    {
+        juce::StringArray arguments;
+        bool withPattern;
+        std::optional<double> hostTempo;
+        std::vector<std::pair<const char*, float>> settings;
+    };
+    const Render renders[] {
+        { {}, false, {}, {} },
+        { { "--pattern", pattern.getFullPathName(), "--host-tempo", "90" }, true, 90.0, {} },
+        { { "--set", "mode=4", "--set", "rate=3", "--host-tempo", "133" }, false, 133.0, { { "mode", 4.0f }, { "rate", 3.0f } } },
+    };
+    for (const auto& render : renders)
+    {
+        auto arguments = juce::StringArray { "--progression", progression.getFullPathName(), "--midi-output", played.getFullPathName(), "--quiet" };
+        arguments.addArray (render.arguments);
+        played.deleteFile();
+        run = runTool (arguments);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        NuvelProcessor instance { folder.file ("default.json") };
+        NamedProgression read;
+        ASSERT_TRUE (progressionFiles::read (progression, read).wasOk());
+        instance.setProgression (read.progression, read.name);
+        setParameter (instance, "progression", 1.0f);
+        if (render.withPattern)
+        {
+            NamedPattern offbeats;
+            ASSERT_TRUE (patternFiles::read (pattern, offbeats).wasOk());
+            instance.setPattern (offbeats.pattern, offbeats.name);
+            setParameter (instance, "pattern", 1.0f);
+        }
+        for (const auto& [id, value] : render.settings)
+            setParameter (instance, id, value);
+
+        nuvel::HostTransport host;
+        if (render.hostTempo)
+            host = { true, true, *render.hostTempo, true, 0.0 };
+        const auto clip = render.hostTempo ? instance.progressionPass (62, host, 48000.0).clip : instance.clipOfProgression();
+        const auto file = folder.file ("clip.mid");
+        const auto written = midiFileOf (clip);
+        ASSERT_TRUE (file.replaceWithData (written.getData(), written.getSize()));
+        EXPECT_EQ (tempoAndNotesOf (file), tempoAndNotesOf (played)) << render.arguments.joinIntoString (" ");
+        EXPECT_EQ (markersOf (file), markersOf (played)) << render.arguments.joinIntoString (" ");
+        EXPECT_GT (tempoAndNotesOf (file).size(), 20u);
     }
 }
 
@@ -711,6 +800,9 @@ TEST (RenderTool, WarnsOfEverySettingThatHasNoEffectAndRendersOn)
           { warning + "bassLevel=0.2 has no effect: the bass is off (bass=0)" } },
         { "custom chords with none", { "--set", "customChords=1" },
           { warning + "customChords=1 has no effect: no key holds a chord; --chord-set gives them, or a state with --state-in" } },
+        { "the progression switch with no progression", { "--set", "progression=1" },
+          { warning + "progression=1 has no effect: there is no progression to play; --progression or --progression-from gives one, "
+                      "or a state with --state-in" } },
         { "a legacy pad's note with the pads off", { "--set", "pad3=40" },
           { warning + "pad3=40 has no effect: the legacy pad control is off (padEnabled=0)" } },
         { "a setting given twice, once", { "--set", "scale=2", "--set", "scale=1" },

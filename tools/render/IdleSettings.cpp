@@ -73,6 +73,8 @@ const std::vector<Rule>& rules()
           [] (const Setup&) { return juce::String ("the bass is off (bass=0)"); } },
         { { "customChords" }, [] (const Setup& s) { return s.isOn ("customChords") && s.processor.chordSet().isEmpty(); },
           [] (const Setup&) { return juce::String ("no key holds a chord; --chord-set gives them, or a state with --state-in"); } },
+        { { "progression" }, [] (const Setup& s) { return s.isOn ("progression") && s.processor.progression().isEmpty(); },
+          [] (const Setup&) { return juce::String ("there is no progression to play; --progression or --progression-from gives one, or a state with --state-in"); } },
         { idsAfter ("padEnabled", "pad8"), [] (const Setup& s) { return ! s.isOn ("padEnabled"); },
           [] (const Setup&) { return juce::String ("the legacy pad control is off (padEnabled=0)"); } },
         { idsAfter ("knobEnabled", "knob8"), [] (const Setup& s) { return ! s.isOn ("knobEnabled"); },

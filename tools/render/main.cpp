@@ -105,6 +105,9 @@ juce::Result run (const juce::StringArray& arguments)
     if (auto applied = render::applySettings (processor, options.settings); applied.failed())
         return applied;
 
+    if (! options.midiFile && (options.progression || options.progressionFrom))
+        events = render::progressionPass (processor, options);
+
     for (const auto& idle : render::idleSettings (processor, options))
         std::cerr << "nuvel-render: warning: " << idle << std::endl;
 
