@@ -20,9 +20,9 @@ constexpr int velocityStep = 5;
 // Steps that play nothing of their own show their settings faded.
 constexpr float unusedAlpha = 0.4f;
 
-const juce::Rectangle<int> noticeArea { 330, 56, 688, 18 };
-const juce::Rectangle<int> stepNameArea { 18, 434, 76, 33 };
-const juce::Rectangle<int> gridArea { 18, 158, PatternGrid::width, PatternGrid::height };
+const juce::Rectangle<int> noticeArea { 342, 56, 688, 18 };
+const juce::Rectangle<int> stepNameArea { 30, 434, 76, 33 };
+const juce::Rectangle<int> gridArea { 30, 158, PatternGrid::width, PatternGrid::height };
 
 struct Caption
 {
@@ -31,10 +31,10 @@ struct Caption
 };
 
 const Caption captions[] {
-    { "LENGTH", { 18, 84, 120, 18 } },   { "RATE", { 154, 84, 416, 18 } },       { "SWING", { 586, 84, 120, 18 } },
-    { "START", { 722, 84, 130, 18 } },   { "SELECTED", { 18, 414, 76, 18 } },    { "STEP IS", { 100, 414, 180, 18 } },
-    { "VELOCITY", { 296, 414, 120, 18 } }, { "OCTAVE", { 432, 414, 110, 18 } }, { "GATE", { 558, 414, 120, 18 } },
-    { "STRUM", { 694, 414, 170, 18 } },  { "RATCHET", { 880, 414, 138, 18 } },
+    { "LENGTH", { 30, 84, 120, 18 } },   { "RATE", { 166, 84, 416, 18 } },       { "SWING", { 598, 84, 120, 18 } },
+    { "START", { 734, 84, 130, 18 } },   { "SELECTED", { 30, 414, 76, 18 } },    { "STEP IS", { 112, 414, 180, 18 } },
+    { "VELOCITY", { 308, 414, 120, 18 } }, { "OCTAVE", { 444, 414, 110, 18 } }, { "GATE", { 570, 414, 120, 18 } },
+    { "STRUM", { 706, 414, 170, 18 } },  { "RATCHET", { 892, 414, 138, 18 } },
 };
 
 juce::StringArray rateTexts()
@@ -228,11 +228,11 @@ void PatternEditor::paint (juce::Graphics& g)
 
     g.setColour (inkColour);
     g.setFont (font (21.0f, true));
-    g.drawText ("Your rhythm, step by step.", 18, 15, 560, 29, left, true);
+    g.drawText ("Your rhythm, step by step.", 30, 15, 560, 29, left, true);
 
     g.setColour (mutedColour);
     g.setFont (font (10.5f, true));
-    g.drawText ("PATTERN EDITOR", 18, 47, 300, 18, left, true);
+    g.drawText ("PATTERN EDITOR", 30, 47, 300, 18, left, true);
     for (const auto& caption : captions)
         g.drawText (caption.text, caption.area, left, true);
 
@@ -244,19 +244,19 @@ void PatternEditor::paint (juce::Graphics& g)
     g.drawFittedText (notice, noticeArea, juce::Justification::centredRight, 1);
 
     g.setColour (lineColour);
-    g.drawHorizontalLine (150, 18.0f, 1018.0f);
-    g.drawHorizontalLine (406, 18.0f, 1018.0f);
+    g.drawHorizontalLine (150, 30.0f, 1030.0f);
+    g.drawHorizontalLine (406, 30.0f, 1030.0f);
 }
 
 void PatternEditor::resized()
 {
     // The settings in a row under the captions above them, the grid, the step's details.
     const std::pair<juce::Component*, juce::Rectangle<int>> placed[] {
-        { &menu, { 718, 15, 300, 36 } },           { &lengthStepper, { 18, 104, 120, 33 } },  { &rateRow, { 154, 104, 416, 33 } },
-        { &swingStepper, { 586, 104, 120, 33 } },  { &startRow, { 722, 104, 130, 33 } },      { &patternSwitch, { 868, 104, 150, 33 } },
-        { &grid, gridArea },                       { &kindRow, { 100, 434, 180, 33 } },       { &velocityStepper, { 296, 434, 120, 33 } },
-        { &octaveStepper, { 432, 434, 110, 33 } }, { &gateStepper, { 558, 434, 120, 33 } },   { &strumRow, { 694, 434, 170, 33 } },
-        { &ratchetRow, { 880, 434, 138, 33 } },
+        { &menu, { 730, 15, 300, 36 } },           { &lengthStepper, { 30, 104, 120, 33 } },  { &rateRow, { 166, 104, 416, 33 } },
+        { &swingStepper, { 598, 104, 120, 33 } },  { &startRow, { 734, 104, 130, 33 } },      { &patternSwitch, { 880, 104, 150, 33 } },
+        { &grid, gridArea },                       { &kindRow, { 112, 434, 180, 33 } },       { &velocityStepper, { 308, 434, 120, 33 } },
+        { &octaveStepper, { 444, 434, 110, 33 } }, { &gateStepper, { 570, 434, 120, 33 } },   { &strumRow, { 706, 434, 170, 33 } },
+        { &ratchetRow, { 892, 434, 138, 33 } },
     };
 
     for (const auto& [control, bounds] : placed)

@@ -24,7 +24,7 @@ class PatternEditor : public juce::Component,
                       public juce::Timer
 {
 public:
-    static constexpr int width = 1036;
+    static constexpr int width = 1060;
     static constexpr int height = 486;
 
     explicit PatternEditor (PluginCore& plugin);
