@@ -106,7 +106,6 @@ PatternEditor::PatternEditor (PluginCore& pluginToEdit)
     strumRow.onChoose = [this] (int strum) { editStep ([strum] (PatternStep& step) { step.strum = (PatternStep::Strum) strum; }); };
     ratchetRow.onChoose = [this] (int index) { editStep ([index] (PatternStep& step) { step.ratchet = index + 1; }); };
 
-    menu.setName ("Pattern");
     lengthStepper.setTooltip ("How many steps the pattern has before it begins again, 1 to 32.");
     rateRow.setTooltip ("How long a step lasts: a quarter note to a 32nd; T is a triplet, a dot a dotted note.");
     swingStepper.setTooltip ("The share of each pair of steps its first lasts: 50 % is straight, 67 % a triplet feel.");

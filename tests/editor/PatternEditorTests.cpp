@@ -112,7 +112,8 @@ protected:
 
     void TearDown() override
     {
-        editor->removeFromDesktop();
+        if (editor != nullptr)
+            editor->removeFromDesktop();
         XSetErrorHandler (hostsHandler);
     }
 
@@ -218,6 +219,41 @@ TEST_F (PatternEditorTest, APatternIsWrittenWithTheMouseAlone)
     EXPECT_EQ (played(), expected);
     EXPECT_EQ (grid().pattern(), played()) << "the grid shows what plays";
     EXPECT_TRUE (processor.patternName().isEmpty()) << "the pattern keeps its name";
+
+    // It is the instance's: saved with the project.
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    NuvelProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (restored.pattern(), expected);
+}
+
+// A pattern put in place elsewhere while the editor is open (a project restored) shows at the next
+// tick; what the pop-over hides rests while it is open and comes back when it closes; closing the
+// window deletes the editor with it.
+TEST_F (PatternEditorTest, ThePopOverFollowsThePatternAndLetsWhatItHidesRest)
+{
+    auto& panel = open();
+    auto& pad = named (canvas(), "Pad 1 MAJ");
+    auto& keyboard = *findFirst<juce::MidiKeyboardComponent> (canvas());
+    EXPECT_FALSE (pad.isVisible()) << "under the pop-over";
+    EXPECT_TRUE (keyboard.isVisible()) << "below it";
+
+    const auto& waltz = factoryPatterns()[5];
+    processor.setPattern (waltz.pattern, waltz.name);
+    panel.timerCallback();
+    EXPECT_EQ (grid().pattern(), waltz.pattern);
+    EXPECT_EQ (require (findFirst<nuvel::editor::PatternMenu> (panel), "the menu").getText(), waltz.name);
+
+    findFirst<juce::CallOutBox> (*editor)->dismiss();
+    deliverPendingMessages();
+    EXPECT_EQ (findFirst<PatternEditor> (*editor), nullptr);
+    EXPECT_TRUE (pad.isVisible());
+
+    juce::Component::SafePointer<PatternEditor> reopened (&open());
+    editor.reset();
+    EXPECT_EQ (reopened.getComponent(), nullptr);
+    deliverPendingMessages();
 }
 
 // The menu plays a factory pattern and the player's own files, from a data folder of the test's
@@ -235,6 +271,11 @@ TEST_F (PatternEditorTest, TheMenuPlaysFactoryAndOwnPatternsSavesOneAndRefusesAD
     auto& panel = open();
     auto& menu = require (findFirst<nuvel::editor::PatternMenu> (panel), "the pattern menu");
     EXPECT_EQ (menu.getText(), "Pattern of this project");
+
+    menu.chooseItem ("New pattern");
+    EXPECT_EQ (processor.pattern(), nuvel::editor::PatternMenu::newPattern());
+    EXPECT_EQ (processor.patternName(), "New pattern");
+    EXPECT_EQ (processor.pattern().stepCount(), 16);
 
     const auto& bossa = factoryPatterns()[6];
     ASSERT_EQ (bossa.name, "Bossa comp");
@@ -287,6 +328,7 @@ TEST_F (PatternEditorTest, TheMenuPlaysFactoryAndOwnPatternsSavesOneAndRefusesAD
     };
     menu.chooseItem ("Load a pattern file...");
     EXPECT_EQ (panel.noticeShown(), R"(Could not load broken.json: Step 1: its "velocity" must be a whole number from 1 to 200.)");
+    ASSERT_NO_FATAL_FAILURE (snapshot (panel, "pattern-editor-refused.png"));
     EXPECT_EQ (processor.pattern(), edited);
     EXPECT_EQ (processor.patternName(), "My groove");
 
