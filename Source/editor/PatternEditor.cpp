@@ -123,6 +123,10 @@ PatternEditor::PatternEditor (PluginCore& pluginToEdit)
     strumRow.setButtonTooltip (2, "The notes start one after another from the highest, the strum time apart.");
     ratchetRow.setTooltip ("The step struck this many times, evenly, within its length.");
 
+    // The panel, not its first control, takes the keyboard focus when it opens: no control looks
+    // chosen before the player has touched one, and Escape still closes it.
+    setWantsKeyboardFocus (true);
+
     setSize (width, height);
     adopt();
     startTimerHz (refreshRateHz);

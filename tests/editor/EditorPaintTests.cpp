@@ -275,7 +275,9 @@ TEST (EditorPaints, APlayingPatternRepaintsOnlyTheColumnsItLights)
                 shown.play ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) }, 6);
             else
                 shown.play ({}, 6);
-            runMessageLoop (juce::RelativeTime::milliseconds (90));
+            // Until the timer has ticked since, however busy the machine.
+            for (int wait = 0; wait < 100 && grid.litStep() != shown.processor->performer.patternStep.load(); ++wait)
+                runMessageLoop (juce::RelativeTime::milliseconds (20));
             lit.insert (grid.litStep());
         }
         EXPECT_EQ (lit, (std::set<int> { 0, 1, 2, 3 }));

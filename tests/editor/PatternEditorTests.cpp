@@ -13,6 +13,9 @@
 
 #include <X11/Xlib.h>
 
+// X names an event KeyPress, as the framework names a key.
+#undef KeyPress
+
 // The pattern editor in both windows: a pattern written with the mouse alone, every press and
 // release delivered through the window's peer as the system delivers them; the menu of patterns
 // and its files, in a data folder of the test's own; the step playing lit while blocks are
@@ -245,7 +248,9 @@ TEST_F (PatternEditorTest, ThePopOverFollowsThePatternAndLetsWhatItHidesRest)
     EXPECT_EQ (grid().pattern(), waltz.pattern);
     EXPECT_EQ (require (findFirst<nuvel::editor::PatternMenu> (panel), "the menu").getText(), waltz.name);
 
-    findFirst<juce::CallOutBox> (*editor)->dismiss();
+    // The panel has the keyboard focus, so that Escape closes it.
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), &panel);
+    require (editor->getPeer(), "the window's peer").handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
     deliverPendingMessages();
     EXPECT_EQ (findFirst<PatternEditor> (*editor), nullptr);
     EXPECT_TRUE (pad.isVisible());
