@@ -9,162 +9,76 @@ namespace nuvel::editor
 {
 namespace
 {
-enum ItemId
-{
-    noSetItem = 1,
-    saveItem,
-    loadItem,
-    firstFactoryItem = 100,
-    firstFileItem = 200
-};
-
 const char* const noSet = "No chord set";
-const char* const saveText = "Save this set as a file...";
-const char* const loadText = "Load a chord set file...";
 } // namespace
 
-ChordSetMenu::ChordSetMenu (PluginCore& pluginToServe) : plugin (pluginToServe)
+ChordSetMenu::ChordSetMenu (PluginCore& pluginToServe)
+    : LibraryMenu ("Chord set", { "chord set", { noSet }, "Factory sets", "Your sets", "Save this set as a file...", "Load a chord set file..." }),
+      plugin (pluginToServe)
 {
-    setName ("Chord set");
     setTooltip ("The chords your keys hold while Custom chords is on: a factory set, one of your own, or none. "
                 "LEARN teaches a key a chord.");
-    onChange = [this] { choose (getSelectedId()); };
-
-    chooseFile = [this] (bool saving, const juce::File& start, std::function<void (const juce::File&)> chosen)
-    {
-        chooser = std::make_unique<juce::FileChooser> (saving ? "Save the chord set" : "Load a chord set", start, "*.json");
-        const auto mode = saving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                       | juce::FileBrowserComponent::warnAboutOverwriting
-                                 : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-        chooser->launchAsync (mode, [chosen] (const juce::FileChooser& dialog) { chosen (dialog.getResult()); });
-    };
-
-    fillItems();
     refresh();
 }
 
-ChordSetMenu::~ChordSetMenu() = default;
-
-void ChordSetMenu::refresh()
+juce::String ChordSetMenu::shownName() const
 {
     const auto& name = plugin.chordSetName();
-    const auto shown = name.isNotEmpty() ? name : juce::String (plugin.chordSet().isEmpty() ? noSet : "Chords of this project");
-    if (getText() != shown)
-        setText (shown, juce::dontSendNotification);
+    return name.isNotEmpty() ? name : juce::String (plugin.chordSet().isEmpty() ? noSet : "Chords of this project");
 }
 
-void ChordSetMenu::fillItems()
+juce::String ChordSetMenu::nameToSaveAs() const
 {
-    clear (juce::dontSendNotification);
-    addItem (noSet, noSetItem);
-
-    addSectionHeading ("Factory sets");
-    const auto& factory = factoryChordSets();
-    for (size_t i = 0; i < factory.size(); ++i)
-        addItem (factory[i].name, firstFactoryItem + (int) i);
-
-    listedFiles = chordSetFiles::userFiles();
-    if (! listedFiles.isEmpty())
-    {
-        addSectionHeading ("Your sets");
-        for (int i = 0; i < listedFiles.size(); ++i)
-            addItem (listedFiles[i].getFileNameWithoutExtension(), firstFileItem + i);
-    }
-
-    addSeparator();
-    addItem (saveText, saveItem);
-    addItem (loadText, loadItem);
+    return plugin.chordSetName().isNotEmpty() ? plugin.chordSetName() : juce::String ("My chords");
 }
 
-void ChordSetMenu::showPopup()
+juce::StringArray ChordSetMenu::factoryNames() const
 {
-    fillItems();
-    refresh();
-    juce::ComboBox::showPopup();
+    return namesOf (factoryChordSets());
 }
 
-void ChordSetMenu::chooseItem (const juce::String& text)
+juce::File ChordSetMenu::userFolder() const
 {
-    fillItems();
-    for (int i = 0; i < getNumItems(); ++i)
-        if (getItemText (i) == text)
-            choose (getItemId (i));
+    return chordSetFiles::userFolder();
 }
 
-void ChordSetMenu::choose (int id)
+juce::Array<juce::File> ChordSetMenu::userFiles() const
 {
-    const auto folder = chordSetFiles::userFolder();
-    const auto& factory = factoryChordSets();
-
-    // Whatever is chosen, what was told of the last choice has been read.
-    if (onNotice)
-        onNotice ({}, false);
-
-    if (id == noSetItem)
-    {
-        plugin.setChordSet ({}, {});
-    }
-    else if (id >= firstFactoryItem && id < firstFactoryItem + (int) factory.size())
-    {
-        const auto& set = factory[(size_t) (id - firstFactoryItem)];
-        plugin.setChordSet (set.chords, set.name);
-        setAsCompleteGesture (plugin.parameters, "customChords", 1.0f);
-    }
-    else if (id >= firstFileItem && id < firstFileItem + listedFiles.size())
-    {
-        load (listedFiles[id - firstFileItem]);
-    }
-    else if (id == saveItem)
-    {
-        const auto name = plugin.chordSetName().isNotEmpty() ? plugin.chordSetName() : juce::String ("My chords");
-        chooseFile (true, folder.getChildFile (juce::File::createLegalFileName (name) + ".json"),
-                    [menu = juce::Component::SafePointer<ChordSetMenu> (this)] (const juce::File& file)
-                    {
-                        if (menu != nullptr && file != juce::File())
-                            menu->save (file.withFileExtension (".json"));
-                    });
-    }
-    else if (id == loadItem)
-    {
-        chooseFile (false, folder, [menu = juce::Component::SafePointer<ChordSetMenu> (this)] (const juce::File& file)
-        {
-            if (menu != nullptr && file != juce::File())
-                menu->load (file);
-        });
-    }
-
-    refresh();
+    return chordSetFiles::userFiles();
 }
 
-void ChordSetMenu::load (const juce::File& file)
+void ChordSetMenu::chooseOwn (int)
+{
+    plugin.setChordSet ({}, {});
+}
+
+void ChordSetMenu::chooseFactory (int index)
+{
+    const auto& set = factoryChordSets()[(size_t) index];
+    plugin.setChordSet (set.chords, set.name);
+    setAsCompleteGesture (plugin.parameters, "customChords", 1.0f);
+}
+
+juce::Result ChordSetMenu::load (const juce::File& file, juce::String& name)
 {
     NamedChordSet set;
     const auto read = chordSetFiles::read (file, set);
-
     if (read.wasOk())
     {
         plugin.setChordSet (set.chords, set.name);
         setAsCompleteGesture (plugin.parameters, "customChords", 1.0f);
+        name = set.name;
     }
-
-    if (onNotice)
-        onNotice (read.wasOk() ? "Playing the chord set " + set.name + "."
-                               : "Could not load " + file.getFileName() + ": " + read.getErrorMessage(),
-                  read.failed());
-    refresh();
+    return read;
 }
 
-void ChordSetMenu::save (const juce::File& file)
+juce::Result ChordSetMenu::save (const juce::File& file)
 {
     // The set is named after the file it is saved as, as the menu will list it.
     NamedChordSet set { file.getFileNameWithoutExtension(), plugin.chordSet() };
     const auto written = chordSetFiles::write (file, set);
-
     if (written.wasOk())
         plugin.setChordSet (set.chords, set.name);
-
-    if (onNotice)
-        onNotice (written.wasOk() ? "Saved " + file.getFileName() + "." : written.getErrorMessage(), written.failed());
-    refresh();
+    return written;
 }
 } // namespace nuvel::editor

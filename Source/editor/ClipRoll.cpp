@@ -108,11 +108,7 @@ ClipRoll::Layout ClipRoll::layout() const
 
 void ClipRoll::paint (juce::Graphics& g)
 {
-    const auto face = getLocalBounds().toFloat().reduced (0.5f);
-    g.setColour (surfaceColour);
-    g.fillRoundedRectangle (face, 6.0f);
-    g.setColour (lineColour);
-    g.drawRoundedRectangle (face, 6.0f, 1.0f);
+    drawFieldFace (g, getLocalBounds());
 
     const auto message = noticeText.isNotEmpty() ? noticeText : (notes.empty() ? emptyText : juce::String());
     if (message.isNotEmpty())

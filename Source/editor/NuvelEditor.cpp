@@ -5,6 +5,7 @@
 #include "chords/PluginCore.h"
 #include "editor/AdvancedPanel.h"
 #include "editor/NuvelEditorImpl.h"
+#include "editor/PatternEditor.h"
 #include "editor/Style.h"
 #include "editor/UserSettings.h"
 #include "instruments/ControllerPanel.h"
@@ -42,7 +43,7 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
       outputLevel (level),
       keysOut (keys),
       chordMenu (plugin.parameters, "chord", choiceTexts ("chord", true), 0.0f),
-      modeStrip (plugin.parameters, "mode", choiceTexts ("mode", true), false),
+      motionStrip (plugin.parameters, choiceTexts ("mode", true)),
       keyMenu (plugin.parameters, "key", choiceTexts ("key", true), 0.0f),
       inversionMenu (plugin.parameters, "inversion", { "-3", "-2", "-1", "Root", "+1", "+2", "+3" }, -3.0f),
       rateMenu (plugin.parameters, "rate", choiceTexts ("rate", true), 0.0f),
@@ -69,11 +70,11 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
     content.onPaint = [this] (juce::Graphics& g) { paint (g); };
     content.setSize (designWidth, designHeight);
 
-    for (auto* widget : std::initializer_list<juce::Component*> { &chordMenu, engineStrip.get(), &modeStrip, &keyMenu,
+    for (auto* widget : std::initializer_list<juce::Component*> { &chordMenu, engineStrip.get(), &motionStrip, &keyMenu,
                                                                   &keyModeMenu, &inversionMenu, &rateMenu, &spreadMenu,
                                                                   &voiceLeadSwitch, &holdSwitch, &bassSwitch, &presetBox,
                                                                   &previousButton, &nextButton, &allOffButton,
-                                                                  &midiButton, &detailsButton, &keyboard, &keyboardMarks, &takeStrip,
+                                                                  &midiButton, &detailsButton, &patternButton, &keyboard, &keyboardMarks, &takeStrip,
                                                                   &chordDrag, &chordSetMenu, &learnButton, &customChordsSwitch, &zoomMenu })
         if (widget != nullptr)
             content.addAndMakeVisible (widget);
@@ -102,6 +103,8 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
     midiButton.setTooltip ("Controller setup: learn pads, buttons and knobs, or load a saved controller profile.");
     detailsButton.onClick = [this] { openDetails(); };
     detailsButton.setTooltip ("Strum time, note gate, tempo, host sync, chord octave and bass controls.");
+    patternButton.onClick = [this] { openPatternEditor(); };
+    patternButton.setTooltip ("Write the pattern step by step, or choose, save and load one. PATTERN plays every chord with it.");
 
     keyMenu.setTooltip ("Root of the selected key. Chromatic mode follows the input note directly.");
     keyModeMenu.setTooltip ("Chromatic: every note is a root. A key or a mode: every note snaps to its scale and plays the "
@@ -133,6 +136,14 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
     chordSetMenu.onNotice = [this] (const juce::String& notice, bool failed) { showNotice (notice, failed); };
     content.addChildComponent (learnCard);
     content.addMouseListener (this, false); // a click on the notice puts it away
+
+    popOver.onClose = [this]
+    {
+        for (auto& widget : resting)
+            if (widget != nullptr)
+                widget->setVisible (true);
+        resting.clear();
+    };
 
     // The choice is this window's zoom and the zoom of the windows opened after it.
     zoomMenu.largestFitting = [this] { return fittingZoom (zoomPercents.back()); };
@@ -212,7 +223,8 @@ void NuvelEditor::Impl::layout()
     if (engineStrip != nullptr)
         engineStrip->setBounds (426, 434, 261, 33);
     voiceLeadSwitch.setBounds (426, makesSound() ? 486 : 434, 261, 33);
-    modeStrip.setBounds (44, 609, 462, 35);
+    motionStrip.setBounds (44, 609, 462, 35);
+    patternButton.setBounds (386, 572, 120, 22);
     rateMenu.setBounds (524, 609, 104, 35);
     spreadMenu.setBounds (642, 609, 107, 35);
     holdSwitch.setBounds (765, 609, 83, 35);
@@ -278,7 +290,7 @@ void NuvelEditor::Impl::update()
 void NuvelEditor::Impl::repaintChanges (const Shown& now)
 {
     // With a little room around each text for the edges of its letters.
-    const auto repaintText = [this] (juce::Rectangle<int> area) { content.repaint (area.expanded (2)); };
+    const auto repaintText = [this] (juce::Rectangle<int> area) { repaintCanvas (area.expanded (2)); };
 
     if (now.live != shown.live)
         repaintText (statusArea());
@@ -287,9 +299,11 @@ void NuvelEditor::Impl::repaintChanges (const Shown& now)
     if (now.line != shown.line)
         repaintText (lineArea());
     if (now.litSegments != shown.litSegments)
-        content.repaint (meterArea());
+        repaintCanvas (meterArea());
     if (now.keysOut != shown.keysOut)
         repaintText (keysSentArea());
+    if (now.patternName != shown.patternName)
+        repaintText (patternNameArea());
 
     shown = now;
 }
@@ -355,11 +369,35 @@ void NuvelEditor::Impl::showPopOver (std::unique_ptr<juce::Component> panel, con
 {
     // On the canvas, so that the panel takes the window's zoom and points at the button at any.
     popOver.show (std::move (panel), content.getLocalArea (&button, button.getLocalBounds()), content);
+
+    // What the panel hides whole would paint nothing that shows, and its paints would repaint the
+    // panel over it (a take growing, the chord named): it rests until the panel closes. The
+    // learning card comes and goes by itself and is left alone.
+    const auto covered = popOver.coveredArea();
+    for (auto* widget : content.getChildren())
+    {
+        if (widget->isVisible() && widget != &learnCard && covered.contains (widget->getBounds()))
+        {
+            widget->setVisible (false);
+            resting.emplace_back (widget);
+        }
+    }
+}
+
+void NuvelEditor::Impl::repaintCanvas (juce::Rectangle<int> area)
+{
+    if (! popOver.coveredArea().contains (area))
+        content.repaint (area);
 }
 
 void NuvelEditor::Impl::openDetails()
 {
     showPopOver (std::make_unique<AdvancedPanel> (plugin), detailsButton);
+}
+
+void NuvelEditor::Impl::openPatternEditor()
+{
+    showPopOver (std::make_unique<PatternEditor> (plugin), patternButton);
 }
 
 void NuvelEditor::Impl::openControllerSetup()

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 struct NuvelEditor::Impl : private juce::MouseListener
 {
@@ -39,7 +40,7 @@ struct NuvelEditor::Impl : private juce::MouseListener
     {
         bool live = false;   // a chord sounds
         bool played = false; // a chord was played: its name stays, dimmed, while it can be dragged
-        juce::String name, degree, line, keysOut;
+        juce::String name, degree, line, keysOut, patternName;
         int litSegments = 0;
     };
 
@@ -64,6 +65,9 @@ struct NuvelEditor::Impl : private juce::MouseListener
     // The line below the chord's name, where a chord set file's notice stands in for the usual text.
     static juce::Rectangle<int> lineArea() { return { 426, 309, 261, 43 }; }
     static juce::Rectangle<int> meterArea() { return { 424, 373, 266, 8 }; }
+
+    /** The name of the pattern, in the motion panel beside the button that opens its editor. */
+    static juce::Rectangle<int> patternNameArea() { return { 150, 572, 228, 22 }; }
 
     /** Nuvel Chords' panel of the keys it sends. */
     static juce::Rectangle<int> keysOutArea() { return { 725, 121, 367, 416 }; }
@@ -90,7 +94,7 @@ struct NuvelEditor::Impl : private juce::MouseListener
 
     nuvel::editor::ParameterMenu chordMenu;
     std::unique_ptr<nuvel::editor::ChoiceStrip> engineStrip; // Nuvel only
-    nuvel::editor::ChoiceStrip modeStrip;
+    nuvel::editor::MotionStrip motionStrip;
     nuvel::editor::ParameterMenu keyMenu, inversionMenu, rateMenu, spreadMenu;
     nuvel::editor::KeyModeMenu keyModeMenu;
     nuvel::editor::ParameterSwitch voiceLeadSwitch, holdSwitch, bassSwitch;
@@ -101,6 +105,7 @@ struct NuvelEditor::Impl : private juce::MouseListener
     juce::TextButton allOffButton { "ALL OFF" };
     juce::TextButton midiButton { "MIDI" };
     juce::TextButton detailsButton { "DETAILS  +" };
+    juce::TextButton patternButton { "EDIT PATTERN  +" };
 
     std::array<std::unique_ptr<nuvel::editor::HarmonyPad>, 8> pads;
     std::array<std::unique_ptr<nuvel::editor::Knob>, 8> knobs; // Nuvel only
@@ -114,6 +119,9 @@ struct NuvelEditor::Impl : private juce::MouseListener
     nuvel::editor::LearnCard learnCard; // over the chord display while a chord is learned
     nuvel::editor::ZoomMenu zoomMenu;
     juce::TooltipWindow tooltipWindow; // on the canvas, so that tips take the window's zoom
+    // The widgets an open pop-over hides whole, resting until it closes; declared before it, as
+    // it closes when it goes.
+    std::vector<juce::Component::SafePointer<juce::Component>> resting;
     nuvel::editor::PopOver popOver;
 
     float meterLevel = 0.0f;
@@ -148,6 +156,9 @@ private:
     void updateKeyboardMarks();
     void allOff();
     void openDetails();
+    void openPatternEditor();
     void openControllerSetup();
     void showPopOver (std::unique_ptr<juce::Component> panel, const juce::Component& button);
+    /** Repaints an area of the canvas unless an open pop-over hides it whole. */
+    void repaintCanvas (juce::Rectangle<int> area);
 };

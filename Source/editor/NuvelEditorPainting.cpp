@@ -135,6 +135,8 @@ NuvelEditor::Impl::Shown NuvelEditor::Impl::read() const
     if (keysOut != nullptr)
         now.keysOut = namesOfKeys (*keysOut, nuvel::spellingOf (chord));
 
+    now.patternName = plugin.patternName();
+
     return now;
 }
 
@@ -174,6 +176,11 @@ void NuvelEditor::Impl::paint (juce::Graphics& g)
         drawCaption (g, caption.text, caption.heading ? inkColour : mutedColour, caption.size, caption.area);
 
     drawScreen (g);
+
+    // The pattern's name, at the right of its area, beside the button that opens its editor.
+    g.setColour (mutedColour);
+    g.setFont (font (10.5f, true));
+    g.drawText (shown.patternName.toUpperCase(), patternNameArea().withTrimmedRight (10), juce::Justification::centredRight, true);
 
     if (! makesSound())
         drawKeysOut (g);

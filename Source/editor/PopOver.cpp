@@ -26,7 +26,19 @@ void PopOver::show (std::unique_ptr<juce::Component> panel, juce::Rectangle<int>
 
 void PopOver::close()
 {
+    const auto wasOpen = callOut != nullptr;
     callOut.reset();
     content.reset();
+
+    if (wasOpen && onClose)
+        onClose();
+}
+
+juce::Rectangle<int> PopOver::coveredArea() const
+{
+    if (callOut == nullptr || callOut->getParentComponent() == nullptr)
+        return {};
+
+    return callOut->getParentComponent()->getLocalArea (content.get(), content->getLocalBounds());
 }
 } // namespace nuvel::editor

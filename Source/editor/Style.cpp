@@ -9,6 +9,15 @@ juce::Font font (float size, bool bold)
     return instruments::ui::controllerFont (size, bold);
 }
 
+void drawFieldFace (juce::Graphics& g, juce::Rectangle<int> bounds)
+{
+    const auto face = bounds.toFloat().reduced (0.5f);
+    g.setColour (surfaceColour);
+    g.fillRoundedRectangle (face, 6.0f);
+    g.setColour (lineColour);
+    g.drawRoundedRectangle (face, 6.0f, 1.0f);
+}
+
 void drawDisplayFace (juce::Graphics& g, juce::Rectangle<float> area)
 {
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff244b3e), area.getX(), area.getY(),

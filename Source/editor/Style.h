@@ -28,6 +28,10 @@ inline const std::array<juce::Colour, 8> padColours { juce::Colour (0xffc9323f),
 /** Every text of the editor is drawn with this font. */
 juce::Font font (float size, bool bold);
 
+/** The face of a light field, as a combo box has it: surface inside a line, corners of 6, within
+    a component's bounds. The take roll and the pattern editor's steppers share it. */
+void drawFieldFace (juce::Graphics& g, juce::Rectangle<int> bounds);
+
 /** The chord display's dark face, which the learning card laid over it shares. */
 void drawDisplayFace (juce::Graphics& g, juce::Rectangle<float> area);
 } // namespace nuvel::editor

@@ -6,30 +6,44 @@
 
 namespace nuvel::editor
 {
-ChoiceStrip::ChoiceStrip (juce::AudioProcessorValueTreeState& state, const char* id, const juce::StringArray& items, bool dark)
+ButtonRow::ButtonRow (const juce::String& prefix, const juce::StringArray& items, bool dark)
 {
     for (int i = 0; i < items.size(); ++i)
     {
         auto button = std::make_unique<juce::TextButton> (items[i]);
-        button->setName (juce::String (id) + " " + items[i]);
+        button->setName (prefix + " " + items[i]);
         button->setTooltip (items[i]);
         button->getProperties().set (darkProperty, dark);
-        // The toggle state only mirrors the parameter, so a click on the lit button keeps it lit.
+        // The toggle state only mirrors the choice, so a click on the lit button keeps it lit.
         button->setClickingTogglesState (false);
-        button->onClick = [this, i] { attachment->setValueAsCompleteGesture ((float) i); };
+        button->onClick = [this, i]
+        {
+            if (onChoose)
+                onChoose (i);
+        };
         addAndMakeVisible (*button);
         buttons.push_back (std::move (button));
     }
-
-    attachment = std::make_unique<juce::ParameterAttachment> (*state.getParameter (id), [this] (float value)
-    {
-        for (size_t j = 0; j < buttons.size(); ++j)
-            buttons[j]->setToggleState (juce::roundToInt (value) == (int) j, juce::dontSendNotification);
-    });
-    attachment->sendInitialUpdate();
 }
 
-void ChoiceStrip::resized()
+void ButtonRow::select (int index)
+{
+    for (size_t j = 0; j < buttons.size(); ++j)
+        buttons[j]->setToggleState ((int) j == index, juce::dontSendNotification);
+}
+
+void ButtonRow::setButtonTooltip (int index, const juce::String& tooltip)
+{
+    buttons[(size_t) index]->setTooltip (tooltip);
+}
+
+void ButtonRow::setTooltip (const juce::String& tooltip)
+{
+    for (size_t i = 0; i < buttons.size(); ++i)
+        setButtonTooltip ((int) i, tooltip);
+}
+
+void ButtonRow::resized()
 {
     // Equal buttons with 5-pixel gaps and both edges flush; the division comes last so the
     // rounding is spread over the buttons.
@@ -42,6 +56,61 @@ void ChoiceStrip::resized()
         const auto right = span * (i + 1) / count;
         buttons[(size_t) i]->setBounds (left, 0, right - left - 5, getHeight());
     }
+}
+
+ChoiceStrip::ChoiceStrip (juce::AudioProcessorValueTreeState& state, const char* id, const juce::StringArray& items, bool dark)
+    : ButtonRow (id, items, dark)
+{
+    onChoose = [this] (int index) { attachment->setValueAsCompleteGesture ((float) index); };
+    attachment = std::make_unique<juce::ParameterAttachment> (*state.getParameter (id), [this] (float value) { select (juce::roundToInt (value)); });
+    attachment->sendInitialUpdate();
+}
+
+namespace
+{
+juce::StringArray withPattern (juce::StringArray items)
+{
+    items.add ("PATTERN");
+    return items;
+}
+} // namespace
+
+MotionStrip::MotionStrip (juce::AudioProcessorValueTreeState& state, const juce::StringArray& modeItems)
+    : ButtonRow ("mode", withPattern (modeItems), false),
+      modeCount (modeItems.size())
+{
+    // Each callback keeps the value it is given: the other parameter may not have told its own yet.
+    modeAttachment = std::make_unique<juce::ParameterAttachment> (*state.getParameter ("mode"), [this] (float value)
+    {
+        mode = juce::roundToInt (value);
+        showCurrent();
+    });
+    patternAttachment = std::make_unique<juce::ParameterAttachment> (*state.getParameter ("pattern"), [this] (float value)
+    {
+        patternOn = value > 0.5f;
+        showCurrent();
+    });
+
+    onChoose = [this] (int index)
+    {
+        if (index == modeCount)
+        {
+            patternAttachment->setValueAsCompleteGesture (1.0f);
+            return;
+        }
+
+        modeAttachment->setValueAsCompleteGesture ((float) index);
+        if (patternOn)
+            patternAttachment->setValueAsCompleteGesture (0.0f);
+    };
+
+    modeAttachment->sendInitialUpdate();
+    patternAttachment->sendInitialUpdate();
+}
+
+void MotionStrip::showCurrent()
+{
+    select (patternOn ? modeCount : mode);
 }
 
 ParameterMenu::ParameterMenu (juce::AudioProcessorValueTreeState& state, const char* id, const juce::StringArray& items, float offset)

@@ -3,7 +3,10 @@
 // Small widgets that bind the framework's stock controls to one parameter each through the
 // framework's attachments, so they follow automation, preset loads and controller actions by
 // themselves and a user's change reaches the host as one complete gesture:
-// - ChoiceStrip: a row of text buttons, one per choice (the engine and performance selectors);
+// - ButtonRow: a row of text buttons of which one at a time is lit, bound to nothing (the pattern
+//   editor's rates, strums and ratchets); ChoiceStrip and MotionStrip are rows bound to parameters;
+// - ChoiceStrip: a row of text buttons, one per choice (the engine selector);
+// - MotionStrip: the performance modes and, last, the pattern, bound to "mode" and "pattern";
 // - ParameterMenu: a combo box for a choice or a stepped parameter, whose first item may stand
 //   for a value other than 0;
 // - KeyModeMenu: the key mode and its scale in one combo box, written as both parameters;
@@ -18,19 +21,60 @@
 
 namespace nuvel::editor
 {
-class ChoiceStrip : public juce::Component
+class ButtonRow : public juce::Component
 {
 public:
-    /** dark selects the style used inside the chord display. */
-    ChoiceStrip (juce::AudioProcessorValueTreeState& state, const char* id, const juce::StringArray& items, bool dark);
+    /** Each button is named prefix, a space and its item; dark selects the style used inside the
+        chord display. */
+    ButtonRow (const juce::String& prefix, const juce::StringArray& items, bool dark);
+
+    /** Lights the button of this index alone; -1 lights none. */
+    void select (int index);
+
+    /** A button's tooltip, in place of its text. */
+    void setButtonTooltip (int index, const juce::String& tooltip);
+    /** The same tooltip for every button. */
+    void setTooltip (const juce::String& tooltip);
+
+    /** A button was clicked, by its index. The row's lit button is the owner's to change. */
+    std::function<void (int index)> onChoose;
 
     void resized() override;
 
-private:
+protected:
     std::vector<std::unique_ptr<juce::TextButton>> buttons;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ButtonRow)
+};
+
+class ChoiceStrip : public ButtonRow
+{
+public:
+    ChoiceStrip (juce::AudioProcessorValueTreeState& state, const char* id, const juce::StringArray& items, bool dark);
+
+private:
     std::unique_ptr<juce::ParameterAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChoiceStrip)
+};
+
+class MotionStrip : public ButtonRow
+{
+public:
+    /** The modes' texts, then "PATTERN". While the pattern switch is on PATTERN is lit, otherwise
+        the mode; choosing a mode switches the pattern off. */
+    MotionStrip (juce::AudioProcessorValueTreeState& state, const juce::StringArray& modeItems);
+
+private:
+    void showCurrent();
+
+    const int modeCount;
+    int mode = 0;
+    bool patternOn = false;
+    std::unique_ptr<juce::ParameterAttachment> modeAttachment, patternAttachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MotionStrip)
 };
 
 class ParameterMenu : public juce::ComboBox

@@ -3,8 +3,12 @@
 #include "editor/HarmonyPad.h"
 #include "editor/KeyboardMarks.h"
 #include "editor/Knob.h"
+#include "TestParameters.h"
 #include "editor/NuvelEditor.h"
+#include "editor/PatternEditor.h"
+#include "editor/PatternGrid.h"
 #include "editor/TakeStrip.h"
+#include "performer/PatternBuilder.h"
 #include "editor/Widgets.h"
 #include "plugins/NuvelChordsProcessor.h"
 #include "plugins/NuvelProcessor.h"
@@ -14,6 +18,7 @@
 #include <X11/Xlib.h>
 
 #include <map>
+#include <set>
 
 // What the editor paints, counted as the framework paints it on screen, in both plug-ins'
 // windows: nothing at all while nothing changes, and for one chord only what the chord changes.
@@ -207,5 +212,98 @@ TEST (EditorPaints, AChordRepaintsWhatItChangesAlone)
             const auto changes = pad->getName() == "Pad 6 7" || pad->getName() == "Pad 8 9";
             EXPECT_EQ (shown.paintsOf (pad) > 0, changes) << pad->getName();
         }
+    }
+}
+
+// With the pattern editor open over the window: nothing at all while nothing changes, and while a
+// pattern plays only the columns it lights, and outside the pop-over what the chord changes there
+// (the keyboard, Nuvel's take strip). What lies under the pop-over rests.
+TEST (EditorPaints, APlayingPatternRepaintsOnlyTheColumnsItLights)
+{
+    using namespace patternBuilder;
+    for (const auto plugin : { Plugin::nuvel, Plugin::nuvelChords })
+    {
+        SCOPED_TRACE (nameOf (plugin));
+        ShownEditor shown (plugin, { 4000, 2000 });
+        ASSERT_NO_FATAL_FAILURE (shown.settle());
+        shown.processor->setPattern (patternOf (nuvel::Pattern::Rate::sixteenth, { hit(), rest(), hit().tones ({ 1 }), hit().velocity (140) }), {});
+        setParameter (*shown.processor, "pattern", 1.0f);
+        setParameter (*shown.processor, "sync", 0.0f); // 120 BPM: a sixteenth is 6000 samples
+
+        click (named<juce::Button> (shown.canvas(), "EDIT PATTERN  +"));
+        auto& panel = require (findFirst<nuvel::editor::PatternEditor> (*shown.editor), "the pattern editor");
+        auto& grid = require (findFirst<nuvel::editor::PatternGrid> (panel), "the step grid");
+        std::map<juce::Component*, PaintCounter*> panelPaints { { &panel, &PaintCounter::install (panel) } };
+        const std::function<void (juce::Component&)> installBelow = [&] (juce::Component& parent)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                panelPaints[child] = &PaintCounter::install (*child);
+                installBelow (*child);
+            }
+        };
+        installBelow (panel);
+
+        const auto forgetAll = [&]
+        {
+            shown.forget();
+            for (auto& [component, counter] : panelPaints)
+                counter->forget();
+        };
+        const auto paintedInPanelBut = [&] (std::vector<const juce::Component*> changed)
+        {
+            juce::StringArray names;
+            for (const auto& [component, counter] : panelPaints)
+                if (counter->paints() > 0 && std::find (changed.begin(), changed.end(), component) == changed.end())
+                    names.add (component->getName().isNotEmpty() ? component->getName() : juce::String (typeid (*component).name()));
+            return names.joinIntoString (", ").toStdString();
+        };
+
+        runMessageLoop (juce::RelativeTime::milliseconds (500));
+        ASSERT_GT (panelPaints.at (&grid)->paints(), 0) << "shown";
+        forgetAll();
+        runMessageLoop (juce::RelativeTime::seconds (2.0));
+        EXPECT_EQ (paintedInPanelBut ({}), "");
+        EXPECT_EQ (shown.canvasPaints->paints(), 0);
+        EXPECT_EQ (shown.paintedWidgetsBut(), "");
+
+        // Half a step a round, the timer ticking between: each step lit in turn.
+        std::set<int> lit;
+        for (int round = 0; round < 10; ++round)
+        {
+            if (round == 0)
+                shown.play ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) }, 6);
+            else
+                shown.play ({}, 6);
+            // Until the timer has ticked since, however busy the machine.
+            for (int wait = 0; wait < 100 && grid.litStep() != shown.processor->performer.patternStep.load(); ++wait)
+                runMessageLoop (juce::RelativeTime::milliseconds (20));
+            lit.insert (grid.litStep());
+        }
+        EXPECT_EQ (lit, (std::set<int> { 0, 1, 2, 3 }));
+
+        // The panel is painted where its grid is, as the parent of what it repaints.
+        std::vector<juce::Rectangle<int>> columns, columnsInPanel, columnsOnCanvas;
+        for (const auto step : lit)
+        {
+            columns.push_back (nuvel::editor::PatternGrid::columnArea (step));
+            columnsInPanel.push_back (panel.getLocalArea (&grid, columns.back()));
+            columnsOnCanvas.push_back (shown.canvas().getLocalArea (&grid, columns.back()));
+        }
+        EXPECT_GT (panelPaints.at (&grid)->paints(), 0);
+        EXPECT_TRUE (panelPaints.at (&grid)->paintedOnlyWithin (columns));
+        EXPECT_TRUE (panelPaints.at (&panel)->paintedOnlyWithin (columnsInPanel));
+        EXPECT_EQ (paintedInPanelBut ({ &panel, &grid }), "") << "the settings, the steppers, the menu";
+
+        auto* keyboard = shown.widgetsOf<juce::MidiKeyboardComponent>().front();
+        auto* marks = shown.widgetsOf<nuvel::editor::KeyboardMarks>().front();
+        auto* takeStrip = shown.widgetsOf<nuvel::editor::TakeStrip>().front();
+        auto outside = columnsOnCanvas;
+        outside.push_back (keyboard->getBounds());
+        if (plugin == Plugin::nuvel)
+            outside.push_back (takeStrip->getBounds());
+        EXPECT_TRUE (shown.canvasPaints->paintedOnlyWithin (outside)) << "nothing under the pop-over";
+        EXPECT_EQ (shown.paintedWidgetsBut ({ keyboard, marks, takeStrip }), "");
+        EXPECT_EQ (shown.paintsOf (takeStrip) > 0, plugin == Plugin::nuvel) << "Nuvel Chords' take strip lies under the pop-over";
     }
 }

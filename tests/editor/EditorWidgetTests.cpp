@@ -226,6 +226,43 @@ TEST (EditorChoiceStrip, MirrorsTheParameterAndSetsItOnClick)
     EXPECT_FALSE (bounce.getToggleState());
 }
 
+// The modes and, last, the pattern: PATTERN lit while the pattern switch is on, whatever the mode;
+// a mode chosen switches the pattern off.
+TEST (EditorMotionStrip, ShowsThePatternInPlaceOfTheModeAndAModeSwitchesItOff)
+{
+    NuvelProcessor processor;
+    nuvel::editor::MotionStrip strip (processor.parameters, choiceTexts ("mode", true));
+    strip.setBounds (0, 0, 462, 35);
+    const auto lit = [&strip]
+    {
+        juce::StringArray names;
+        for (auto* button : strip.getChildren())
+            if (dynamic_cast<juce::Button&> (*button).getToggleState())
+                names.add (button->getName());
+        return names.joinIntoString (", ");
+    };
+    EXPECT_EQ (lit(), "mode CHORD");
+    EXPECT_EQ (strip.getNumChildComponents(), 7);
+
+    click (named<juce::Button> (strip, "mode PATTERN"));
+    EXPECT_EQ (processor.value ("pattern"), 1.0f);
+    EXPECT_EQ (processor.value ("mode"), 0.0f) << "the mode stays for when the pattern is off";
+    EXPECT_EQ (lit(), "mode PATTERN");
+
+    setParameter (processor, "mode", 3.0f);
+    EXPECT_EQ (lit(), "mode PATTERN") << "a mode set by the host while the pattern plays";
+
+    click (named<juce::Button> (strip, "mode UP"));
+    EXPECT_EQ (processor.value ("mode"), 2.0f);
+    EXPECT_EQ (processor.value ("pattern"), 0.0f);
+    EXPECT_EQ (lit(), "mode UP");
+
+    setParameter (processor, "pattern", 1.0f);
+    EXPECT_EQ (lit(), "mode PATTERN");
+    setParameter (processor, "pattern", 0.0f);
+    EXPECT_EQ (lit(), "mode UP");
+}
+
 TEST (EditorParameterMenu, MapsItemsThroughTheOffset)
 {
     NuvelProcessor processor;

@@ -1,4 +1,6 @@
 #include "editor/AdvancedPanel.h"
+#include "editor/PatternEditor.h"
+#include "editor/PatternGrid.h"
 #include "editor/Knob.h"
 #include "editor/UserSettings.h"
 #include "editor/ZoomMenu.h"
@@ -144,6 +146,40 @@ TEST_F (EditorZoomTest, TheWindowAndAPopOverAt200Percent)
     for (juce::Component* opened : { (juce::Component*) panel, (juce::Component*) &tooltips, (juce::Component*) &valueField,
                                      (juce::Component*) &named<juce::ComboBox> (canvasOf (*editor), "Instrument preset") })
         EXPECT_FLOAT_EQ (juce::Component::getApproximateScaleFactorForComponent (opened), 2.0f) << opened->getName();
+}
+
+// The pattern editor scales with the window: at 200 % its 32 columns are twice as wide, and at
+// every zoom it lies whole in the window, above the button that opened it.
+TEST_F (EditorZoomTest, ThePatternEditorTakesTheWindowsZoom)
+{
+    auto editor = open();
+    choose (*editor, 200);
+    auto& button = named<juce::Button> (canvasOf (*editor), "EDIT PATTERN  +");
+    click (button);
+    auto* panel = findFirst<nuvel::editor::PatternEditor> (*editor);
+    ASSERT_NE (panel, nullptr);
+
+    EXPECT_EQ (inWindow (*editor, *panel).getWidth(), 2 * nuvel::editor::PatternEditor::width);
+    EXPECT_EQ (inWindow (*editor, *panel).getHeight(), 2 * nuvel::editor::PatternEditor::height);
+    auto& grid = require (findFirst<nuvel::editor::PatternGrid> (*panel), "the step grid");
+    EXPECT_EQ (inWindow (*editor, grid).getWidth(), 2000);
+    EXPECT_EQ (editor->getLocalArea (&grid, nuvel::editor::PatternGrid::columnArea (31)).getWidth(), 60) << "the last of the 32 columns";
+    EXPECT_FLOAT_EQ (juce::Component::getApproximateScaleFactorForComponent (panel), 2.0f);
+    ASSERT_NO_FATAL_FAILURE (snapshot (*editor, "editor-pattern-200.png"));
+
+    for (const auto percent : nuvel::editor::zoomPercents)
+    {
+        findFirst<juce::CallOutBox> (*editor)->dismiss();
+        deliverPendingMessages();
+        choose (*editor, percent);
+        click (button);
+        panel = findFirst<nuvel::editor::PatternEditor> (*editor);
+        ASSERT_NE (panel, nullptr) << percent;
+        const auto area = inWindow (*editor, *panel);
+        EXPECT_TRUE (editor->getLocalBounds().contains (area)) << percent << " %: " << area.toString();
+        EXPECT_LT (area.getBottom(), inWindow (*editor, button).getY()) << percent << " %";
+        EXPECT_NEAR (area.getWidth(), nuvel::editor::PatternEditor::width * percent / 100, 1) << percent << " %";
+    }
 }
 
 TEST_F (EditorZoomTest, AMenuOpensAtTheWindowsZoom)

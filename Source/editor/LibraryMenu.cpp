@@ -1,0 +1,138 @@
+#include "editor/LibraryMenu.h"
+
+namespace nuvel::editor
+{
+namespace
+{
+enum ItemId
+{
+    saveItem = 1,
+    loadItem,
+    firstOwnItem = 10,
+    firstFactoryItem = 100,
+    firstFileItem = 200
+};
+} // namespace
+
+LibraryMenu::LibraryMenu (const juce::String& name, Texts kindTexts) : texts (std::move (kindTexts))
+{
+    setName (name);
+    onChange = [this] { choose (getSelectedId()); };
+
+    chooseFile = [this] (bool saving, const juce::File& start, std::function<void (const juce::File&)> chosen)
+    {
+        chooser = std::make_unique<juce::FileChooser> ((saving ? "Save the " : "Load a ") + texts.noun, start, "*.json");
+        const auto mode = saving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                       | juce::FileBrowserComponent::warnAboutOverwriting
+                                 : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+        chooser->launchAsync (mode, [chosen] (const juce::FileChooser& dialog) { chosen (dialog.getResult()); });
+    };
+}
+
+LibraryMenu::~LibraryMenu() = default;
+
+void LibraryMenu::refresh()
+{
+    if (const auto shown = shownName(); getText() != shown)
+        setText (shown, juce::dontSendNotification);
+}
+
+void LibraryMenu::fillItems()
+{
+    clear (juce::dontSendNotification);
+    for (int i = 0; i < texts.ownItems.size(); ++i)
+        addItem (texts.ownItems[i], firstOwnItem + i);
+
+    addSectionHeading (texts.factoryHeading);
+    const auto factory = factoryNames();
+    for (int i = 0; i < factory.size(); ++i)
+        addItem (factory[i], firstFactoryItem + i);
+
+    listedFiles = userFiles();
+    if (! listedFiles.isEmpty())
+    {
+        addSectionHeading (texts.userHeading);
+        for (int i = 0; i < listedFiles.size(); ++i)
+            addItem (listedFiles[i].getFileNameWithoutExtension(), firstFileItem + i);
+    }
+
+    addSeparator();
+    addItem (texts.saveItem, saveItem);
+    addItem (texts.loadItem, loadItem);
+}
+
+void LibraryMenu::showPopup()
+{
+    fillItems();
+    refresh();
+    juce::ComboBox::showPopup();
+}
+
+void LibraryMenu::chooseItem (const juce::String& text)
+{
+    fillItems();
+    for (int i = 0; i < getNumItems(); ++i)
+        if (getItemText (i) == text)
+            choose (getItemId (i));
+}
+
+void LibraryMenu::choose (int id)
+{
+    // Whatever is chosen, what was told of the last choice has been read.
+    if (onNotice)
+        onNotice ({}, false);
+
+    const SafePointer<LibraryMenu> menu (this);
+    if (id >= firstOwnItem && id < firstOwnItem + texts.ownItems.size())
+    {
+        chooseOwn (id - firstOwnItem);
+    }
+    else if (id >= firstFactoryItem && id < firstFactoryItem + factoryNames().size())
+    {
+        chooseFactory (id - firstFactoryItem);
+    }
+    else if (id >= firstFileItem && id < firstFileItem + listedFiles.size())
+    {
+        loadAndTell (listedFiles[id - firstFileItem]);
+    }
+    else if (id == saveItem)
+    {
+        chooseFile (true, userFolder().getChildFile (juce::File::createLegalFileName (nameToSaveAs()) + ".json"), [menu] (const juce::File& file)
+        {
+            if (menu != nullptr && file != juce::File())
+                menu->saveAndTell (file.withFileExtension (".json"));
+        });
+    }
+    else if (id == loadItem)
+    {
+        chooseFile (false, userFolder(), [menu] (const juce::File& file)
+        {
+            if (menu != nullptr && file != juce::File())
+                menu->loadAndTell (file);
+        });
+    }
+
+    refresh();
+}
+
+void LibraryMenu::loadAndTell (const juce::File& file)
+{
+    juce::String name;
+    const auto read = load (file, name);
+
+    if (onNotice)
+        onNotice (read.wasOk() ? "Playing the " + texts.noun + " " + name + "."
+                               : "Could not load " + file.getFileName() + ": " + read.getErrorMessage(),
+                  read.failed());
+    refresh();
+}
+
+void LibraryMenu::saveAndTell (const juce::File& file)
+{
+    const auto written = save (file);
+
+    if (onNotice)
+        onNotice (written.wasOk() ? "Saved " + file.getFileName() + "." : written.getErrorMessage(), written.failed());
+    refresh();
+}
+} // namespace nuvel::editor

@@ -1,0 +1,72 @@
+#pragma once
+
+// PatternEditor is the pop-over in which a player writes the instance's pattern: the menu of
+// patterns (new, factory, their own files, save and load) with what became of a file beside it;
+// the pattern's length, rate, swing and start and the pattern switch; the step grid; and below
+// it the step selected, its kind (hit, rest or tie), velocity, octave, gate, strum and ratchet.
+// The editor builds a new one for every click on "EDIT PATTERN  +". Every edit puts the whole
+// pattern in place at once (it plays from the next step, saved with the project), and switches
+// the pattern on, as a learned chord switches Custom chords on. Its timer lights the step playing
+// and follows a pattern put in place elsewhere (a project restored, a program). Nothing needs
+// saving when it closes. Message thread only.
+
+#include "chords/PatternRecord.h"
+#include "editor/PatternGrid.h"
+#include "editor/PatternMenu.h"
+#include "editor/Stepper.h"
+#include "editor/Widgets.h"
+
+class PluginCore;
+
+namespace nuvel::editor
+{
+class PatternEditor : public juce::Component,
+                      public juce::Timer
+{
+public:
+    static constexpr int width = 1060;
+    static constexpr int height = 486;
+
+    explicit PatternEditor (PluginCore& plugin);
+
+    /** What became of the last file, as shown beside the menu; empty once put away. */
+    const juce::String& noticeShown() const noexcept { return notice; }
+
+    /** The step playing, a pattern put in place elsewhere, a notice whose time is up. */
+    void timerCallback() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    /** Shows the plug-in's pattern, whole. */
+    void adopt();
+    void showSettings();
+    void showStep();
+    void selectStep (int step);
+
+    /** Puts an edited pattern in place, shown and played. */
+    void publish (const Pattern& edited);
+    void editPattern (const std::function<void (Pattern&)>& edit);
+    void editStep (const std::function<void (PatternStep&)>& edit);
+
+    /** Shows what became of a file: for a moment, or until the next choice or edit (lasting). */
+    void setNotice (const juce::String& text, bool lasting);
+
+    PluginCore& plugin;
+    NamedPattern shown;
+    juce::String notice;
+    int noticeTicks = 0;
+
+    PatternMenu menu;
+    Stepper lengthStepper, swingStepper;
+    ButtonRow rateRow, startRow;
+    ParameterSwitch patternSwitch;
+    PatternGrid grid;
+    ButtonRow kindRow;
+    Stepper velocityStepper, octaveStepper, gateStepper;
+    ButtonRow strumRow, ratchetRow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatternEditor)
+};
+} // namespace nuvel::editor
