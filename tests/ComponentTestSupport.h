@@ -1,9 +1,10 @@
 #pragma once
 
 // Generic helpers for tests of any component: lookup of children by type, predicate or name,
-// two ways of clicking a button, a mouse drag, colour comparison with a tolerance, snapshots
-// saved as PNG images under the build folder for a person to look at, a count of the paints the
-// framework makes of a component on screen, and a screen of any size standing in for the real one.
+// two ways of clicking a button, a mouse drag, the mouse of a window on the desktop, colour
+// comparison with a tolerance, snapshots saved as PNG images under the build folder for a person
+// to look at, a count of the paints the framework makes of a component on screen, and a screen of
+// any size standing in for the real one.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -226,6 +227,57 @@ inline void dragOut (juce::Component& component)
     component.mouseDrag (at (40.0f));
     component.mouseUp (at (40.0f));
 }
+
+/** Presses and releases of the left button in a window on the desktop, through its peer, as the
+    system delivers them: the framework finds the component under the pointer. */
+class PeerMouse
+{
+public:
+    explicit PeerMouse (juce::Component& windowToUse) : window (windowToUse) {}
+
+    void click (juce::Component& component, juce::Point<int> local)
+    {
+        press (component, local);
+        release (component, local);
+    }
+
+    void click (juce::Component& component) { click (component, component.getLocalBounds().getCentre()); }
+
+    /** The button held down over a point of a component, until release. */
+    void press (juce::Component& component, juce::Point<int> local) { send (where (component, local), true); }
+    void press (juce::Component& component) { press (component, component.getLocalBounds().getCentre()); }
+    void release (juce::Component& component, juce::Point<int> local) { send (where (component, local), false); }
+    void release (juce::Component& component) { release (component, component.getLocalBounds().getCentre()); }
+
+    /** A press at from, moves in even steps to to, the release there. */
+    void drag (juce::Component& component, juce::Point<int> from, juce::Point<int> to, int moves = 8)
+    {
+        const auto start = where (component, from);
+        const auto end = where (component, to);
+        send (start, true);
+        for (int i = 1; i <= moves; ++i)
+            send (start + (end - start) * ((float) i / (float) moves), true);
+        send (end, false);
+    }
+
+private:
+    juce::Point<float> where (juce::Component& component, juce::Point<int> local) const
+    {
+        return window.getLocalPoint (&component, local).toFloat();
+    }
+
+    void send (juce::Point<float> at, bool down)
+    {
+        // Each event later than the last by more than a double click lasts, so no two clicks make one.
+        time += 600;
+        require (window.getPeer(), "the window's peer")
+            .handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+    }
+
+    juce::Component& window;
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
 
 /** True when every channel of a differs from b by at most tolerance (of 255). */
 inline bool near (juce::Colour a, juce::Colour b, int tolerance = 6)

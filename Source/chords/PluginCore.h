@@ -138,11 +138,18 @@ public:
         (its tonic before that), under the host's transport as the last block had it; no events
         while there is no progression. */
     nuvel::Clip clipOfProgression() const;
+    /** A chord of the progression (0 its first) as a key plays it: in the key the progression
+        was last played in (its tonic before that), moved by the octave setting; no notes for an
+        index it does not have. */
+    nuvel::LearnedChord progressionChordInKey (int index) const;
 
     /** Learning a chord, started or stopped at the next block (see ChordPerformer::startLearning). */
     void requestLearning (bool learn);
     /** The chord a key holds played as it is, from the next block until the key is -1. */
     void requestAudition (int key);
+    /** A chord of its own played as it is (a progression's chord in a key), from the next block
+        until requestAudition (-1). */
+    void requestAudition (const nuvel::LearnedChord& chord);
 
     juce::AudioProcessorValueTreeState parameters;
     instruments::ControllerMap controllerMap;
@@ -252,7 +259,9 @@ private:
 
     static constexpr int noRequest = -2;
     std::atomic<int> learningRequest { noRequest }; // 1 start, 0 stop
-    std::atomic<int> auditionRequest { noRequest }; // a key, or -1 to stop
+    // A key's chord, a chord of its own or a stop, in one word, so that the last asked is the one
+    // done (see PluginCoreChordSets.cpp).
+    std::atomic<uint64_t> auditionRequest { 0 };
 
     std::array<std::atomic<float>*, parameterSlots> rawValues {};
     std::array<juce::RangedAudioParameter*, parameterSlots> parameterObjects {};

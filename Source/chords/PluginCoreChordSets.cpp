@@ -21,9 +21,42 @@ void PluginCore::requestLearning (bool learn)
     learningRequest.store (learn ? 1 : 0);
 }
 
+namespace
+{
+// An audition asked for, as one word: none (0), a stop, a key of the chord set, or a chord of its
+// own: its count and its notes, seven bits each, under a bit of its own.
+constexpr uint64_t auditionStop = 1;
+constexpr uint64_t firstKeyWord = 2;
+constexpr uint64_t chordWordBit = uint64_t { 1 } << 63;
+constexpr int bitsOfNote = 7;
+
+uint64_t wordOf (const nuvel::LearnedChord& chord)
+{
+    const auto count = juce::jlimit (0, nuvel::LearnedChord::maxNotes, chord.count);
+    auto word = chordWordBit | (uint64_t) count;
+    for (int i = 0; i < count; ++i)
+        word |= (uint64_t) (chord.notes[(size_t) i] & 0x7f) << (4 + bitsOfNote * i);
+    return word;
+}
+
+nuvel::LearnedChord chordOfWord (uint64_t word) noexcept
+{
+    nuvel::LearnedChord chord;
+    chord.count = (int) (word & 0xf);
+    for (int i = 0; i < chord.count; ++i)
+        chord.notes[(size_t) i] = (uint8_t) ((word >> (4 + bitsOfNote * i)) & 0x7f);
+    return chord;
+}
+} // namespace
+
 void PluginCore::requestAudition (int key)
 {
-    auditionRequest.store (juce::jlimit (-1, nuvel::ChordSet::numKeys - 1, key));
+    auditionRequest.store (key < 0 ? auditionStop : firstKeyWord + (uint64_t) juce::jmin (key, nuvel::ChordSet::numKeys - 1));
+}
+
+void PluginCore::requestAudition (const nuvel::LearnedChord& chord)
+{
+    auditionRequest.store (wordOf (chord));
 }
 
 nuvel::PerformanceSettings PluginCore::blockSettings() const noexcept
@@ -45,11 +78,10 @@ void PluginCore::handleChordRequests()
             performer.stopLearning();
     }
 
-    if (const auto key = auditionRequest.exchange (noRequest); key != noRequest)
-    {
-        if (key >= 0)
-            performer.startAudition (key);
-        else
-            performer.stopAudition();
-    }
+    if (const auto word = auditionRequest.exchange (0); (word & chordWordBit) != 0)
+        performer.startAudition (chordOfWord (word));
+    else if (word >= firstKeyWord)
+        performer.startAudition ((int) (word - firstKeyWord));
+    else if (word == auditionStop)
+        performer.stopAudition();
 }

@@ -26,3 +26,22 @@ nuvel::Clip PluginCore::clipOfProgression() const
     const auto key = performer.progressionKey.load();
     return progressionPass (key >= 0 ? key : progression().tonic, host, capture.sampleRate()).clip;
 }
+
+nuvel::LearnedChord PluginCore::progressionChordInKey (int index) const
+{
+    const auto& played = progression();
+    if (index < 0 || index >= played.chordCount())
+        return {};
+
+    // As the performer moves it: from the tonic to the key, and by the octave setting.
+    const auto tonic = juce::jlimit (0, 127, played.tonic);
+    const auto key = performer.progressionKey.load();
+    const auto shift = (key >= 0 ? key : tonic) - tonic + 12 * juce::jlimit (-2, 2, performanceSettings().octave);
+    const auto voiced = nuvel::ChordPerformer::voicedAsLearned (played.chords[(size_t) index].chord, shift);
+
+    nuvel::LearnedChord chord;
+    chord.count = juce::jmin (voiced.count, nuvel::LearnedChord::maxNotes);
+    for (int i = 0; i < chord.count; ++i)
+        chord.notes[(size_t) i] = (uint8_t) voiced.notes[(size_t) i];
+    return chord;
+}

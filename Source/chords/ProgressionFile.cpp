@@ -12,7 +12,6 @@ const juce::Identifier stateType { "Progression" };
 namespace
 {
 const nuvelFiles::FileKind kind { "NuvelProgression", 1, "progression" };
-constexpr int longestName = 64;
 
 const juce::Identifier chordType { "Chord" };
 const juce::Identifier nameProperty { "name" };
@@ -107,6 +106,11 @@ juce::Array<juce::File> userFiles()
     return userFolders::jsonFilesIn (userFolder());
 }
 
+juce::String nameOfFile (const juce::File& file)
+{
+    return file.getFileNameWithoutExtension().substring (0, longestName);
+}
+
 juce::Result read (const juce::File& file, NamedProgression& progression)
 {
     juce::var root;
@@ -118,7 +122,7 @@ juce::Result read (const juce::File& file, NamedProgression& progression)
         return made;
 
     if (read.name.isEmpty())
-        read.name = file.getFileNameWithoutExtension().substring (0, longestName);
+        read.name = nameOfFile (file);
 
     progression = read;
     return juce::Result::ok();

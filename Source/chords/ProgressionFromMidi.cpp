@@ -8,8 +8,6 @@ namespace progressionFiles
 {
 namespace
 {
-constexpr int longestName = 64;
-
 /** Every track's notes, each from its note-on to the note-off of its key on its channel (or to
     the key struck again, or to the file's last event). */
 std::vector<nuvel::SoundedNote> notesOf (const juce::MidiFile& midi, double ticksPerBeat)
@@ -82,7 +80,7 @@ juce::Result readMidiFile (const juce::File& file, NamedProgression& progression
     if (const auto made = readMidi (midi, read); made.failed())
         return made;
 
-    read.name = file.getFileNameWithoutExtension().substring (0, longestName);
+    read.name = nameOfFile (file);
     progression = read;
     return juce::Result::ok();
 }

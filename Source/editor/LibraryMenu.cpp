@@ -1,5 +1,7 @@
 #include "editor/LibraryMenu.h"
 
+#include "editor/ClipFiles.h"
+
 namespace nuvel::editor
 {
 namespace
@@ -8,6 +10,7 @@ enum ItemId
 {
     saveItem = 1,
     loadItem,
+    loadMidiItem,
     firstOwnItem = 10,
     firstFactoryItem = 100,
     firstFileItem = 200
@@ -26,6 +29,13 @@ LibraryMenu::LibraryMenu (const juce::String& name, Texts kindTexts) : texts (st
                                        | juce::FileBrowserComponent::warnAboutOverwriting
                                  : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
         chooser->launchAsync (mode, [chosen] (const juce::FileChooser& dialog) { chosen (dialog.getResult()); });
+    };
+
+    chooseMidiFile = [this] (const juce::File& start, std::function<void (const juce::File&)> chosen)
+    {
+        chooser = std::make_unique<juce::FileChooser> ("Load the chords of a MIDI file", start, "*.mid;*.midi");
+        chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [chosen] (const juce::FileChooser& dialog) { chosen (dialog.getResult()); });
     };
 }
 
@@ -59,6 +69,8 @@ void LibraryMenu::fillItems()
     addSeparator();
     addItem (texts.saveItem, saveItem);
     addItem (texts.loadItem, loadItem);
+    if (texts.loadMidiItem.isNotEmpty())
+        addItem (texts.loadMidiItem, loadMidiItem);
 }
 
 void LibraryMenu::showPopup()
@@ -93,7 +105,7 @@ void LibraryMenu::choose (int id)
     }
     else if (id >= firstFileItem && id < firstFileItem + listedFiles.size())
     {
-        loadAndTell (listedFiles[id - firstFileItem]);
+        loadAndTell (listedFiles[id - firstFileItem], false);
     }
     else if (id == saveItem)
     {
@@ -108,22 +120,31 @@ void LibraryMenu::choose (int id)
         chooseFile (false, userFolder(), [menu] (const juce::File& file)
         {
             if (menu != nullptr && file != juce::File())
-                menu->loadAndTell (file);
+                menu->loadAndTell (file, false);
+        });
+    }
+    else if (id == loadMidiItem && loadMidi)
+    {
+        // Where MIDI files are: the folder a take was saved to last, the music folder, or home.
+        chooseMidiFile (ClipFiles::saveFolder(), [menu] (const juce::File& file)
+        {
+            if (menu != nullptr && file != juce::File())
+                menu->loadAndTell (file, true);
         });
     }
 
     refresh();
 }
 
-void LibraryMenu::loadAndTell (const juce::File& file)
+void LibraryMenu::loadAndTell (const juce::File& file, bool midi)
 {
     juce::String name;
-    const auto read = load (file, name);
+    const auto outcome = midi ? loadMidi (file, name) : load (file, name);
 
     if (onNotice)
-        onNotice (read.wasOk() ? "Playing the " + texts.noun + " " + name + "."
-                               : "Could not load " + file.getFileName() + ": " + read.getErrorMessage(),
-                  read.failed());
+        onNotice (outcome.wasOk() ? "Playing the " + texts.noun + " " + name + "."
+                                  : "Could not load " + file.getFileName() + ": " + outcome.getErrorMessage(),
+                  outcome.failed());
     refresh();
 }
 

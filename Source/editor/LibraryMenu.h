@@ -1,12 +1,13 @@
 #pragma once
 
-// LibraryMenu is the menu of a kind of thing a player keeps as files, chord sets or patterns, as
-// the controller setup chooses profiles: an item or two of its own first, then the factory's, the
-// player's own files (from their folder, listed anew as the menu opens), saving the one played now
-// as a file, and loading a file from elsewhere. What became of a file (loaded, saved, or refused
-// and why) goes to onNotice; a file refused changes nothing. Each kind says what its items do.
+// LibraryMenu is the menu of a kind of thing a player keeps as files, chord sets, patterns or
+// progressions, as the controller setup chooses profiles: an item or two of its own first, then
+// the factory's, the player's own files (from their folder, listed anew as the menu opens), saving
+// the one played now as a file, loading a file from elsewhere, and for a kind that can be read out
+// of MIDI files, loading one of those. What became of a file (loaded, saved, or refused and why)
+// goes to onNotice; a file refused changes nothing. Each kind says what its items do.
 //
-// The file dialogs are an open member, so tests answer them. Message thread only.
+// The file dialogs are open members, so tests answer them. Message thread only.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,6 +26,7 @@ public:
         juce::String noun;           // "chord set": "Playing the chord set Blue."
         juce::StringArray ownItems;  // first in the menu
         juce::String factoryHeading, userHeading, saveItem, loadItem;
+        juce::String loadMidiItem {}; // none when empty
     };
 
     ~LibraryMenu() override;
@@ -46,6 +48,9 @@ public:
         when cancelled. The framework's asynchronous file chooser. */
     std::function<void (bool save, const juce::File& start, std::function<void (const juce::File&)> chosen)> chooseFile;
 
+    /** Asks for a MIDI file to load, starting at start; chosen gets none when cancelled. */
+    std::function<void (const juce::File& start, std::function<void (const juce::File&)> chosen)> chooseMidiFile;
+
 protected:
     LibraryMenu (const juce::String& name, Texts texts);
 
@@ -65,10 +70,14 @@ protected:
     /** Writes the one played now into a file, named after it. */
     virtual juce::Result save (const juce::File& file) = 0;
 
+    /** Reads a MIDI file and plays what it holds, as load does; for a kind with a loadMidiItem. */
+    std::function<juce::Result (const juce::File& file, juce::String& name)> loadMidi;
+
 private:
     void fillItems();
     void choose (int id);
-    void loadAndTell (const juce::File& file);
+    /** Loads a file of the kind, or a MIDI file, and tells what became of it. */
+    void loadAndTell (const juce::File& file, bool midi);
     void saveAndTell (const juce::File& file);
 
     const Texts texts;

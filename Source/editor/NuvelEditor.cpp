@@ -6,6 +6,7 @@
 #include "editor/AdvancedPanel.h"
 #include "editor/NuvelEditorImpl.h"
 #include "editor/PatternEditor.h"
+#include "editor/ProgressionEditor.h"
 #include "editor/Style.h"
 #include "editor/UserSettings.h"
 #include "instruments/ControllerPanel.h"
@@ -52,11 +53,13 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
       voiceLeadSwitch (plugin.parameters, "voiceLead", "VOICE LEAD"),
       holdSwitch (plugin.parameters, "hold", "HOLD"),
       bassSwitch (plugin.parameters, "bass", "BASS"),
+      progressionSwitch (plugin.parameters, "progression", "PROGRESSION"),
       keyboard (plugin.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard),
       keyboardMarks (keyboard, [this] (int note) { return plugin.chordSet().keys[(size_t) note].count > 0; },
                      [this] (int note) { return learnCard.isGathered (note); }),
       takeStrip (plugin),
       chordDrag (takeStrip.files, [this] { return TitledClip { plugin.clipOfLastChord(), "Nuvel chord" }; }),
+      progressionDrag (takeStrip.files, [this] { return progressionClipOf (plugin); }),
       chordSetMenu (plugin),
       customChordsSwitch (plugin.parameters, "customChords", "CUSTOM CHORDS"),
       learnCard (plugin),
@@ -74,8 +77,9 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
                                                                   &keyModeMenu, &inversionMenu, &rateMenu, &spreadMenu,
                                                                   &voiceLeadSwitch, &holdSwitch, &bassSwitch, &presetBox,
                                                                   &previousButton, &nextButton, &allOffButton,
-                                                                  &midiButton, &detailsButton, &patternButton, &keyboard, &keyboardMarks, &takeStrip,
-                                                                  &chordDrag, &chordSetMenu, &learnButton, &customChordsSwitch, &zoomMenu })
+                                                                  &midiButton, &detailsButton, &patternButton, &progressionSwitch, &progressionButton,
+                                                                  &keyboard, &keyboardMarks, &takeStrip, &chordDrag, &chordSetMenu, &learnButton,
+                                                                  &customChordsSwitch, &zoomMenu })
         if (widget != nullptr)
             content.addAndMakeVisible (widget);
 
@@ -105,6 +109,10 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
     detailsButton.setTooltip ("Strum time, note gate, tempo, host sync, chord octave and bass controls.");
     patternButton.onClick = [this] { openPatternEditor(); };
     patternButton.setTooltip ("Write the pattern step by step, or choose, save and load one. PATTERN plays every chord with it.");
+    progressionButton.setName ("EDIT PROGRESSION");
+    progressionButton.onClick = [this] { openProgressionEditor(); };
+    progressionButton.setTooltip ("Build the progression chord by chord, or choose, save and load one, or read one out of a MIDI file.");
+    progressionSwitch.setTooltip ("A key you hold plays the progression in its own key, chord after chord, in place of its chord.");
 
     keyMenu.setTooltip ("Root of the selected key. Chromatic mode follows the input note directly.");
     keyModeMenu.setTooltip ("Chromatic: every note is a root. A key or a mode: every note snaps to its scale and plays the "
@@ -123,6 +131,11 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
     };
 
     chordDrag.setName ("Chord");
+    progressionDrag.setName ("Progression's chords");
+    progressionDrag.setTooltip ("Drag one pass of the progression into your DAW as a MIDI clip: its rhythm, its bass and its "
+                                "chords' names as markers, in the key you played it in last.");
+    progressionDrag.onWriteFailed = [this] { showNotice ("Could not write the progression into " + takeStrip.files.folder.getFullPathName(), true); };
+    content.addChildComponent (progressionDrag);
 
     // The chord set: chosen, learned, switched on. Learning covers the chord display; it is added
     // last, over everything there.
@@ -237,6 +250,9 @@ void NuvelEditor::Impl::layout()
     // under the keys it sends, in its MIDI out card.
     takeStrip.setBounds (makesSound() ? juce::Rectangle<int> (206, 668, 688, 46) : takesInKeysOutArea());
     chordDrag.setBounds (headlineArea());
+    progressionDrag.setBounds (lineArea());
+    progressionSwitch.setBounds (190, 132, 114, 23);
+    progressionButton.setBounds (310, 132, 62, 23);
 
     chordSetMenu.setBounds (404, 37, 196, 36);
     learnButton.setBounds (606, 37, 84, 36);
@@ -284,7 +300,11 @@ void NuvelEditor::Impl::update()
     if (const auto current = plugin.currentProgram.load(); presetBox.getSelectedItemIndex() != current)
         presetBox.setSelectedItemIndex (current, juce::dontSendNotification);
 
-    repaintChanges (read());
+    // The progression drags out of its row, while it is shown and no pop-over covers it.
+    const auto now = read();
+    progressionDrag.setVisible (now.progressionRow && ! popOver.coveredArea().contains (progressionDrag.getBounds()));
+    progressionDrag.setAvailable (now.progressionRow);
+    repaintChanges (now);
 }
 
 void NuvelEditor::Impl::repaintChanges (const Shown& now)
@@ -296,7 +316,7 @@ void NuvelEditor::Impl::repaintChanges (const Shown& now)
         repaintText (statusArea());
     if (now.live != shown.live || now.played != shown.played || now.name != shown.name || now.degree != shown.degree)
         repaintText (headlineArea());
-    if (now.line != shown.line)
+    if (now.line != shown.line && ! now.progressionRow)
         repaintText (lineArea());
     if (now.litSegments != shown.litSegments)
         repaintCanvas (meterArea());
@@ -304,8 +324,30 @@ void NuvelEditor::Impl::repaintChanges (const Shown& now)
         repaintText (keysSentArea());
     if (now.patternName != shown.patternName)
         repaintText (patternNameArea());
+    repaintProgressionRow (now);
 
     shown = now;
+}
+
+void NuvelEditor::Impl::repaintProgressionRow (const Shown& now)
+{
+    if (now.progressionRow != shown.progressionRow || now.progressionName != shown.progressionName
+        || now.progressionNumerals != shown.progressionNumerals || now.progressionFirst != shown.progressionFirst
+        || now.progressionChords != shown.progressionChords)
+    {
+        repaintCanvas (lineArea().expanded (2));
+        return;
+    }
+
+    // The same chords: only the cells lit and put out, and the count above them.
+    if (! now.progressionRow || now.progressionPlaying == shown.progressionPlaying)
+        return;
+
+    const auto cells = now.progressionNumerals.size();
+    for (const auto playing : { shown.progressionPlaying, now.progressionPlaying })
+        if (playing >= now.progressionFirst && playing < now.progressionFirst + cells)
+            repaintCanvas (progressionCellArea (playing - now.progressionFirst, cells).expanded (1));
+    repaintCanvas (progressionCountArea().expanded (2));
 }
 
 void NuvelEditor::Impl::showNotice (const juce::String& notice, bool lasting)
@@ -400,6 +442,41 @@ void NuvelEditor::Impl::openPatternEditor()
     showPopOver (std::make_unique<PatternEditor> (plugin), patternButton);
 }
 
+void NuvelEditor::Impl::openProgressionEditor()
+{
+    showPopOver (std::make_unique<ProgressionEditor> (plugin, takeStrip.files), progressionButton);
+}
+
+void NuvelEditor::Impl::dropFiles (const juce::StringArray& files)
+{
+    // Told beside the progression editor's menu while it is open, else in the chord display.
+    auto* progressionEditor = dynamic_cast<ProgressionEditor*> (popOver.panel());
+    const auto tell = [this, progressionEditor] (const juce::String& notice, bool failed)
+    {
+        if (progressionEditor != nullptr)
+            progressionEditor->setNotice (notice, failed);
+        else
+            showNotice (notice, failed);
+    };
+
+    if (files.size() != 1)
+    {
+        tell ("Drop one file at a time: a MIDI file, or a progression file.", true);
+        return;
+    }
+
+    const juce::File file (files[0]);
+    NamedProgression read;
+    if (const auto outcome = readProgressionFrom (file, read); outcome.failed())
+    {
+        tell ("Could not use " + file.getFileName() + ": " + outcome.getErrorMessage(), true);
+        return;
+    }
+
+    playProgression (plugin, read.progression, read.name);
+    tell ("Playing the progression " + read.name + ".", false);
+}
+
 void NuvelEditor::Impl::openControllerSetup()
 {
     const instruments::ui::ControllerTheme theme { paperColour, surfaceColour, inkColour, mutedColour, lineColour, deepColour };
@@ -485,6 +562,16 @@ void NuvelEditor::resized()
 void NuvelEditor::timerCallback()
 {
     impl->update();
+}
+
+bool NuvelEditor::isInterestedInFileDrag (const juce::StringArray&)
+{
+    return true;
+}
+
+void NuvelEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    impl->dropFiles (files);
 }
 
 void NuvelEditor::setScaleFactor (float newScale)

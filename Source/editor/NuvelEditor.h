@@ -8,7 +8,9 @@
 // window where nothing changes paints nothing. Nuvel's window has the sound section and the level
 // meter; Nuvel Chords' window, which makes no sound, shows the keys it sends on in their place.
 // Both keep what was played in a take strip, from which a take (or the chord display's chord) is
-// dragged into the DAW as a MIDI file. The host may open and close the editor any number of
+// dragged into the DAW as a MIDI file. Both play a progression from one key: the chord display
+// shows its chords with the one playing lit, and drags a pass of it out; a MIDI file dropped on
+// the window becomes the progression. The host may open and close the editor any number of
 // times; everything it shows is read back from the processor.
 //
 // Zoom: the window is the design size times the user's zoom (75 to 300 %, chosen in the header's
@@ -33,6 +35,7 @@
 class PluginCore;
 
 class NuvelEditor : public juce::AudioProcessorEditor,
+                    public juce::FileDragAndDropTarget,
                     public juce::Timer
 {
 public:
@@ -50,6 +53,11 @@ public:
 
     /** The host's scale, as the wrappers give it; the window then fits the screen again. */
     void setScaleFactor (float newScale) override;
+
+    /** Files dragged over the window: a MIDI file becomes the progression, a progression file is
+        loaded; anything else is refused, saying why, so every drop is taken. */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
 private:
     struct Impl;

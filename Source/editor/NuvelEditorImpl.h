@@ -42,6 +42,15 @@ struct NuvelEditor::Impl : private juce::MouseListener
         bool played = false; // a chord was played: its name stays, dimmed, while it can be dragged
         juce::String name, degree, line, keysOut, patternName;
         int litSegments = 0;
+
+        // While the progression is on and has chords, its row stands in the line's place: its
+        // name, its chords' numerals (the eight of the one playing), which one plays.
+        bool progressionRow = false;
+        juce::String progressionName;
+        juce::StringArray progressionNumerals;
+        int progressionChords = 0;
+        int progressionFirst = 0; // the index of the first numeral shown
+        int progressionPlaying = -1;
     };
 
     void update();
@@ -51,7 +60,12 @@ struct NuvelEditor::Impl : private juce::MouseListener
     void paint (juce::Graphics& g);
     void drawScreen (juce::Graphics& g);
     void drawChordName (juce::Graphics& g);
+    void drawProgressionRow (juce::Graphics& g);
     void drawKeysOut (juce::Graphics& g);
+
+    /** A file dropped on the window: a MIDI file's chords or a progression file become the
+        progression; anything else is refused, and what became of it is told. */
+    void dropFiles (const juce::StringArray& files);
 
     /** The window's zoom at most wanted (in percent) that fits the screen. */
     int fittingZoom (int wanted) const;
@@ -64,6 +78,13 @@ struct NuvelEditor::Impl : private juce::MouseListener
     static juce::Rectangle<int> statusArea() { return { 630, 139, 59, 18 }; }
     // The line below the chord's name, where a chord set file's notice stands in for the usual text.
     static juce::Rectangle<int> lineArea() { return { 426, 309, 261, 43 }; }
+
+    // The progression's row, in the line's place: its caption and the chord playing as "2 / 4",
+    // then a cell of each chord (at most eight), leaving room at the right for the drag's grip.
+    static constexpr int rowCells = 8;
+    static juce::Rectangle<int> progressionCaptionArea() { return { 426, 309, 200, 14 }; }
+    static juce::Rectangle<int> progressionCountArea() { return { 626, 309, 45, 14 }; }
+    static juce::Rectangle<int> progressionCellArea (int cell, int cellsShown);
     static juce::Rectangle<int> meterArea() { return { 424, 373, 266, 8 }; }
 
     /** The name of the pattern, in the motion panel beside the button that opens its editor. */
@@ -97,7 +118,7 @@ struct NuvelEditor::Impl : private juce::MouseListener
     nuvel::editor::MotionStrip motionStrip;
     nuvel::editor::ParameterMenu keyMenu, inversionMenu, rateMenu, spreadMenu;
     nuvel::editor::KeyModeMenu keyModeMenu;
-    nuvel::editor::ParameterSwitch voiceLeadSwitch, holdSwitch, bassSwitch;
+    nuvel::editor::ParameterSwitch voiceLeadSwitch, holdSwitch, bassSwitch, progressionSwitch;
 
     juce::ComboBox presetBox;
     juce::TextButton previousButton { "<" };
@@ -106,6 +127,7 @@ struct NuvelEditor::Impl : private juce::MouseListener
     juce::TextButton midiButton { "MIDI" };
     juce::TextButton detailsButton { "DETAILS  +" };
     juce::TextButton patternButton { "EDIT PATTERN  +" };
+    juce::TextButton progressionButton { "EDIT  +" };
 
     std::array<std::unique_ptr<nuvel::editor::HarmonyPad>, 8> pads;
     std::array<std::unique_ptr<nuvel::editor::Knob>, 8> knobs; // Nuvel only
@@ -113,6 +135,7 @@ struct NuvelEditor::Impl : private juce::MouseListener
     nuvel::editor::KeyboardMarks keyboardMarks; // over the keyboard
     nuvel::editor::TakeStrip takeStrip;
     nuvel::editor::ClipDragSource chordDrag; // over the chord's name, writing through the strip's files
+    nuvel::editor::ClipDragSource progressionDrag; // over the progression's row, the same way
     nuvel::editor::ChordSetMenu chordSetMenu;
     juce::TextButton learnButton { "LEARN" };
     nuvel::editor::ParameterSwitch customChordsSwitch;
@@ -157,8 +180,11 @@ private:
     void allOff();
     void openDetails();
     void openPatternEditor();
+    void openProgressionEditor();
     void openControllerSetup();
     void showPopOver (std::unique_ptr<juce::Component> panel, const juce::Component& button);
     /** Repaints an area of the canvas unless an open pop-over hides it whole. */
     void repaintCanvas (juce::Rectangle<int> area);
+    /** Repaints what of the progression's row changed: all of it, or the cells lit. */
+    void repaintProgressionRow (const Shown& now);
 };

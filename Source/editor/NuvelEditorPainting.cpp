@@ -1,8 +1,9 @@
 #include "chords/PluginCore.h"
 #include "editor/KeyboardMarks.h"
 #include "editor/NuvelEditorImpl.h"
-#include "performer/Harmony.h"
 #include "editor/Style.h"
+#include "performer/Harmony.h"
+#include "performer/ProgressionHarmony.h"
 
 using namespace nuvel::editor;
 
@@ -27,7 +28,6 @@ struct Caption
 // or beside its widgets.
 const Caption captions[] {
     { "01  /  HARMONY", true, 10.5f, { 44, 135, 209, 20 } },
-    { "CHORD PADS", false, 9.0f, { 290, 137, 82, 18 } },
     { "CHORD TYPE", false, 10.5f, { 44, 365, 190, 18 } },
     { "INVERSION", false, 10.5f, { 249, 365, 123, 18 } },
     { "KEY", false, 10.5f, { 44, 453, 91, 18 } },
@@ -137,6 +137,21 @@ NuvelEditor::Impl::Shown NuvelEditor::Impl::read() const
 
     now.patternName = plugin.patternName();
 
+    // The progression's row, the eight numerals about the chord playing; a notice goes before it.
+    const auto& progression = plugin.progression();
+    now.progressionRow = setNotice.isEmpty() && plugin.value ("progression") > 0.5f && ! progression.isEmpty();
+    if (now.progressionRow)
+    {
+        const auto playing = plugin.performer.progressionChord.load();
+        const auto minor = nuvel::isInMinor (progression);
+        now.progressionName = plugin.progressionName();
+        now.progressionChords = progression.chordCount();
+        now.progressionPlaying = playing < now.progressionChords ? playing : -1;
+        now.progressionFirst = juce::jmax (0, now.progressionPlaying) / rowCells * rowCells;
+        for (int i = now.progressionFirst; i < juce::jmin (now.progressionChords, now.progressionFirst + rowCells); ++i)
+            now.progressionNumerals.add (juce::String::fromUTF8 (nuvel::numeralOf (progression.chords[(size_t) i].chord, progression.tonic, minor).c_str()));
+    }
+
     return now;
 }
 
@@ -217,9 +232,16 @@ void NuvelEditor::Impl::drawScreen (juce::Graphics& g)
         g.drawFittedText ("Meet your\nnext chord.", headlineArea(), left, 2, 0.7f);
     }
 
-    g.setColour (mistColour.withAlpha (0.64f));
-    g.setFont (font (12.5f, false));
-    g.drawFittedText (shown.line, lineArea(), left, 3);
+    if (shown.progressionRow)
+    {
+        drawProgressionRow (g);
+    }
+    else
+    {
+        g.setColour (mistColour.withAlpha (0.64f));
+        g.setFont (font (12.5f, false));
+        g.drawFittedText (shown.line, lineArea(), left, 3);
+    }
 
     g.setColour (mistColour.withAlpha (0.16f));
     g.drawHorizontalLine (398, 426.0f, 687.0f);
@@ -261,6 +283,42 @@ void NuvelEditor::Impl::drawChordName (juce::Graphics& g)
         g.setFont (font (size * 0.45f, true));
         g.drawText (degree, juce::Rectangle<float> (area.getX() + nameWidth + 8.0f, top + size * 0.12f, area.getRight() - nameWidth - 8.0f - area.getX(), size * 0.5f),
                     left, true);
+    }
+}
+
+juce::Rectangle<int> NuvelEditor::Impl::progressionCellArea (int cell, int cellsShown)
+{
+    // The cells share the row, 4 pixels apart, the grip's 16 at its right left free.
+    constexpr int top = 327, cellHeight = 22, spacing = 4, gripWidth = 16;
+    const auto row = lineArea().withTrimmedRight (gripWidth);
+    const auto count = juce::jlimit (1, rowCells, cellsShown);
+    const auto span = row.getWidth() + spacing;
+    const auto x = row.getX() + span * cell / count;
+    return { x, top, row.getX() + span * (cell + 1) / count - spacing - x, cellHeight };
+}
+
+void NuvelEditor::Impl::drawProgressionRow (juce::Graphics& g)
+{
+    const auto caption = shown.progressionName.isNotEmpty() ? "PROGRESSION  /  " + shown.progressionName.toUpperCase() : juce::String ("PROGRESSION");
+    drawCaption (g, caption, mistColour.withAlpha (0.65f), 9.0f, progressionCaptionArea());
+
+    // Which chord plays, of how many; or how many there are.
+    const auto playing = shown.progressionPlaying;
+    g.setColour (mistColour.withAlpha (0.8f));
+    g.setFont (font (9.0f, true));
+    g.drawText (playing >= 0 ? juce::String (playing + 1) + " / " + juce::String (shown.progressionChords) : juce::String (shown.progressionChords),
+                progressionCountArea(), juce::Justification::centredRight, true);
+
+    const auto cells = shown.progressionNumerals.size();
+    for (int cell = 0; cell < cells; ++cell)
+    {
+        const auto area = progressionCellArea (cell, cells).toFloat();
+        const auto isLit = shown.progressionFirst + cell == playing;
+        g.setColour (isLit ? limeColour : mistColour.withAlpha (0.1f));
+        g.fillRoundedRectangle (area, 4.0f);
+        g.setColour (isLit ? deepColour : mistColour.withAlpha (0.85f));
+        g.setFont (font (11.0f, true));
+        g.drawFittedText (shown.progressionNumerals[cell], area.toNearestInt().reduced (2, 0), juce::Justification::centred, 1, 0.6f);
     }
 }
 

@@ -17,8 +17,6 @@ constexpr int rateCount = 8;
 constexpr int minimumSwing = 50, maximumSwing = 75;
 constexpr int minimumGate = 5, gateStep = 5;
 constexpr int velocityStep = 5;
-// Steps that play nothing of their own show their settings faded.
-constexpr float unusedAlpha = 0.4f;
 
 const juce::Rectangle<int> noticeArea { 342, 56, 688, 18 };
 const juce::Rectangle<int> stepNameArea { 30, 434, 76, 33 };
@@ -59,12 +57,6 @@ juce::String octaveText (int octaves)
 int gatePercent (const PatternStep& step)
 {
     return juce::roundToInt (step.gateShare() * 100.0);
-}
-
-void setUsed (juce::Component& control, bool used)
-{
-    control.setEnabled (used);
-    control.setAlpha (used ? 1.0f : unusedAlpha);
 }
 } // namespace
 

@@ -27,6 +27,9 @@ public:
     /** The area of the parent that the open panel hides whole; empty while none is open. */
     juce::Rectangle<int> coveredArea() const;
 
+    /** The open panel, or none. */
+    juce::Component* panel() const noexcept { return content.get(); }
+
     /** Called when an open panel closes, however it closes. */
     std::function<void()> onClose;
 

@@ -1,6 +1,8 @@
 #include "editor/TakeStrip.h"
 
 #include "chords/PluginCore.h"
+#include "editor/ProgressionMenu.h"
+#include "performer/ProgressionFromTake.h"
 
 namespace nuvel::editor
 {
@@ -20,6 +22,10 @@ constexpr int noticeTicksShown = 72;
 
 const char* const nothingPlayed = "Nothing played yet. Play, and your take appears here.";
 const char* const noTakes = "No takes yet";
+
+// The menu's last item, after the takes' ids (1 to the number kept).
+const char* const makeProgressionItem = "Make a progression of this take";
+constexpr int makeProgressionId = 1000;
 
 /** When a take began by the clock on the wall: the time of day, and the date too when that was
     not today. */
@@ -55,10 +61,13 @@ TakeStrip::TakeStrip (PluginCore& pluginToShow)
     takeMenu.setName ("Takes");
     handle.setName ("DRAG MIDI");
     takeMenu.setTooltip ("The last eight takes, newest first: when each began and how many bars it lasts. A take ends "
-                         "after two bars of silence or when the transport stops.");
+                         "after two bars of silence or when the transport stops. Its last item makes the take's chords the "
+                         "progression one key plays.");
     takeMenu.onChange = [this]
     {
-        if (const auto id = takeMenu.getSelectedId(); id > 0 && (size_t) id <= shown.size())
+        if (const auto id = takeMenu.getSelectedId(); id == makeProgressionId)
+            makeProgression();
+        else if (id > 0 && (size_t) id <= shown.size())
             choose (shown[(size_t) id - 1].start);
     };
 
@@ -125,6 +134,11 @@ void TakeStrip::updateMenu (const std::deque<nuvel::Take>& takes)
     takeMenu.clear (juce::dontSendNotification);
     for (auto i = takes.size(); i-- > 0;)
         takeMenu.addItem (labelOf (takes[i], plugin.clipOfTake (i)), (int) i + 1);
+    if (! takes.empty())
+    {
+        takeMenu.addSeparator();
+        takeMenu.addItem (makeProgressionItem, makeProgressionId);
+    }
 
     if (newTakeBegan || chosenIndex() < 0)
         chosenStart = shown.empty() ? -1 : shown.back().start;
@@ -193,6 +207,28 @@ void TakeStrip::save()
         if (strip != nullptr)
             strip->notify (outcome, failed);
     });
+}
+
+void TakeStrip::makeProgression()
+{
+    // The menu goes back to the take, which stays chosen.
+    const auto index = chosenIndex();
+    takeMenu.setSelectedId (index + 1, juce::dontSendNotification);
+    if (index < 0)
+        return;
+
+    const auto progression = nuvel::progressionFromClip (plugin.clipOfTake ((size_t) index));
+    if (progression.isEmpty())
+    {
+        notify ("The take names no chord to make a progression of.", false);
+        return;
+    }
+
+    const auto& take = plugin.keptTakes().takes()[(size_t) index];
+    playProgression (plugin, progression, "Take " + timeOfDay (take, ":"));
+    notify (progression.count == 1 ? juce::String ("The take's chord is the progression now: hold a key to play it.")
+                                   : "The take's " + juce::String (progression.count) + " chords are the progression now: hold a key to play them.",
+            false);
 }
 
 void TakeStrip::clearOrUndo()

@@ -3,7 +3,8 @@
 // TakeStrip keeps what was played within reach: a small piano roll of the chosen take, the
 // "DRAG MIDI" handle that drags it into a DAW as a MIDI file, "SAVE MIDI" for hosts that take no
 // drops, a menu of the last takes (newest first, by the time of day each began and how many bars
-// it lasts) and "CLEAR", which becomes "UNDO" until the next take begins. The newest take is
+// it lasts) whose last item makes the chosen take the progression (switched on), and "CLEAR",
+// which becomes "UNDO" until the next take begins. The newest take is
 // offered as soon as it begins; choosing an older one holds until the next take begins. With
 // nothing played the handle is dimmed and the roll says why. What became of a save shows in the
 // roll: a success for a moment, a failure until it is clicked away or replaced.
@@ -60,6 +61,8 @@ private:
     int chosenIndex() const;
     TitledClip chosenClip() const;
     void save();
+    /** The chosen take's chords, in order, as the progression, which is switched on. */
+    void makeProgression();
     void clearOrUndo();
     /** Shows what became of a save: for a moment, or until clicked away or replaced (lasting). */
     void notify (const juce::String& notice, bool lasting);

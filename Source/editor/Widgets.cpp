@@ -181,6 +181,12 @@ void Canvas::paint (juce::Graphics& g)
         onPaint (g);
 }
 
+void setUsed (juce::Component& control, bool used)
+{
+    control.setEnabled (used);
+    control.setAlpha (used ? 1.0f : 0.4f);
+}
+
 void setAsCompleteGesture (juce::AudioProcessorValueTreeState& state, const char* id, float realValue)
 {
     auto* parameter = state.getParameter (id);

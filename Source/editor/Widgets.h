@@ -127,4 +127,8 @@ public:
 
 /** Sets a parameter to a real value as one complete host gesture, even when it already has it. */
 void setAsCompleteGesture (juce::AudioProcessorValueTreeState& state, const char* id, float realValue);
+
+/** A control that does nothing now (a setting the step or chord selected does not use) is shown
+    faded and takes no clicks. */
+void setUsed (juce::Component& control, bool used);
 } // namespace nuvel::editor

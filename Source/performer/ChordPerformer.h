@@ -103,7 +103,13 @@ public:
     /** Plays the chord a key of the block's chord set holds, as it is, until stopAudition: tried,
         not played (see NoteSink::startTrialNote). */
     void startAudition (int key);
+    /** Plays a chord of notes given, as they are, until stopAudition: tried, not played. */
+    void startAudition (const LearnedChord& chord);
     void stopAudition();
+
+    /** A chord voiced as it was learned, every note moved by shift semitones, then as a whole by
+        octaves into the keyboard where that leaves it; its lowest note stands as its root. */
+    static Chord voicedAsLearned (const LearnedChord& learned, int shift) noexcept;
 
     /** The root of the sounding chord, -1 for none. */
     std::atomic<int> soundingRoot { -1 };
@@ -133,9 +139,6 @@ private:
     /** Forgets the keys down, the pedals and the chord's key; sounds nothing. */
     void forgetKeys();
     const LearnedChord* learnedChordOf (int note) const noexcept;
-    /** A chord voiced as it was learned, every note moved by shift semitones, then as a whole by
-        octaves into the keyboard where that leaves it; its lowest note stands as its root. */
-    static Chord voicedAsLearned (const LearnedChord& learned, int shift) noexcept;
     /** Lets the chord go and ends a progression that plays it. */
     void releaseChord();
     /** Lets the chord's notes go and forgets its schedule. */

@@ -181,12 +181,18 @@ void ChordPerformer::stopLearning()
 
 void ChordPerformer::startAudition (int key)
 {
+    if (settings.chordSet == nullptr || key < 0 || key >= ChordSet::numKeys)
+        stopAudition();
+    else
+        startAudition (settings.chordSet->keys[(size_t) key]);
+}
+
+void ChordPerformer::startAudition (const LearnedChord& chord)
+{
     stopAudition();
 
-    if (settings.chordSet == nullptr || key < 0 || key >= ChordSet::numKeys)
-        return;
-
-    auditioned = settings.chordSet->keys[(size_t) key];
+    auditioned = chord;
+    auditioned.count = std::clamp (auditioned.count, 0, LearnedChord::maxNotes);
     for (int i = 0; i < auditioned.count; ++i)
         sink.startTrialNote (auditioned.notes[(size_t) i], chordVelocity, 1, blockPosition);
 }

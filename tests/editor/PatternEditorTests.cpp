@@ -29,51 +29,6 @@ using nuvel::editor::PatternGrid;
 
 namespace
 {
-/** Presses and releases of the left button in a window on the desktop, through its peer. */
-class PeerMouse
-{
-public:
-    explicit PeerMouse (juce::Component& windowToUse) : window (windowToUse) {}
-
-    void click (juce::Component& component, juce::Point<int> local)
-    {
-        const auto at = where (component, local);
-        send (at, true);
-        send (at, false);
-    }
-
-    void click (juce::Component& component) { click (component, component.getLocalBounds().getCentre()); }
-
-    /** A press at from, moves in even steps to to, the release there. */
-    void drag (juce::Component& component, juce::Point<int> from, juce::Point<int> to, int moves = 8)
-    {
-        const auto start = where (component, from);
-        const auto end = where (component, to);
-        send (start, true);
-        for (int i = 1; i <= moves; ++i)
-            send (start + (end - start) * ((float) i / (float) moves), true);
-        send (end, false);
-    }
-
-private:
-    juce::Point<float> where (juce::Component& component, juce::Point<int> local) const
-    {
-        return window.getLocalPoint (&component, local).toFloat();
-    }
-
-    void send (juce::Point<float> at, bool down)
-    {
-        // Each event later than the last by more than a double click lasts, so no two clicks make one.
-        time += 600;
-        require (window.getPeer(), "the window's peer")
-            .handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
-                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
-    }
-
-    juce::Component& window;
-    juce::int64 time = juce::Time::currentTimeMillis();
-};
-
 /** What a picture of a window with the pattern editor open must show: the panel whole in the
     window, above the button that opened it; the step playing lit; a bar in every hit's cell and in
     none of the rests'. */

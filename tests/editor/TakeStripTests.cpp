@@ -355,9 +355,10 @@ TEST_F (TakeStripTest, TakeMenuOffersTheNewestTakeFirst)
 
     auto& menu = named<juce::ComboBox> (strip(), "Takes");
     const auto& takes = processor.keptTakes().takes();
-    ASSERT_EQ (menu.getNumItems(), 2);
+    ASSERT_EQ (menu.getNumItems(), 3) << "the takes, and making a progression of one";
     EXPECT_EQ (menu.getItemText (0), timeOf (takes[1]) + dot + "1 bar");
     EXPECT_EQ (menu.getItemText (1), timeOf (takes[0]) + dot + "1 bar");
+    EXPECT_EQ (menu.getItemText (2), "Make a progression of this take");
 
     EXPECT_EQ (menu.getSelectedItemIndex(), 0) << "the newest is offered";
 
@@ -374,7 +375,7 @@ TEST_F (TakeStripTest, TakeMenuOffersTheNewestTakeFirst)
     driver.noteOn (driver.renderedSamples() + 3 * bar, 65);
     driver.render (4 * bar);
     tick();
-    EXPECT_EQ (menu.getNumItems(), 3);
+    EXPECT_EQ (menu.getNumItems(), 4);
     EXPECT_EQ (menu.getSelectedItemIndex(), 0);
     dragOut (handle());
     EXPECT_EQ (bytesOf (dragged.back()), midiFileOf (processor.clipOfTake (2)));
