@@ -4,7 +4,7 @@
 // preset, engine switches, bound pads and knobs, learn captures, chord sets switched while they
 // play, a chord learned and auditioned, patterns edited and switched while they play on and off
 // the host's grid, its tempo changing and its position jumping, progressions put in place while a
-// key plays the one before, legacy-parameter changes, a
+// key plays the one before and their chords auditioned, legacy-parameter changes, a
 // transport stop, panic and reset requests, a system-exclusive message and thousands of seeded
 // random MIDI messages, for either plug-in. The real-time safety and thread-safety tests
 // replay it; `onBlock` wraps each processBlock call.
@@ -224,6 +224,16 @@ public:
             if (round % 9 == 8)
                 head.bpm = 90.0 + 100.0 * (round % 4);
             block ({ juce::MidiMessage::noteOff (1, key) });
+
+            // A chord of it heard in the key it played in, as the editor's HOLD TO HEAR asks.
+            if (round % 4 == 3)
+            {
+                messageThreadOnly ([this, round] { processor.requestAudition (processor.progressionChordInKey (round % 3)); });
+                block ({});
+                block ({});
+                betweenBlocks ([&] { processor.requestAudition (-1); });
+                block ({});
+            }
         }
         messageThreadOnly ([this] { processor.setProgression ({}, {}); });
         block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90) });

@@ -87,15 +87,7 @@ void AdvancedPanel::paint (juce::Graphics& g)
 {
     const auto left = juce::Justification::centredLeft;
 
-    g.fillAll (paperColour);
-
-    g.setColour (inkColour);
-    g.setFont (font (21.0f, true));
-    g.drawText ("A little more control.", 18, 15, 455, 29, left, true);
-
-    g.setColour (mutedColour);
-    g.setFont (font (10.5f, true));
-    g.drawText ("PERFORMANCE DETAILS", 18, 47, 455, 18, left, true);
+    drawPanelHeading (g, "A little more control.", "PERFORMANCE DETAILS", 18, 455);
     g.drawText ("CHORD OCTAVE", 176, 228, 140, 18, left, true);
     g.drawText ("BASS OCTAVE", 326, 228, 140, 18, left, true);
     g.drawFittedText (shownTempo, tempoArea, left, 1);

@@ -428,8 +428,11 @@ void NuvelEditor::Impl::showPopOver (std::unique_ptr<juce::Component> panel, con
 
 void NuvelEditor::Impl::repaintCanvas (juce::Rectangle<int> area)
 {
-    if (! popOver.coveredArea().contains (area))
-        content.repaint (area);
+    // What an open pop-over hides would be painted over again: only what shows is repainted.
+    juce::RectangleList<int> showing (area);
+    showing.subtract (popOver.coveredArea());
+    for (const auto& part : showing)
+        content.repaint (part);
 }
 
 void NuvelEditor::Impl::openDetails()
@@ -562,6 +565,11 @@ void NuvelEditor::resized()
 void NuvelEditor::timerCallback()
 {
     impl->update();
+}
+
+juce::String NuvelEditor::noticeShown() const
+{
+    return impl->setNotice;
 }
 
 bool NuvelEditor::isInterestedInFileDrag (const juce::StringArray&)

@@ -59,6 +59,10 @@ public:
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
+    /** What the chord display tells of a file (a chord set chosen, a file dropped); empty once
+        put away. */
+    juce::String noticeShown() const;
+
 private:
     struct Impl;
 

@@ -183,7 +183,7 @@ private:
     void openProgressionEditor();
     void openControllerSetup();
     void showPopOver (std::unique_ptr<juce::Component> panel, const juce::Component& button);
-    /** Repaints an area of the canvas unless an open pop-over hides it whole. */
+    /** Repaints what of an area of the canvas an open pop-over does not hide. */
     void repaintCanvas (juce::Rectangle<int> area);
     /** Repaints what of the progression's row changed: all of it, or the cells lit. */
     void repaintProgressionRow (const Shown& now);

@@ -219,15 +219,7 @@ void PatternEditor::timerCallback()
 
 void PatternEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (paperColour);
-
-    g.setColour (inkColour);
-    g.setFont (font (21.0f, true));
-    g.drawText ("Your rhythm, step by step.", 30, 15, 560, 29, left, true);
-
-    g.setColour (mutedColour);
-    g.setFont (font (10.5f, true));
-    g.drawText ("PATTERN EDITOR", 30, 47, 300, 18, left, true);
+    drawPanelHeading (g, "Your rhythm, step by step.", "PATTERN EDITOR", 30, 560);
     for (const auto& caption : captions)
         g.drawText (caption.text, caption.area, left, true);
 

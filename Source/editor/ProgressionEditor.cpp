@@ -271,8 +271,15 @@ void ProgressionEditor::timerCallback()
 {
     lane.light (plugin.performer.progressionChord.load());
 
-    if (plugin.progression() != shown.progression || plugin.progressionName() != shown.name || keyShown() != shownKey)
+    if (plugin.progression() != shown.progression || plugin.progressionName() != shown.name)
+    {
         adopt();
+    }
+    else if (const auto key = keyShown(); key != shownKey)
+    {
+        shownKey = key;
+        repaint (summaryArea);
+    }
 
     showLastPlayed();
 
@@ -282,15 +289,7 @@ void ProgressionEditor::timerCallback()
 
 void ProgressionEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (paperColour);
-
-    g.setColour (inkColour);
-    g.setFont (font (21.0f, true));
-    g.drawText ("Your song, chord by chord.", 30, 15, 560, 29, left, true);
-
-    g.setColour (mutedColour);
-    g.setFont (font (10.5f, true));
-    g.drawText ("PROGRESSION EDITOR", 30, 47, 300, 18, left, true);
+    drawPanelHeading (g, "Your song, chord by chord.", "PROGRESSION EDITOR", 30, 560);
     for (const auto& caption : captions)
         g.drawText (caption.text, caption.area, left, true);
 

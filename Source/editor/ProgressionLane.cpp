@@ -72,28 +72,24 @@ void ProgressionLane::show (const Progression& progression)
 
 void ProgressionLane::select (int index)
 {
-    index = juce::jlimit (-1, shown.chordCount() - 1, index);
-    if (index == selected)
-        return;
-
-    if (selected >= 0)
-        repaint (cardArea (selected));
-    selected = index;
-    if (selected >= 0)
-        repaint (cardArea (selected));
+    moveMark (selected, juce::jlimit (-1, shown.chordCount() - 1, index));
 }
 
 void ProgressionLane::light (int index)
 {
-    index = index >= 0 && index < shown.chordCount() ? index : -1;
-    if (index == lit)
+    moveMark (lit, index >= 0 && index < shown.chordCount() ? index : -1);
+}
+
+void ProgressionLane::moveMark (int& mark, int index)
+{
+    if (index == mark)
         return;
 
-    if (lit >= 0)
-        repaint (cardArea (lit));
-    lit = index;
-    if (lit >= 0)
-        repaint (cardArea (lit));
+    if (mark >= 0)
+        repaint (cardArea (mark));
+    mark = index;
+    if (mark >= 0)
+        repaint (cardArea (mark));
 }
 
 int ProgressionLane::slotAt (juce::Point<int> point) const

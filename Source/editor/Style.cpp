@@ -18,6 +18,19 @@ void drawFieldFace (juce::Graphics& g, juce::Rectangle<int> bounds)
     g.drawRoundedRectangle (face, 6.0f, 1.0f);
 }
 
+void drawPanelHeading (juce::Graphics& g, const juce::String& headline, const juce::String& caption, int x, int width)
+{
+    g.fillAll (paperColour);
+
+    g.setColour (inkColour);
+    g.setFont (font (21.0f, true));
+    g.drawText (headline, x, 15, width, 29, juce::Justification::centredLeft, true);
+
+    g.setColour (mutedColour);
+    g.setFont (font (10.5f, true));
+    g.drawText (caption, x, 47, width, 18, juce::Justification::centredLeft, true);
+}
+
 void drawDisplayFace (juce::Graphics& g, juce::Rectangle<float> area)
 {
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff244b3e), area.getX(), area.getY(),

@@ -32,6 +32,11 @@ juce::Font font (float size, bool bold);
     a component's bounds. The take roll and the pattern editor's steppers share it. */
 void drawFieldFace (juce::Graphics& g, juce::Rectangle<int> bounds);
 
+/** A pop-over's paper and heading: the headline large in ink, the caption below it in small
+    muted capitals, from x on, width wide. The graphics are left with the caption's colour and
+    font, for the captions of the panel's controls. */
+void drawPanelHeading (juce::Graphics& g, const juce::String& headline, const juce::String& caption, int x, int width);
+
 /** The chord display's dark face, which the learning card laid over it shares. */
 void drawDisplayFace (juce::Graphics& g, juce::Rectangle<float> area);
 } // namespace nuvel::editor

@@ -7,6 +7,8 @@
 #include "editor/NuvelEditor.h"
 #include "editor/PatternEditor.h"
 #include "editor/PatternGrid.h"
+#include "editor/ProgressionEditor.h"
+#include "editor/ProgressionLane.h"
 #include "editor/TakeStrip.h"
 #include "performer/PatternBuilder.h"
 #include "editor/Widgets.h"
@@ -153,8 +155,67 @@ public:
     std::map<juce::Component*, PaintCounter*> widgetPaints;
 };
 
-// The chord display, on the canvas.
+/** The paints of an open pop-over's panel and of everything in it, counted. */
+class PanelPaints
+{
+public:
+    explicit PanelPaints (juce::Component& panelToCount)
+    {
+        counters[&panelToCount] = &PaintCounter::install (panelToCount);
+        installBelow (panelToCount);
+    }
+
+    PaintCounter& of (juce::Component& component) { return *counters.at (&component); }
+
+    void forget()
+    {
+        for (auto& [component, counter] : counters)
+            counter->forget();
+    }
+
+    /** What was painted since the counts were last forgotten, but for those named, each by its
+        name or its type. */
+    std::string paintedBut (const std::vector<const juce::Component*>& changed) const
+    {
+        juce::StringArray names;
+        for (const auto& [component, counter] : counters)
+            if (counter->paints() > 0 && std::find (changed.begin(), changed.end(), component) == changed.end())
+                names.add (component->getName().isNotEmpty() ? component->getName() : juce::String (typeid (*component).name()));
+        return names.joinIntoString (", ").toStdString();
+    }
+
+private:
+    void installBelow (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            counters[child] = &PaintCounter::install (*child);
+            installBelow (*child);
+        }
+    }
+
+    std::map<juce::Component*, PaintCounter*> counters;
+};
+
+/** With a pop-over open: once what it shows first has been painted, two seconds of the timer
+    running paint nothing at all, in it or in the window; then the counts start again. */
+void expectNothingPaintedWhileNothingChanges (ShownEditor& shown, PanelPaints& panelPaints, juce::Component& shownFirst)
+{
+    runMessageLoop (juce::RelativeTime::milliseconds (500));
+    ASSERT_GT (panelPaints.of (shownFirst).paints(), 0) << "shown";
+    shown.forget();
+    panelPaints.forget();
+    runMessageLoop (juce::RelativeTime::seconds (2.0));
+    EXPECT_EQ (panelPaints.paintedBut ({}), "");
+    EXPECT_EQ (shown.canvasPaints->paints(), 0);
+    EXPECT_EQ (shown.paintedWidgetsBut(), "");
+}
+
+// The chord display, on the canvas; its status, and Nuvel Chords' keys sent, with a little room
+// around each text.
 const juce::Rectangle<int> chordDisplay { 404, 121, 305, 416 };
+const juce::Rectangle<int> status { 628, 137, 63, 22 };
+const juce::Rectangle<int> keysSent { 740, 166, 337, 116 };
 } // namespace
 
 TEST (EditorPaints, NothingWhileNothingChanges)
@@ -233,39 +294,9 @@ TEST (EditorPaints, APlayingPatternRepaintsOnlyTheColumnsItLights)
         click (named<juce::Button> (shown.canvas(), "EDIT PATTERN  +"));
         auto& panel = require (findFirst<nuvel::editor::PatternEditor> (*shown.editor), "the pattern editor");
         auto& grid = require (findFirst<nuvel::editor::PatternGrid> (panel), "the step grid");
-        std::map<juce::Component*, PaintCounter*> panelPaints { { &panel, &PaintCounter::install (panel) } };
-        const std::function<void (juce::Component&)> installBelow = [&] (juce::Component& parent)
-        {
-            for (auto* child : parent.getChildren())
-            {
-                panelPaints[child] = &PaintCounter::install (*child);
-                installBelow (*child);
-            }
-        };
-        installBelow (panel);
+        PanelPaints panelPaints (panel);
 
-        const auto forgetAll = [&]
-        {
-            shown.forget();
-            for (auto& [component, counter] : panelPaints)
-                counter->forget();
-        };
-        const auto paintedInPanelBut = [&] (std::vector<const juce::Component*> changed)
-        {
-            juce::StringArray names;
-            for (const auto& [component, counter] : panelPaints)
-                if (counter->paints() > 0 && std::find (changed.begin(), changed.end(), component) == changed.end())
-                    names.add (component->getName().isNotEmpty() ? component->getName() : juce::String (typeid (*component).name()));
-            return names.joinIntoString (", ").toStdString();
-        };
-
-        runMessageLoop (juce::RelativeTime::milliseconds (500));
-        ASSERT_GT (panelPaints.at (&grid)->paints(), 0) << "shown";
-        forgetAll();
-        runMessageLoop (juce::RelativeTime::seconds (2.0));
-        EXPECT_EQ (paintedInPanelBut ({}), "");
-        EXPECT_EQ (shown.canvasPaints->paints(), 0);
-        EXPECT_EQ (shown.paintedWidgetsBut(), "");
+        ASSERT_NO_FATAL_FAILURE (expectNothingPaintedWhileNothingChanges (shown, panelPaints, grid));
 
         // Half a step a round, the timer ticking between: each step lit in turn.
         std::set<int> lit;
@@ -290,10 +321,10 @@ TEST (EditorPaints, APlayingPatternRepaintsOnlyTheColumnsItLights)
             columnsInPanel.push_back (panel.getLocalArea (&grid, columns.back()));
             columnsOnCanvas.push_back (shown.canvas().getLocalArea (&grid, columns.back()));
         }
-        EXPECT_GT (panelPaints.at (&grid)->paints(), 0);
-        EXPECT_TRUE (panelPaints.at (&grid)->paintedOnlyWithin (columns));
-        EXPECT_TRUE (panelPaints.at (&panel)->paintedOnlyWithin (columnsInPanel));
-        EXPECT_EQ (paintedInPanelBut ({ &panel, &grid }), "") << "the settings, the steppers, the menu";
+        EXPECT_GT (panelPaints.of (grid).paints(), 0);
+        EXPECT_TRUE (panelPaints.of (grid).paintedOnlyWithin (columns));
+        EXPECT_TRUE (panelPaints.of (panel).paintedOnlyWithin (columnsInPanel));
+        EXPECT_EQ (panelPaints.paintedBut ({ &panel, &grid }), "") << "the settings, the steppers, the menu";
 
         auto* keyboard = shown.widgetsOf<juce::MidiKeyboardComponent>().front();
         auto* marks = shown.widgetsOf<nuvel::editor::KeyboardMarks>().front();
@@ -305,5 +336,130 @@ TEST (EditorPaints, APlayingPatternRepaintsOnlyTheColumnsItLights)
         EXPECT_TRUE (shown.canvasPaints->paintedOnlyWithin (outside)) << "nothing under the pop-over";
         EXPECT_EQ (shown.paintedWidgetsBut ({ keyboard, marks, takeStrip }), "");
         EXPECT_EQ (shown.paintsOf (takeStrip) > 0, plugin == Plugin::nuvel) << "Nuvel Chords' take strip lies under the pop-over";
+    }
+}
+
+namespace
+{
+/** Four chords of a beat each, so that at 120 BPM the chord playing changes every 24000 samples. */
+nuvel::Progression fourBeats()
+{
+    nuvel::Progression progression;
+    progression.count = 4;
+    const std::array<nuvel::LearnedChord, 4> chords { { { { 48, 55, 64, 72 }, 4 }, { { 45, 57, 60, 64 }, 4 }, { { 41, 57, 60, 65 }, 4 },
+                                                        { { 43, 55, 59, 62 }, 4 } } };
+    for (size_t i = 0; i < chords.size(); ++i)
+        progression.chords[i] = { chords[i], 1 };
+    return progression;
+}
+} // namespace
+
+// A progression playing with no pop-over open: in the chord display, its name above and the
+// cells of the row it lights, and the count beside them; nothing else of the row, and nothing
+// else but what any chord changes (the status, the meter, the keyboard, the take, the keys sent).
+TEST (EditorPaints, APlayingProgressionRepaintsOnlyTheCellsItLights)
+{
+    for (const auto plugin : { Plugin::nuvel, Plugin::nuvelChords })
+    {
+        SCOPED_TRACE (nameOf (plugin));
+        ShownEditor shown (plugin, { 4000, 3000 });
+        shown.processor->setProgression (fourBeats(), "Fifties");
+        setParameter (*shown.processor, "progression", 1.0f);
+        setParameter (*shown.processor, "sync", 0.0f);
+        ASSERT_NO_FATAL_FAILURE (shown.settle());
+
+        runMessageLoop (juce::RelativeTime::seconds (1.0));
+        EXPECT_EQ (shown.canvasPaints->paints(), 0) << "the row shown, nothing playing";
+
+        // The key, then half a beat a round: the first two chords, and no more.
+        shown.play ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) }, 23);
+        for (int wait = 0; wait < 100 && shown.canvasPaints->paints() == 0; ++wait)
+            runMessageLoop (juce::RelativeTime::milliseconds (20));
+        shown.forget();
+        shown.play ({}, 47);
+        for (int wait = 0; wait < 100 && shown.processor->performer.progressionChord.load() == 1 && shown.canvasPaints->paints() == 0; ++wait)
+            runMessageLoop (juce::RelativeTime::milliseconds (20));
+        runMessageLoop (juce::RelativeTime::milliseconds (200));
+        ASSERT_EQ (shown.processor->performer.progressionChord.load(), 1);
+
+        // The first two cells, the count, the chord's name above them, each text with a little
+        // room around it.
+        const juce::Rectangle<int> firstCells { 426, 327, 120, 22 }, count { 624, 307, 49, 18 }, headline { 424, 183, 265, 115 };
+        auto* keyboard = shown.widgetsOf<juce::MidiKeyboardComponent>().front();
+        auto* marks = shown.widgetsOf<nuvel::editor::KeyboardMarks>().front();
+        auto* takeStrip = shown.widgetsOf<nuvel::editor::TakeStrip>().front();
+        std::vector<juce::Rectangle<int>> changed { firstCells, count, headline, status, { 424, 373, 266, 8 }, keyboard->getBounds(),
+                                                    takeStrip->getBounds() };
+        if (plugin == Plugin::nuvelChords)
+            changed.push_back (keysSent);
+        EXPECT_GT (shown.canvasPaints->paints(), 0);
+        EXPECT_TRUE (shown.canvasPaints->paintedOnlyWithin (changed));
+        EXPECT_FALSE (shown.canvasPaints->paintedOnlyWithin ({ firstCells.withX (550), count, headline })) << "the cells it lit";
+        // The drags lie over the name and the row, and are painted with what lies under them.
+        EXPECT_EQ (shown.paintedWidgetsBut ({ keyboard, marks, takeStrip, findNamed (shown.canvas(), "Chord"), findNamed (shown.canvas(), "Progression's chords") }), "");
+    }
+}
+
+// With the progression editor open over the window: nothing at all while nothing changes, and
+// while a progression plays only the cards it lights and the chord played last, which the editor
+// would add; outside the pop-over, only what the chord changes there.
+TEST (EditorPaints, APlayingProgressionRepaintsOnlyTheCardsItLights)
+{
+    for (const auto plugin : { Plugin::nuvel, Plugin::nuvelChords })
+    {
+        SCOPED_TRACE (nameOf (plugin));
+        ShownEditor shown (plugin, { 4000, 4000 });
+        ASSERT_NO_FATAL_FAILURE (shown.settle());
+        shown.processor->setProgression (fourBeats(), "Fifties");
+        setParameter (*shown.processor, "progression", 1.0f);
+        setParameter (*shown.processor, "sync", 0.0f);
+
+        click (named<juce::Button> (shown.canvas(), "EDIT PROGRESSION"));
+        auto& panel = require (findFirst<nuvel::editor::ProgressionEditor> (*shown.editor), "the progression editor");
+        auto& lane = require (findFirst<nuvel::editor::ProgressionLane> (panel), "the lane");
+        PanelPaints panelPaints (panel);
+
+        // Played once from D and let go, so that the chord played last and the key are known.
+        shown.play ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) }, 4);
+        shown.play ({ juce::MidiMessage::noteOff (1, 62) }, 4);
+        ASSERT_NO_FATAL_FAILURE (expectNothingPaintedWhileNothingChanges (shown, panelPaints, lane));
+
+        // From D again, a quarter of a beat a round, the timer ticking between: each chord lit in turn.
+        std::set<int> lit;
+        for (int round = 0; round < 14; ++round)
+        {
+            shown.play (round == 0 ? std::vector<juce::MidiMessage> { juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) } : std::vector<juce::MidiMessage> {}, 12);
+            for (int wait = 0; wait < 100 && lane.litChord() != shown.processor->performer.progressionChord.load(); ++wait)
+                runMessageLoop (juce::RelativeTime::milliseconds (20));
+            lit.insert (lane.litChord());
+        }
+        EXPECT_EQ (lit, (std::set<int> { 0, 1, 2, 3 }));
+
+        // The panel is painted where its lane's cards are, as the parent of what they repaint, and
+        // where it names the chord played last.
+        const juce::Rectangle<int> lastPlayed { 30, 104, 140, 33 };
+        std::vector<juce::Rectangle<int>> cards, cardsInPanel { lastPlayed }, onCanvas;
+        for (const auto chord : lit)
+        {
+            cards.push_back (nuvel::editor::ProgressionLane::cardArea (chord));
+            cardsInPanel.push_back (panel.getLocalArea (&lane, cards.back()));
+            onCanvas.push_back (shown.canvas().getLocalArea (&lane, cards.back()));
+        }
+        onCanvas.push_back (shown.canvas().getLocalArea (&panel, lastPlayed));
+        EXPECT_TRUE (panelPaints.of (lane).paintedOnlyWithin (cards));
+        EXPECT_TRUE (panelPaints.of (panel).paintedOnlyWithin (cardsInPanel));
+        EXPECT_EQ (panelPaints.paintedBut ({ &panel, &lane }), "") << "the buttons, the stepper, the menu, the drag";
+
+        auto* keyboard = shown.widgetsOf<juce::MidiKeyboardComponent>().front();
+        auto* marks = shown.widgetsOf<nuvel::editor::KeyboardMarks>().front();
+        auto* takeStrip = shown.widgetsOf<nuvel::editor::TakeStrip>().front();
+        onCanvas.push_back (keyboard->getBounds());
+        onCanvas.push_back (status);
+        if (plugin == Plugin::nuvel)
+            onCanvas.push_back (takeStrip->getBounds());
+        else
+            onCanvas.push_back (keysSent.withBottom (shown.canvas().getLocalArea (&panel, panel.getLocalBounds()).getY())); // above the pop-over
+        EXPECT_TRUE (shown.canvasPaints->paintedOnlyWithin (onCanvas)) << "nothing under the pop-over";
+        EXPECT_EQ (shown.paintedWidgetsBut ({ keyboard, marks, takeStrip }), "");
     }
 }

@@ -1,6 +1,9 @@
 #include "editor/AdvancedPanel.h"
 #include "editor/PatternEditor.h"
 #include "editor/PatternGrid.h"
+#include "editor/ProgressionEditor.h"
+#include "editor/ProgressionLane.h"
+#include "chords/FactoryProgressions.h"
 #include "editor/Knob.h"
 #include "editor/UserSettings.h"
 #include "editor/ZoomMenu.h"
@@ -88,6 +91,30 @@ juce::Rectangle<int> inWindow (NuvelEditor& editor, juce::Component& component)
     return editor.getLocalArea (&component, component.getLocalBounds());
 }
 
+/** A pop-over opened by button at every zoom lies whole in the window, above the button or below
+    it, and scales with the window; a pop-over of that kind is open when called. */
+template <typename Panel>
+void expectWholeAtEveryZoom (NuvelEditor& editor, juce::Button& button, bool below)
+{
+    for (const auto percent : nuvel::editor::zoomPercents)
+    {
+        findFirst<juce::CallOutBox> (editor)->dismiss();
+        deliverPendingMessages();
+        named<ZoomMenu> (editor, "Zoom").setSelectedId (percent, juce::sendNotificationSync);
+        click (button);
+        auto* panel = findFirst<Panel> (editor);
+        ASSERT_NE (panel, nullptr) << percent;
+        const auto area = inWindow (editor, *panel);
+        const auto opener = inWindow (editor, button);
+        EXPECT_TRUE (editor.getLocalBounds().contains (area)) << percent << " %: " << area.toString();
+        if (below)
+            EXPECT_GT (area.getY(), opener.getBottom()) << percent << " %";
+        else
+            EXPECT_LT (area.getBottom(), opener.getY()) << percent << " %";
+        EXPECT_NEAR (area.getWidth(), Panel::width * percent / 100, 1) << percent << " %";
+    }
+}
+
 struct FitCase
 {
     int wanted;
@@ -167,19 +194,30 @@ TEST_F (EditorZoomTest, ThePatternEditorTakesTheWindowsZoom)
     EXPECT_FLOAT_EQ (juce::Component::getApproximateScaleFactorForComponent (panel), 2.0f);
     ASSERT_NO_FATAL_FAILURE (snapshot (*editor, "editor-pattern-200.png"));
 
-    for (const auto percent : nuvel::editor::zoomPercents)
-    {
-        findFirst<juce::CallOutBox> (*editor)->dismiss();
-        deliverPendingMessages();
-        choose (*editor, percent);
-        click (button);
-        panel = findFirst<nuvel::editor::PatternEditor> (*editor);
-        ASSERT_NE (panel, nullptr) << percent;
-        const auto area = inWindow (*editor, *panel);
-        EXPECT_TRUE (editor->getLocalBounds().contains (area)) << percent << " %: " << area.toString();
-        EXPECT_LT (area.getBottom(), inWindow (*editor, button).getY()) << percent << " %";
-        EXPECT_NEAR (area.getWidth(), nuvel::editor::PatternEditor::width * percent / 100, 1) << percent << " %";
-    }
+    expectWholeAtEveryZoom<nuvel::editor::PatternEditor> (*editor, button, false);
+}
+
+// The progression editor too: at 200 % its cards are twice as wide; at every zoom it lies whole in
+// the window, below the button that opened it.
+TEST_F (EditorZoomTest, TheProgressionEditorTakesTheWindowsZoom)
+{
+    processor.setProgression (factoryProgressions()[0].progression, factoryProgressions()[0].name);
+    auto editor = open();
+    choose (*editor, 200);
+
+    auto& button = named<juce::Button> (canvasOf (*editor), "EDIT PROGRESSION");
+    click (button);
+    auto* panel = findFirst<nuvel::editor::ProgressionEditor> (*editor);
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (inWindow (*editor, *panel).getWidth(), 2 * nuvel::editor::ProgressionEditor::width);
+    EXPECT_EQ (inWindow (*editor, *panel).getHeight(), 2 * nuvel::editor::ProgressionEditor::height);
+    auto& lane = require (findFirst<nuvel::editor::ProgressionLane> (*panel), "the lane");
+    EXPECT_EQ (editor->getLocalArea (&lane, nuvel::editor::ProgressionLane::cardArea (31)).getWidth(), 2 * nuvel::editor::ProgressionLane::cardWidth)
+        << "the last of the 32 cards";
+    EXPECT_FLOAT_EQ (juce::Component::getApproximateScaleFactorForComponent (panel), 2.0f);
+    ASSERT_NO_FATAL_FAILURE (snapshot (*editor, "editor-progression-200.png"));
+
+    expectWholeAtEveryZoom<nuvel::editor::ProgressionEditor> (*editor, button, true);
 }
 
 TEST_F (EditorZoomTest, AMenuOpensAtTheWindowsZoom)

@@ -378,13 +378,8 @@ TEST_F (PatternEditorTest, PictureOfNuvelPlayingAPattern)
 
 TEST (ChordsPatternEditor, PictureOfNuvelChordsPlayingAPattern)
 {
-    StandInScreen screen { { 0, 0, 1920, 1080 } };
-    NuvelChordsProcessor processor;
-    NuvelEditor editor (processor, processor.keysOut);
-    editor.setVisible (true);
-    processor.setPlayConfigDetails (0, 0, 48000.0, 500);
-    processor.prepareToPlay (48000.0, 500);
-    setParameter (processor, "sync", 0.0f);
+    ChordsWindow window;
+    auto& [screen, processor, editor] = window;
 
     click (named<juce::Button> (editor, "EDIT PATTERN  +"));
     auto& panel = require (findFirst<PatternEditor> (editor), "the pattern editor");
