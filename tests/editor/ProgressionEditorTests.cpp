@@ -485,6 +485,12 @@ TEST_F (ProgressionEditorTest, TheMenuPlaysFactoryAndOwnProgressionsMidiFilesSav
     menu().chooseItem ("No progression");
     EXPECT_TRUE (processor.progression().isEmpty());
     EXPECT_TRUE (lane().names().empty());
+
+    // Nothing to save: said, and no file written.
+    menu().chooseFile = [&] (bool, const juce::File&, std::function<void (const juce::File&)> chosen) { chosen (own.getChildFile ("Empty")); };
+    menu().chooseItem ("Save this progression as a file...");
+    EXPECT_EQ (opened.noticeShown(), "The progression holds no chords.");
+    EXPECT_FALSE (own.getChildFile ("Empty.json").exists());
 }
 
 // While blocks are played, the chord playing is lit: in the chord display's row of the
@@ -634,6 +640,8 @@ TEST_F (ProgressionEditorTest, PictureOfNuvelPlayingAProgression)
     play (4 * beat + beat / 2);
     const auto image = snapshot (*editor, "editor-progression.png");
     expectProgressionPicture (*editor, image, 2);
+    EXPECT_EQ (nuvel::editor::ClipFiles::fileNameOf (nuvel::editor::progressionClipOf (processor)),
+               "Nuvel progression Canon I-V-vi-iii-IV-I-IV-V D A Bm F#m G D G A") << "as the README gives it";
 }
 
 TEST (ChordsProgressionEditor, PictureOfNuvelChordsPlayingAProgressionMadeOfATake)
