@@ -28,23 +28,24 @@ namespace
 constexpr uint64_t auditionStop = 1;
 constexpr uint64_t firstKeyWord = 2;
 constexpr uint64_t chordWordBit = uint64_t { 1 } << 63;
-constexpr int bitsOfNote = 7;
+constexpr int bitsOfCount = 4, bitsOfNote = 7;
+constexpr uint64_t countMask = (1 << bitsOfCount) - 1, noteMask = (1 << bitsOfNote) - 1;
 
 uint64_t wordOf (const nuvel::LearnedChord& chord)
 {
     const auto count = juce::jlimit (0, nuvel::LearnedChord::maxNotes, chord.count);
     auto word = chordWordBit | (uint64_t) count;
     for (int i = 0; i < count; ++i)
-        word |= (uint64_t) (chord.notes[(size_t) i] & 0x7f) << (4 + bitsOfNote * i);
+        word |= (chord.notes[(size_t) i] & noteMask) << (bitsOfCount + bitsOfNote * i);
     return word;
 }
 
 nuvel::LearnedChord chordOfWord (uint64_t word) noexcept
 {
     nuvel::LearnedChord chord;
-    chord.count = (int) (word & 0xf);
+    chord.count = juce::jmin ((int) (word & countMask), nuvel::LearnedChord::maxNotes);
     for (int i = 0; i < chord.count; ++i)
-        chord.notes[(size_t) i] = (uint8_t) ((word >> (4 + bitsOfNote * i)) & 0x7f);
+        chord.notes[(size_t) i] = (uint8_t) ((word >> (bitsOfCount + bitsOfNote * i)) & noteMask);
     return chord;
 }
 } // namespace

@@ -112,7 +112,7 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
     progressionButton.setName ("EDIT PROGRESSION");
     progressionButton.onClick = [this] { openProgressionEditor(); };
     progressionButton.setTooltip ("Build the progression chord by chord, or choose, save and load one, or read one out of a MIDI file.");
-    progressionSwitch.setTooltip ("A key you hold plays the progression in its own key, chord after chord, in place of its chord.");
+    progressionSwitch.setTooltip (progressionSwitchTooltip);
 
     keyMenu.setTooltip ("Root of the selected key. Chromatic mode follows the input note directly.");
     keyModeMenu.setTooltip ("Chromatic: every note is a root. A key or a mode: every note snaps to its scale and plays the "
@@ -132,8 +132,7 @@ NuvelEditor::Impl::Impl (NuvelEditor& editorToUse, PluginCore& pluginToShow, con
 
     chordDrag.setName ("Chord");
     progressionDrag.setName ("Progression's chords");
-    progressionDrag.setTooltip ("Drag one pass of the progression into your DAW as a MIDI clip: its rhythm, its bass and its "
-                                "chords' names as markers, in the key you played it in last.");
+    progressionDrag.setTooltip (progressionDragTooltip);
     progressionDrag.onWriteFailed = [this] { showNotice ("Could not write the progression into " + takeStrip.files.folder.getFullPathName(), true); };
     content.addChildComponent (progressionDrag);
 

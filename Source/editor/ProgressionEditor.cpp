@@ -105,9 +105,8 @@ ProgressionEditor::ProgressionEditor (PluginCore& pluginToEdit, ClipFiles& files
     addButton.setTooltip ("Put the chord you played last, as you voiced it with its bass, at the end of the progression. It "
                           "switches the progression off, so that your keys play chords of your own to add next.");
     clearButton.setTooltip ("Take every chord out, to build a progression from nothing.");
-    dragHandle.setTooltip ("Drag one pass of the progression into your DAW as a MIDI clip: its rhythm, its bass and its chords' "
-                           "names as markers, in the key you played it in last.");
-    progressionSwitch.setTooltip ("A key you hold plays the progression in its own key, chord after chord, in place of its chord.");
+    dragHandle.setTooltip (progressionDragTooltip);
+    progressionSwitch.setTooltip (progressionSwitchTooltip);
     earlierButton.setTooltip ("Play the selected chord one place earlier.");
     laterButton.setTooltip ("Play the selected chord one place later.");
     beatsStepper.setTooltip ("How many beats the selected chord lasts, 1 to 16: 4 is a bar of 4/4.");

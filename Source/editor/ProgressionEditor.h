@@ -95,4 +95,9 @@ private:
 /** One pass of the plug-in's progression as a clip (see PluginCore::clipOfProgression), its file
     named "Nuvel progression", the progression's name and its chords. */
 TitledClip progressionClipOf (const PluginCore& plugin);
+
+/** What the progression switch and the drag of a pass say, wherever they are. */
+inline constexpr const char* progressionSwitchTooltip = "A key you hold plays the progression in its own key, chord after chord, in place of its chord.";
+inline constexpr const char* progressionDragTooltip = "Drag one pass of the progression into your DAW as a MIDI clip: its rhythm, its bass and "
+                                                      "its chords' names as markers, in the key you played it in last.";
 } // namespace nuvel::editor

@@ -499,7 +499,7 @@ TEST_F (ProgressionEditorTest, TheChordPlayingIsLitInTheDisplayAndInTheEditor)
 {
     Progression progression;
     progression.count = 4;
-    for (const auto [index, key] : { std::pair (0, 60), std::pair (1, 69), std::pair (2, 65), std::pair (3, 67) })
+    for (const auto& [index, key] : { std::pair (0, 60), std::pair (1, 69), std::pair (2, 65), std::pair (3, 67) })
         progression.chords[(size_t) index] = { fourChords().keys[(size_t) key], 1 };
     processor.setProgression (progression, "Fifties");
     setParameter (processor, "progression", 1.0f);
