@@ -200,7 +200,7 @@ TEST_F (EditorTest, TextsNameNoParticularHost)
     for (auto* parameter : processor.getParameters())
         texts.add (parameter->getName (100));
 
-    for (const auto* button : { "DETAILS  +", "MIDI", "EDIT PATTERN  +" })
+    for (const auto* button : { "DETAILS  +", "MIDI", "EDIT PATTERN  +", "EDIT PROGRESSION" })
     {
         click (named<juce::Button> (canvas(), button));
         addTooltips (*editor, texts);

@@ -182,7 +182,7 @@ protected:
 // after the other edits.
 TEST_F (ProgressionEditorTest, AProgressionIsBuiltChordByChordWithTheMouseAlone)
 {
-    open();
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), &open()) << "the panel, so that Escape closes it";
     const auto progression = [this] { return chordsOf (processor.progression()); };
     const auto switchOn = [this] { return processor.value ("progression") > 0.5f; };
     EXPECT_FALSE (control ("ADD CHORD").isEnabled()) << "nothing played yet";
@@ -255,6 +255,16 @@ TEST_F (ProgressionEditorTest, AProgressionIsBuiltChordByChordWithTheMouseAlone)
     NuvelProcessor restored;
     restored.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (restored.progression(), processor.progression());
+
+    // Cleared, to begin again: the keys play their own chords, and the next one added is the first.
+    press ("CLEAR");
+    EXPECT_TRUE (processor.progression().isEmpty());
+    EXPECT_FALSE (switchOn());
+    EXPECT_FALSE (control ("CLEAR").isEnabled());
+    strike (69);
+    press ("ADD CHORD");
+    EXPECT_EQ (progression(), (std::vector<ReadChord> { { "Am", { 33, 57, 60, 64 }, 4 } }));
+    EXPECT_EQ (processor.progression().tonic, 57) << "A3, the A nearest middle C";
 }
 
 // A chord heard while HOLD TO HEAR is held down, in the key the progression was played in last
