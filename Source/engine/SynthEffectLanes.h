@@ -3,14 +3,16 @@
 /*  The effects over a chunk of samples. Every buffer the effects read is read further back than
     the stretch being written (the chorus at least 14 ms, the delay at least 0.15 s, the diffusers
     and reverb lines their lengths), so the reads of a whole stretch come from samples written
-    before it: each stage can run across the stretch's samples side by side, and only the delay's
-    tone filter and the reverb's feedback network go sample by sample. Where a read comes closer
+    before it: each stage can run across the stretch's samples side by side, the reverb's mix
+    through its matrix included, and only the delay's tone filters and the reverb lines' damping
+    go sample by sample, in one loop. Where a read comes closer
     (settings set by hand), the chunk is cut into shorter stretches, down to single samples. The
     arithmetic of each sample is that of the plain sample-by-sample effects, so the output is the
     same. Internal linkage, as for the lanes themselves: SynthPaths compiles this once per
     instruction set.
 */
 
+#include "engine/SynthPhase.h"
 #include "engine/VectorLanes.h"
 
 #include <algorithm>
@@ -62,6 +64,28 @@ DoubleLanes<width> loadLanes (const double* values)
 
 template <int width>
 void storeLanes (float* values, const FloatLanes<width>& lanes) { std::memcpy (values, &lanes, sizeof lanes); }
+
+// Whether any of the values, a whole number of lanes, lies strictly between 0 and 1e-20 in
+// magnitude, where a state is flushed to 0. Their magnitudes less one, as unsigned bits, take 0
+// out of the way: it becomes the largest.
+template <int width>
+bool anyFlushed (const float* values, size_t count)
+{
+    using Bits = UIntLanes<width>;
+    constexpr float flushedBelow = 1.0e-20f;
+    unsigned below;
+    std::memcpy (&below, &flushedBelow, sizeof below);
+
+    Bits least = ~Bits {};
+    for (size_t i = 0; i < count; i += width)
+    {
+        Bits bits;
+        std::memcpy (&bits, values + i, sizeof bits);
+        const Bits key = (bits & 0x7fffffffu) - 1u;
+        least = key < least ? key : least;
+    }
+    return anyLane (least < below - 1u);
+}
 
 // A circular buffer as the effects see it: its samples and its size.
 struct Ring
@@ -149,39 +173,28 @@ FloatLanes<width> readFractional (const Ring& ring, const DoubleLanes<width>& wr
     return start + (next - start) * fraction;
 }
 
-// An all-pass diffuser over a stretch no longer than its line, in place.
-inline void allPass (Synth::DelayLine& line, float* values, size_t count, uint32_t& written)
+// An all-pass diffuser over a stretch no longer than its line, in place: what it gives out was
+// stored before the stretch, so its samples run side by side.
+template <int width>
+void allPass (Synth::DelayLine& line, float* values, size_t count, uint32_t& written)
 {
-    float* const data = line.buffer.data();
-    const size_t size = line.buffer.size();
+    using Float = FloatLanes<width>;
+    const Ring ring = ringOf (line);
+    Stretch<float> stored;
+    ring.read (line.index, stored.data(), count);
+    std::fill (stored.begin() + static_cast<std::ptrdiff_t> (count), stored.end(), 0.0f);
 
-    for (size_t done = 0; done < count;)
+    for (size_t n = 0; n < count; n += width)
     {
-        const size_t length = std::min (count - done, size - line.index);
-        float* const stored = data + line.index;
-        float* const io = values + done;
-        for (size_t i = 0; i < length; ++i)
-        {
-            const float output = stored[i] - diffusion * io[i];
-            stored[i] = Synth::flushDenormal (io[i] + diffusion * output);
-            io[i] = output;
-        }
-
-        notePeak (written, stored, length);
-        line.index = line.index + length == size ? 0 : line.index + length;
-        done += length;
+        const Float in = loadLanes<width> (values + n);
+        const Float out = loadLanes<width> (stored.data() + n) - diffusion * in;
+        storeLanes<width> (stored.data() + n, flushLanes (in + diffusion * out));
+        storeLanes<width> (values + n, out);
     }
-}
 
-// A two-stage butterfly on each half of the lines, in Sylvester's order; the third stage joins
-// the halves.
-inline Float4 halfHadamard (const Float4& x)
-{
-    const Int4 odd { 0, -1, 0, -1 }, upper { 0, 0, -1, -1 };
-    const Float4 firstLow = __builtin_shufflevector (x, x, 0, 0, 2, 2), firstHigh = __builtin_shufflevector (x, x, 1, 1, 3, 3);
-    const Float4 a = select (odd, firstLow - firstHigh, firstLow + firstHigh);
-    const Float4 secondLow = __builtin_shufflevector (a, a, 0, 1, 0, 1), secondHigh = __builtin_shufflevector (a, a, 2, 3, 2, 3);
-    return select (upper, secondLow - secondHigh, secondLow + secondHigh);
+    ring.write (line.index, stored.data(), count);
+    notePeak (written, stored.data(), count);
+    line.index = (line.index + count) % ring.size;
 }
 
 // How many samples from `start` on can run side by side: no read may reach what the stretch
@@ -228,14 +241,11 @@ void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size
     // Chorus: each side hears mostly its own line and partly the other, with the four taps
     // spread in phase; A and D read the left line, B and C the right.
     Stretch<double> phases, depths;
+    advancePhase (synth.chorusPhase, synth.chorusIncrement, static_cast<int64_t> (count), phases.data());
     for (size_t n = 0; n < count + width; ++n)
     {
-        phases[n] = synth.chorusPhase;
-        if (n < count)
-        {
-            synth.chorusPhase += synth.chorusIncrement;
-            wrapPhase (synth.chorusPhase);
-        }
+        if (n >= count)
+            phases[n] = synth.chorusPhase;
         depths[n] = sampleRate * (0.0014 + 0.0025 * static_cast<double> (chorus[std::min (n, count - 1)]));
     }
 
@@ -289,34 +299,105 @@ void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size
         storeLanes<width> (tapRight.data() + n, readFractional<width> (delayRight, writes, beat));
     }
 
-    // The returns' tone: low-passed at 4.2 kHz and stripped of their lowest frequencies.
-    Stretch<float> returnLeft, returnRight;
+    // The reverb lines' reads, as rows of each sample's values of four lines: lines 0-3, then 4-7.
+    std::array<Stretch<float>, Synth::numReverbLines> lines;
+    for (size_t i = 0; i < Synth::numReverbLines; ++i)
     {
-        auto& lowpass = synth.delayLowpass;
-        auto& dcTrack = synth.delayDcTrack;
-        const float tone = synth.delayToneCoefficient;
-        for (size_t n = 0; n < count; ++n)
-        {
-            const float taps[2] = { tapLeft[n], tapRight[n] };
-            float returns[2];
-            for (size_t c = 0; c < 2; ++c)
+        ringOf (synth.reverbLines[i]).read (synth.reverbLines[i].index, lines[i].data(), count);
+        std::fill (lines[i].begin() + static_cast<std::ptrdiff_t> (count), lines[i].end(), 0.0f);
+    }
+    std::array<Stretch<Float4>, 2> rows, damped;
+    const auto toRows = [count, &lines, &rows] {
+        for (size_t half = 0; half < 2; ++half)
+            for (size_t n = 0; n < count; n += 4)
             {
-                lowpass[c] = Synth::flushDenormal (lowpass[c] + (taps[c] - lowpass[c]) * tone);
-                dcTrack[c] = Synth::flushDenormal (dcTrack[c] + (lowpass[c] - dcTrack[c]) * 0.002f);
-                returns[c] = Synth::flushDenormal (lowpass[c] - dcTrack[c]);
+                const std::array<Float4, 4> block { loadLanes<4> (lines[half * 4].data() + n), loadLanes<4> (lines[half * 4 + 1].data() + n),
+                                                    loadLanes<4> (lines[half * 4 + 2].data() + n), loadLanes<4> (lines[half * 4 + 3].data() + n) };
+                const auto turned = transpose<4> (block.data());
+                for (size_t k = 0; k < 4; ++k)
+                    rows[half][n + k] = turned[k];
             }
-            returnLeft[n] = returns[0];
-            returnRight[n] = returns[1];
-        }
+    };
+    const auto toLines = [count, &lines, &damped] {
+        for (size_t half = 0; half < 2; ++half)
+            for (size_t n = 0; n < count; n += 4)
+            {
+                const auto turned = transpose<4> (damped[half].data() + n);
+                for (size_t k = 0; k < 4; ++k)
+                    storeLanes<4> (lines[half * 4 + k].data() + n, turned[k]);
+            }
+    };
+    toRows();
+
+    // What goes from sample to sample, in one loop so that the chains overlap: the returns'
+    // tone, low-passed at 4.2 kHz and stripped of their lowest frequencies, and the lines'
+    // damping. Each state is flushed to 0 below 1e-20; while playing none comes near that, so
+    // the loop first runs without the flushes, shortening its chains, and runs again with them
+    // should any value it went through have been flushed.
+    Stretch<Float4> lowpass, dcTrack;
+    {
+        const Float4 lowpassBefore { synth.delayLowpass[0], synth.delayLowpass[1], 0.0f, 0.0f };
+        const Float4 dcTrackBefore { synth.delayDcTrack[0], synth.delayDcTrack[1], 0.0f, 0.0f };
+        const std::array<Float4, 2> dampingBefore { loadLanes<4> (synth.reverbDamping.data()), loadLanes<4> (synth.reverbDamping.data() + 4) };
+        const float tone = synth.delayToneCoefficient;
+
+        const auto run = [&] (auto flush) {
+            Float4 low = lowpassBefore, track = dcTrackBefore;
+            std::array<Float4, 2> damping = dampingBefore;
+            for (size_t n = 0; n < count; ++n)
+            {
+                const Float4 taps { tapLeft[n], tapRight[n], 0.0f, 0.0f };
+                low = flush (low + (taps - low) * tone);
+                track = flush (track + (low - track) * 0.002f);
+                lowpass[n] = low;
+                dcTrack[n] = track;
+                for (size_t half = 0; half < 2; ++half)
+                {
+                    damping[half] = flush (damping[half] + (rows[half][n] - damping[half]) * reverbDampingFactor);
+                    damped[half][n] = damping[half];
+                }
+            }
+        };
+
+        run ([] (const Float4& x) { return x; });
+        // Past the stretch, zeros for whole blocks of lanes: unflushed, and unused.
+        for (auto* values : { &lowpass, &dcTrack, &damped[0], &damped[1] })
+            std::fill_n (values->begin() + static_cast<std::ptrdiff_t> (count), 4, Float4 {});
+        const auto padded = (count + width / 4 - 1) / (width / 4) * width;
+        const auto flushedIn = [padded] (const Stretch<Float4>& values) { return anyFlushed<width> (reinterpret_cast<const float*> (values.data()), padded); };
+        if (flushedIn (lowpass) || flushedIn (dcTrack) || flushedIn (damped[0]) || flushedIn (damped[1]))
+            run ([] (const Float4& x) { return flushLanes (x); });
+
+        synth.delayLowpass = { lowpass[count - 1][0], lowpass[count - 1][1] };
+        synth.delayDcTrack = { dcTrack[count - 1][0], dcTrack[count - 1][1] };
+        storeLanes<4> (synth.reverbDamping.data(), damped[0][count - 1]);
+        storeLanes<4> (synth.reverbDamping.data() + 4, damped[1][count - 1]);
     }
 
-    Stretch<float> delayInLeft, delayInRight, delayedLeft, delayedRight;
-    for (size_t n = 0; n < count; ++n)
+    // The returns of four samples at a time, turned from pairs of channels into runs of each.
+    Stretch<float> returnLeft {}, returnRight {};
+    for (size_t n = 0; n < count; n += 4)
     {
-        delayInLeft[n] = chorusOutLeft[n] + delayFeedback * returnRight[n];
-        delayInRight[n] = chorusOutRight[n] + delayFeedback * returnLeft[n];
-        delayedLeft[n] = chorusOutLeft[n] + 0.62f * delay[n] * returnLeft[n];
-        delayedRight[n] = chorusOutRight[n] + 0.62f * delay[n] * returnRight[n];
+        std::array<Float4, 4> pairs;
+        for (size_t k = 0; k < 4; ++k)
+            pairs[k] = n + k < count ? flushLanes (lowpass[n + k] - dcTrack[n + k]) : Float4 {};
+        const auto turned = transpose<4> (pairs.data());
+        storeLanes<4> (returnLeft.data() + n, turned[0]);
+        storeLanes<4> (returnRight.data() + n, turned[1]);
+    }
+    toLines();
+
+    // Crossed feedback into the delay, and the returns at their level.
+    Stretch<float> delayInLeft, delayInRight, delayedLeft, delayedRight;
+    for (size_t n = 0; n < count; n += width)
+    {
+        const Float outLeft = loadLanes<width> (chorusOutLeft.data() + n), outRight = loadLanes<width> (chorusOutRight.data() + n);
+        const Float returnsLeft = loadLanes<width> (returnLeft.data() + n), returnsRight = loadLanes<width> (returnRight.data() + n);
+        const Float level = loadLanes<width> (delay + n);
+        storeLanes<width> (delayInLeft.data() + n, outLeft + delayFeedback * returnsRight);
+        storeLanes<width> (delayInRight.data() + n, outRight + delayFeedback * returnsLeft);
+        storeLanes<width> (delayedLeft.data() + n, outLeft + 0.62f * level * returnsLeft);
+        storeLanes<width> (delayedRight.data() + n, outRight + 0.62f * level * returnsRight);
     }
 
     delayLeft.write (static_cast<size_t> (synth.delayWrite), delayInLeft.data(), count);
@@ -327,48 +408,45 @@ void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size
 
     // Reverb: two all-pass diffusers per side into an eight-line feedback delay network.
     Stretch<float> inLeft = delayedLeft, inRight = delayedRight;
-    allPass (synth.diffuserLeft1, inLeft.data(), count, written[Synth::diffuserLeft1Buffer]);
-    allPass (synth.diffuserLeft2, inLeft.data(), count, written[Synth::diffuserLeft2Buffer]);
-    allPass (synth.diffuserRight1, inRight.data(), count, written[Synth::diffuserRight1Buffer]);
-    allPass (synth.diffuserRight2, inRight.data(), count, written[Synth::diffuserRight2Buffer]);
+    allPass<width> (synth.diffuserLeft1, inLeft.data(), count, written[Synth::diffuserLeft1Buffer]);
+    allPass<width> (synth.diffuserLeft2, inLeft.data(), count, written[Synth::diffuserLeft2Buffer]);
+    allPass<width> (synth.diffuserRight1, inRight.data(), count, written[Synth::diffuserRight1Buffer]);
+    allPass<width> (synth.diffuserRight2, inRight.data(), count, written[Synth::diffuserRight2Buffer]);
 
-    std::array<Stretch<float>, Synth::numReverbLines> lineOut, lineIn;
-    for (size_t i = 0; i < Synth::numReverbLines; ++i)
-        ringOf (synth.reverbLines[i]).read (synth.reverbLines[i].index, lineOut[i].data(), count);
-
-    const auto halves = [] (const auto& values) {
-        return std::array<Float4, 2> { Float4 { values[0], values[1], values[2], values[3] }, Float4 { values[4], values[5], values[6], values[7] } };
-    };
-    std::array<Float4, 2> damping = halves (synth.reverbDamping);
-    const std::array<Float4, 2> feedback = halves (synth.reverbFeedback);
-    // Lines 0-3 take the left input, 4-7 the right, with alternating signs.
-    const Float4 inputGain { reverbInputGain, -reverbInputGain, reverbInputGain, -reverbInputGain };
-
-    for (size_t n = 0; n < count; ++n)
+    // The lines mixed through the Hadamard matrix in Sylvester's order, as a butterfly: two
+    // stages on each half of the lines, a third joining the halves. Lines 0-3 take the left
+    // input, 4-7 the right, with alternating signs.
+    std::array<Stretch<float>, Synth::numReverbLines> lineIn;
+    Stretch<float> outLeft, outRight;
+    for (size_t n = 0; n < count; n += width)
     {
-        const auto sampleOf = [&lineOut, n] (size_t i) { return lineOut[i][n]; };
-        const std::array<float, Synth::numReverbLines> read { sampleOf (0), sampleOf (1), sampleOf (2), sampleOf (3),
-                                                              sampleOf (4), sampleOf (5), sampleOf (6), sampleOf (7) };
-        const std::array<Float4, 2> outputs = halves (read);
-        for (size_t half = 0; half < 2; ++half)
-            damping[half] = flushLanes (damping[half] + (outputs[half] - damping[half]) * reverbDampingFactor);
+        std::array<Float, Synth::numReverbLines> d;
+        for (size_t i = 0; i < Synth::numReverbLines; ++i)
+            d[i] = loadLanes<width> (lines[i].data() + n);
 
-        const Float4 low = halfHadamard (damping[0]), high = halfHadamard (damping[1]);
-        const Float4 mixed[2] = { low + high, low - high };
-        const float inputs[2] = { inLeft[n], inRight[n] };
-        for (size_t half = 0; half < 2; ++half)
+        const auto halfButterfly = [] (const Float* x) {
+            const Float a0 = x[0] + x[1], a1 = x[0] - x[1], a2 = x[2] + x[3], a3 = x[2] - x[3];
+            return std::array<Float, 4> { a0 + a2, a1 + a3, a0 - a2, a1 - a3 };
+        };
+        const auto low = halfButterfly (d.data()), high = halfButterfly (d.data() + 4);
+        const std::array<Float, 2> inputs { loadLanes<width> (inLeft.data() + n), loadLanes<width> (inRight.data() + n) };
+        for (size_t j = 0; j < 4; ++j)
         {
-            const Float4 stored = flushLanes (mixed[half] * hadamardScale * feedback[half] + inputs[half] * inputGain);
-            for (size_t lane = 0; lane < 4; ++lane)
-                lineIn[half * 4 + lane][n] = stored[lane];
+            const float inputGain = j % 2 == 0 ? reverbInputGain : -reverbInputGain;
+            storeLanes<width> (lineIn[j].data() + n, flushLanes ((low[j] + high[j]) * hadamardScale * synth.reverbFeedback[j] + inputs[0] * inputGain));
+            storeLanes<width> (lineIn[j + 4].data() + n, flushLanes ((low[j] - high[j]) * hadamardScale * synth.reverbFeedback[j + 4] + inputs[1] * inputGain));
         }
 
-        const Float4 d0 = damping[0], d1 = damping[1];
-        const float reverbLeft = (d0[0] + d0[1] - d0[2] + d0[3]) * 0.34f;
-        const float reverbRight = (d1[0] - d1[1] + d1[2] + d1[3]) * 0.34f;
-        chunk.mixLeft[start + n] = delayedLeft[n] + 0.85f * reverb[n] * reverbLeft;
-        chunk.mixRight[start + n] = delayedRight[n] + 0.85f * reverb[n] * reverbRight;
+        const Float reverbLeft = (d[0] + d[1] - d[2] + d[3]) * 0.34f;
+        const Float reverbRight = (d[4] - d[5] + d[6] + d[7]) * 0.34f;
+        const Float level = loadLanes<width> (reverb + n);
+        storeLanes<width> (outLeft.data() + n, loadLanes<width> (delayedLeft.data() + n) + 0.85f * level * reverbLeft);
+        storeLanes<width> (outRight.data() + n, loadLanes<width> (delayedRight.data() + n) + 0.85f * level * reverbRight);
     }
+
+    // The mix past the stretch is the next stretch's input.
+    std::memcpy (chunk.mixLeft.data() + start, outLeft.data(), count * sizeof (float));
+    std::memcpy (chunk.mixRight.data() + start, outRight.data(), count * sizeof (float));
 
     for (size_t i = 0; i < Synth::numReverbLines; ++i)
     {
@@ -376,7 +454,6 @@ void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size
         ringOf (line).write (line.index, lineIn[i].data(), count);
         notePeak (written[Synth::firstReverbLine + i], lineIn[i].data(), count);
         line.index = (line.index + count) % line.buffer.size();
-        synth.reverbDamping[i] = damping[i / 4][i % 4];
     }
 }
 

@@ -1,4 +1,5 @@
 #include "engine/SynthPaths.h"
+#include "engine/SynthPhase.h"
 #include "engine/VectorLanes.h"
 
 #include <algorithm>
@@ -161,14 +162,9 @@ void Synth::fillChunkSettings (const Targets& targets)
     }
     std::fill (chunk.crossfade.begin() + static_cast<std::ptrdiff_t> (fading), chunk.crossfade.begin() + static_cast<std::ptrdiff_t> (length), 1.0f);
 
-    // The vibrato's phase moves sample by sample; its sines are then looked up four at a time.
+    // The vibrato's phase at each sample, then its sines four at a time.
     std::array<double, chunkSize + 4> phases;
-    for (size_t n = 0; n < length; ++n)
-    {
-        phases[n] = lfoPhase;
-        lfoPhase += lfoIncrement;
-        wrapPhase (lfoPhase);
-    }
+    advancePhase (lfoPhase, lfoIncrement, static_cast<int64_t> (length), phases.data());
     std::fill (phases.begin() + static_cast<std::ptrdiff_t> (length), phases.end(), lfoPhase);
 
     for (size_t n = 0; n < length; n += 4)

@@ -172,69 +172,6 @@ void filterCoefficients (const Synth& synth, const Synth::Chunk& chunk, const La
     a3 = toFloat (g * second);
 }
 
-// Turns `width` samples of every lane into `width` lanes' runs of samples.
-template <int width>
-std::array<FloatLanes<width>, width> transpose (const FloatLanes<width>* rows)
-{
-    using Row = FloatLanes<width>;
-    if constexpr (width == 4)
-    {
-        const Row t0 = __builtin_shufflevector (rows[0], rows[1], 0, 4, 1, 5);
-        const Row t1 = __builtin_shufflevector (rows[0], rows[1], 2, 6, 3, 7);
-        const Row t2 = __builtin_shufflevector (rows[2], rows[3], 0, 4, 1, 5);
-        const Row t3 = __builtin_shufflevector (rows[2], rows[3], 2, 6, 3, 7);
-        return { __builtin_shufflevector (t0, t2, 0, 1, 4, 5), __builtin_shufflevector (t0, t2, 2, 3, 6, 7),
-                 __builtin_shufflevector (t1, t3, 0, 1, 4, 5), __builtin_shufflevector (t1, t3, 2, 3, 6, 7) };
-    }
-    else if constexpr (width == 8)
-    {
-        std::array<Row, 8> pairs, quads, result;
-        for (size_t i = 0; i < 8; i += 2)
-        {
-            pairs[i] = __builtin_shufflevector (rows[i], rows[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
-            pairs[i + 1] = __builtin_shufflevector (rows[i], rows[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
-        }
-        for (size_t i = 0; i < 8; i += 4)
-        {
-            quads[i] = __builtin_shufflevector (pairs[i], pairs[i + 2], 0, 1, 8, 9, 4, 5, 12, 13);
-            quads[i + 1] = __builtin_shufflevector (pairs[i], pairs[i + 2], 2, 3, 10, 11, 6, 7, 14, 15);
-            quads[i + 2] = __builtin_shufflevector (pairs[i + 1], pairs[i + 3], 0, 1, 8, 9, 4, 5, 12, 13);
-            quads[i + 3] = __builtin_shufflevector (pairs[i + 1], pairs[i + 3], 2, 3, 10, 11, 6, 7, 14, 15);
-        }
-        for (size_t i = 0; i < 4; ++i)
-        {
-            result[i] = __builtin_shufflevector (quads[i], quads[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
-            result[i + 4] = __builtin_shufflevector (quads[i], quads[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
-        }
-        return result;
-    }
-    else
-    {
-        // As four blocks of eight by eight: the first eight rows' lower and upper lanes, then the
-        // last eight rows' ones.
-        using Half = FloatLanes<8>;
-        std::array<std::array<Half, 8>, 4> blocks;
-        for (size_t i = 0; i < 8; ++i)
-        {
-            blocks[0][i] = halfOf<Half> (rows[i]);
-            blocks[1][i] = halfOf<Half, true> (rows[i]);
-            blocks[2][i] = halfOf<Half> (rows[i + 8]);
-            blocks[3][i] = halfOf<Half, true> (rows[i + 8]);
-        }
-        std::array<std::array<Half, 8>, 4> turned;
-        for (size_t b = 0; b < 4; ++b)
-            turned[b] = transpose<8> (blocks[b].data());
-
-        std::array<Row, 16> result;
-        for (size_t i = 0; i < 8; ++i)
-        {
-            result[i] = join<Row> (turned[0][i], turned[2][i]);
-            result[i + 8] = join<Row> (turned[1][i], turned[3][i]);
-        }
-        return result;
-    }
-}
-
 // The chord voices' waveforms through their filters: the engine's waveform (cross-faded from
 // the previous engine while that runs), low-passed.
 template <int width>
