@@ -290,6 +290,24 @@ void renderChordWaveforms (const Synth& synth, const Synth::Chunk& chunk, std::a
     setLanes (lanes, &Voice::filterState2, s2);
 }
 
+// How the voices' motion wraps their phases and flushes their envelopes: as each sample asks,
+// or, in a chunk known to need neither a second wrap nor a flush, once and not at all.
+struct AskingMotion
+{
+    template <int width>
+    static DoubleLanes<width> wrap (const DoubleLanes<width>& phase) { return wrapPhase (phase); }
+    template <typename Float>
+    static Float flush (const Float& x) { return flushLanes (x); }
+};
+
+struct SettledMotion
+{
+    template <int width>
+    static DoubleLanes<width> wrap (const DoubleLanes<width>& phase) { return { wrapOnce (phase.low), wrapOnce (phase.high) }; }
+    template <typename Float>
+    static Float flush (const Float& x) { return x; }
+};
+
 template <int width, bool bass, int samplesAtOnce = 1>
 void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group, const Synth::EnvelopeFactors& factors)
 {
@@ -329,7 +347,31 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
     Float level = lanesOf (lanes, &Voice::level);
     Float declickLeft = lanesOf (lanes, &Voice::declickLeft), declickRight = lanesOf (lanes, &Voice::declickRight);
 
-    const auto envelopeStep = [&] (size_t n) {
+    // Within a chunk a phase moves on by less than half a cycle a sample, and the timbre
+    // envelopes and a stolen voice's offset fall by a known factor at the most. When every phase
+    // starts below one cycle and every such value at 0 or far enough above 1e-20, no phase is
+    // wrapped more than once and no value comes to be flushed: the motion then runs without
+    // asking, to the same values.
+    const auto settled = [&lanes] (const Synth& s) {
+        const auto farAbove = [] (double decay) {
+            double fall = decay;
+            for (int halvings = 0; (1 << halvings) < Synth::chunkSize; ++halvings)
+                fall *= fall;
+            return static_cast<float> (1.01e-20 / fall);
+        };
+        const float pluckFloor = farAbove (s.pluckDecay), brightnessFloor = farAbove (s.brightnessDecay);
+        const float bodyFloor = farAbove (s.bodyDecay), declickFloor = farAbove (s.declickDecay);
+        const auto clear = [] (float value, float floor) { return value == 0.0f || std::abs (value) >= floor; };
+        const auto cycle = [] (double phase) { return phase >= 0.0 && phase < 1.0; };
+        return std::all_of (lanes.begin(), lanes.end(), [&] (const Voice& v) {
+            return cycle (v.phase) && cycle (v.phase2) && v.increment >= 0.0 && v.increment <= 0.45 && clear (v.pluck, pluckFloor)
+                   && clear (v.brightness, brightnessFloor) && clear (v.body, bodyFloor) && clear (v.declickLeft, declickFloor)
+                   && clear (v.declickRight, declickFloor);
+        });
+    }(synth);
+
+    const auto envelopeStep = [&] (size_t n, auto way) {
+        using Way = decltype (way);
         level = select (gate, 1.0f + (level - 1.0f) * factors.attack, level * releaseFactor);
 
         const Int finished = sounding & ~gate & (level < 0.00001f) & (absOf (declickLeft) + absOf (declickRight) < 0.00001f);
@@ -348,8 +390,8 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
         track.level[n] = select (sounding, level, Float {});
         track.declickLeft[n] = select (sounding, declickLeft, Float {});
         track.declickRight[n] = select (sounding, declickRight, Float {});
-        declickLeft = flushLanes (declickLeft * synth.declickDecay);
-        declickRight = flushLanes (declickRight * synth.declickDecay);
+        declickLeft = Way::flush (declickLeft * synth.declickDecay);
+        declickRight = Way::flush (declickRight * synth.declickDecay);
     };
 
     // Motion: phases and timbre envelopes at each sample, before that sample's advance. The random
@@ -361,43 +403,51 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
         Double phase = lanesOf (lanes, &Voice::phase);
         const Double increment = lanesOf (lanes, &Voice::increment);
 
-        if constexpr (bass)
-        {
-            for (size_t n = 0; n < length; ++n)
+        const auto motion = [&] (auto way) {
+            using Way = decltype (way);
+            if constexpr (bass)
             {
-                envelopeStep (n);
-                track.phase[n] = phase;
-                phase = wrapPhase (phase + increment);
+                for (size_t n = 0; n < length; ++n)
+                {
+                    envelopeStep (n, way);
+                    track.phase[n] = phase;
+                    phase = Way::wrap (phase + increment);
+                }
             }
-        }
+            else
+            {
+                Double phase2 = lanesOf (lanes, &Voice::phase2);
+                Float pluck = lanesOf (lanes, &Voice::pluck), brightness = lanesOf (lanes, &Voice::brightness), body = lanesOf (lanes, &Voice::body);
+                const Double detuned = 1.0 + toDouble<Double> (lanesOf (lanes, &Voice::detune));
+
+                for (size_t n = 0; n < length; ++n)
+                {
+                    envelopeStep (n, way);
+                    track.phase[n] = phase;
+                    track.phase2[n] = phase2;
+                    track.pluck[n] = pluck;
+                    track.brightness[n] = brightness;
+                    track.body[n] = body;
+
+                    phase = Way::wrap (phase + increment * (detuned + 0.00008 * static_cast<double> (chunk.lfo[n])));
+                    // The second oscillator runs 0.09 % to 0.59 % sharp, more with more colour.
+                    phase2 = Way::wrap (phase2 + increment * (1.0009 + 0.005 * static_cast<double> (chunk.colour[n])));
+                    pluck = Way::flush (pluck * synth.pluckDecay);
+                    brightness = Way::flush (brightness * synth.brightnessDecay);
+                    body = Way::flush (body * synth.bodyDecay);
+                }
+
+                setLanes (lanes, &Voice::phase2, phase2);
+                setLanes (lanes, &Voice::pluck, pluck);
+                setLanes (lanes, &Voice::brightness, brightness);
+                setLanes (lanes, &Voice::body, body);
+            }
+        };
+
+        if (settled)
+            motion (SettledMotion {});
         else
-        {
-            Double phase2 = lanesOf (lanes, &Voice::phase2);
-            Float pluck = lanesOf (lanes, &Voice::pluck), brightness = lanesOf (lanes, &Voice::brightness), body = lanesOf (lanes, &Voice::body);
-            const Double detuned = 1.0 + toDouble<Double> (lanesOf (lanes, &Voice::detune));
-
-            for (size_t n = 0; n < length; ++n)
-            {
-                envelopeStep (n);
-                track.phase[n] = phase;
-                track.phase2[n] = phase2;
-                track.pluck[n] = pluck;
-                track.brightness[n] = brightness;
-                track.body[n] = body;
-
-                phase = wrapPhase (phase + increment * (detuned + 0.00008 * static_cast<double> (chunk.lfo[n])));
-                // The second oscillator runs 0.09 % to 0.59 % sharp, more with more colour.
-                phase2 = wrapPhase (phase2 + increment * (1.0009 + 0.005 * static_cast<double> (chunk.colour[n])));
-                pluck = flushLanes (pluck * synth.pluckDecay);
-                brightness = flushLanes (brightness * synth.brightnessDecay);
-                body = flushLanes (body * synth.bodyDecay);
-            }
-
-            setLanes (lanes, &Voice::phase2, phase2);
-            setLanes (lanes, &Voice::pluck, pluck);
-            setLanes (lanes, &Voice::brightness, brightness);
-            setLanes (lanes, &Voice::body, body);
-        }
+            motion (AskingMotion {});
 
         setLanes (lanes, &Voice::phase, phase);
     }
