@@ -45,26 +45,6 @@ inline void notePeak (uint32_t& peak, const float* values, size_t count)
         peak = std::max (peak, Synth::magnitudeKey (values[i]));
 }
 
-template <int width>
-FloatLanes<width> loadLanes (const float* values)
-{
-    FloatLanes<width> lanes;
-    std::memcpy (&lanes, values, sizeof lanes);
-    return lanes;
-}
-
-template <int width>
-DoubleLanes<width> loadLanes (const double* values)
-{
-    DoubleLanes<width> lanes;
-    std::memcpy (&lanes.low, values, sizeof lanes.low);
-    std::memcpy (&lanes.high, values + width / 2, sizeof lanes.high);
-    return lanes;
-}
-
-template <int width>
-void storeLanes (float* values, const FloatLanes<width>& lanes) { std::memcpy (values, &lanes, sizeof lanes); }
-
 // Whether any of the values, a whole number of lanes, lies strictly between 0 and 1e-20 in
 // magnitude, where a state is flushed to 0. Their magnitudes less one, as unsigned bits, take 0
 // out of the way: it becomes the largest.

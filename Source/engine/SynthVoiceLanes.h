@@ -459,7 +459,8 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
     if constexpr (bass)
     {
         // The bass tone's level comes with it; its second harmonic stays below 0.4 of the rate.
-        // Where the instruction set has twice as many lanes, the sines of two samples are read at once.
+        // Where the instruction set has two or four times as many lanes, the sines of as many
+        // samples are read at once.
         constexpr int toneWidth = width * samplesAtOnce;
         using ToneFloat = FloatLanes<toneWidth>;
         IntLanes<toneWidth> secondHarmonic {};
@@ -470,21 +471,20 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
         {
             // Each sample's lanes one after the other; past the chunk's end the last sample stands in.
             std::array<Double, samplesAtOnce> phases;
-            ToneFloat toneLevel;
             for (size_t at = 0; at < samplesAtOnce; ++at)
-            {
                 phases[at] = track.phase[std::min (n + at, length - 1)];
-                for (size_t l = 0; l < width; ++l)
-                    toneLevel[at * width + l] = chunk.bassLevel[std::min (n + at, length - 1)];
-            }
             DoubleLanes<toneWidth> phase;
             std::memcpy (&phase.low, phases.data(), sizeof phase.low);
             std::memcpy (&phase.high, reinterpret_cast<const char*> (phases.data()) + sizeof phase.low, sizeof phase.high);
 
             const ToneFloat harmonic = select (secondHarmonic, 0.15f * sineOfPositive (synth, 2.0 * phase), ToneFloat {});
-            const ToneFloat tone = (sineOfPositive (synth, phase) + harmonic) * 0.34f * toneLevel;
+            const ToneFloat tone = (sineOfPositive (synth, phase) + harmonic) * 0.34f;
             for (size_t at = 0; at < samplesAtOnce && n + at < length; ++at)
-                std::memcpy (&track.sample[n + at], reinterpret_cast<const char*> (&tone) + at * sizeof (Float), sizeof (Float));
+            {
+                Float part;
+                std::memcpy (&part, reinterpret_cast<const char*> (&tone) + at * sizeof (Float), sizeof (Float));
+                track.sample[n + at] = part * chunk.bassLevel[n + at];
+            }
         }
     }
     else

@@ -54,11 +54,11 @@ inline bool thirdHarmonicFits (double frequency, double sampleRate) { return 3.0
 template <typename Double>
 [[gnu::always_inline]] inline Double blep (const Double& t, const Double& w)
 {
-    const auto rising = t < w;
-    const auto falling = t > 1.0 - w;
-    if (! anyLane (rising | falling))
+    if (! anyOutside (t, w, 1.0 - w))
         return Double {};
 
+    const auto rising = t < w;
+    const auto falling = t > 1.0 - w;
     const Double u = select (rising, t, t - 1.0) / w;
     return select (rising, 2.0 * u - u * u - 1.0, select (falling, u * u + 2.0 * u + 1.0, Double {}));
 }

@@ -151,7 +151,37 @@ template <typename Vector>
 template <int width>
 bool anyLane (const DoubleMask<width>& mask) { return anyBitSet (mask.low | mask.high); }
 
+// Whether any lane of x lies below `low` or above `high`. Sixteen lanes, which run only with
+// AVX-512, compare straight into mask registers and test those; eight, only with AVX2, test the
+// comparisons' sign bits.
+template <int width>
+[[gnu::always_inline]] inline bool anyOutside (const DoubleLanes<width>& x, const DoubleLanes<width>& low, const DoubleLanes<width>& high)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (sizeof (DoubleHalf<width>) == 64)
+    {
+        const auto outside = [] (const DoubleHalf<width>& value, const DoubleHalf<width>& below, const DoubleHalf<width>& above) {
+            return static_cast<unsigned> (_mm512_cmp_pd_mask ((__m512d) value, (__m512d) below, _CMP_LT_OQ)
+                                          | _mm512_cmp_pd_mask ((__m512d) value, (__m512d) above, _CMP_GT_OQ));
+        };
+        return (outside (x.low, low.low, high.low) | outside (x.high, low.high, high.high)) != 0;
+    }
+    else if constexpr (sizeof (DoubleHalf<width>) == 32)
+    {
+        const __m256d lowHalf = _mm256_or_pd (_mm256_cmp_pd ((__m256d) x.low, (__m256d) low.low, _CMP_LT_OQ),
+                                              _mm256_cmp_pd ((__m256d) x.low, (__m256d) high.low, _CMP_GT_OQ));
+        const __m256d highHalf = _mm256_or_pd (_mm256_cmp_pd ((__m256d) x.high, (__m256d) low.high, _CMP_LT_OQ),
+                                               _mm256_cmp_pd ((__m256d) x.high, (__m256d) high.high, _CMP_GT_OQ));
+        return _mm256_movemask_pd (_mm256_or_pd (lowHalf, highHalf)) != 0;
+    }
+    else
+#endif
+        return anyLane ((x < low) | (x > high));
+}
+
 inline bool anyLane (bool condition) { return condition; }
+
+inline bool anyOutside (double x, double low, double high) { return x < low || x > high; }
 
 // Whether any lane of an integer mask, or of a comparison of floats, is set.
 template <typename Mask>
@@ -358,6 +388,27 @@ template <bool mayBeNegative, int width>
     tableEntries<width> (table, join<IntLanes<width>> (low, high), start, next);
     return start + (next - start) * fraction;
 }
+
+// Lanes loaded from and stored to runs of values.
+template <int width>
+FloatLanes<width> loadLanes (const float* values)
+{
+    FloatLanes<width> lanes;
+    std::memcpy (&lanes, values, sizeof lanes);
+    return lanes;
+}
+
+template <int width>
+DoubleLanes<width> loadLanes (const double* values)
+{
+    DoubleLanes<width> lanes;
+    std::memcpy (&lanes.low, values, sizeof lanes.low);
+    std::memcpy (&lanes.high, values + width / 2, sizeof lanes.high);
+    return lanes;
+}
+
+template <int width>
+void storeLanes (float* values, const FloatLanes<width>& lanes) { std::memcpy (values, &lanes, sizeof lanes); }
 
 // Turns `width` rows of `width` lanes into `width` rows of what was one lane of each: samples of
 // voices into runs of each voice's samples, and back.
