@@ -449,26 +449,31 @@ std::array<FloatLanes<width>, width> transpose (const FloatLanes<width>* rows)
     }
     else
     {
-        // As four blocks of eight by eight: the first eight rows' lower and upper lanes, then the
-        // last eight rows' ones.
-        using Half = FloatLanes<8>;
-        std::array<std::array<Half, 8>, 4> blocks;
+        // Four stages, each swapping the off-diagonal blocks of every block twice its size: of eight
+        // lanes, then four, two and one. Each row of a stage takes two rows of the one before.
+        std::array<Row, 16> a, b;
         for (size_t i = 0; i < 8; ++i)
         {
-            blocks[0][i] = halfOf<Half> (rows[i]);
-            blocks[1][i] = halfOf<Half, true> (rows[i]);
-            blocks[2][i] = halfOf<Half> (rows[i + 8]);
-            blocks[3][i] = halfOf<Half, true> (rows[i + 8]);
+            a[i] = __builtin_shufflevector (rows[i], rows[i + 8], 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+            a[i + 8] = __builtin_shufflevector (rows[i], rows[i + 8], 8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 29, 30, 31);
         }
-        std::array<std::array<Half, 8>, 4> turned;
-        for (size_t b = 0; b < 4; ++b)
-            turned[b] = transpose<8> (blocks[b].data());
-
+        for (size_t i = 0; i < 16; i += 8)
+            for (size_t j = i; j < i + 4; ++j)
+            {
+                b[j] = __builtin_shufflevector (a[j], a[j + 4], 0, 1, 2, 3, 16, 17, 18, 19, 8, 9, 10, 11, 24, 25, 26, 27);
+                b[j + 4] = __builtin_shufflevector (a[j], a[j + 4], 4, 5, 6, 7, 20, 21, 22, 23, 12, 13, 14, 15, 28, 29, 30, 31);
+            }
+        for (size_t i = 0; i < 16; i += 4)
+            for (size_t j = i; j < i + 2; ++j)
+            {
+                a[j] = __builtin_shufflevector (b[j], b[j + 2], 0, 1, 16, 17, 4, 5, 20, 21, 8, 9, 24, 25, 12, 13, 28, 29);
+                a[j + 2] = __builtin_shufflevector (b[j], b[j + 2], 2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30, 31);
+            }
         std::array<Row, 16> result;
-        for (size_t i = 0; i < 8; ++i)
+        for (size_t i = 0; i < 16; i += 2)
         {
-            result[i] = join<Row> (turned[0][i], turned[2][i]);
-            result[i + 8] = join<Row> (turned[1][i], turned[3][i]);
+            result[i] = __builtin_shufflevector (a[i], a[i + 1], 0, 16, 2, 18, 4, 20, 6, 22, 8, 24, 10, 26, 12, 28, 14, 30);
+            result[i + 1] = __builtin_shufflevector (a[i], a[i + 1], 1, 17, 3, 19, 5, 21, 7, 23, 9, 25, 11, 27, 13, 29, 15, 31);
         }
         return result;
     }
