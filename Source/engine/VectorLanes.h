@@ -389,6 +389,28 @@ template <bool mayBeNegative, int width>
     return start + (next - start) * fraction;
 }
 
+// Whether any of the values, a whole number of lanes, lies strictly between 0 and 1e-20 in
+// magnitude, where a state is flushed to 0. Their magnitudes less one, as unsigned bits, take 0
+// out of the way: it becomes the largest.
+template <int width>
+bool anyFlushed (const float* values, size_t count)
+{
+    using Bits = UIntLanes<width>;
+    constexpr float flushedBelow = 1.0e-20f;
+    unsigned below;
+    std::memcpy (&below, &flushedBelow, sizeof below);
+
+    Bits least = ~Bits {};
+    for (size_t i = 0; i < count; i += width)
+    {
+        Bits bits;
+        std::memcpy (&bits, values + i, sizeof bits);
+        const Bits key = (bits & 0x7fffffffu) - 1u;
+        least = key < least ? key : least;
+    }
+    return anyLane (least < below - 1u);
+}
+
 // Lanes loaded from and stored to runs of values.
 template <int width>
 FloatLanes<width> loadLanes (const float* values)
