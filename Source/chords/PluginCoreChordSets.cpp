@@ -26,9 +26,8 @@ void PluginCore::requestAudition (int key)
     auditionRequest.store (juce::jlimit (-1, nuvel::ChordSet::numKeys - 1, key));
 }
 
-nuvel::PerformanceSettings PluginCore::blockSettings() const noexcept
+nuvel::PerformanceSettings PluginCore::blockSettings (nuvel::PerformanceSettings settings) const noexcept
 {
-    auto settings = performanceSettings();
     settings.chordSet = blockChordSet;
     settings.pattern = blockPattern;
     return settings;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SoundSettings.h"
+#include "engine/SynthPhase.h"
 
 #include <algorithm>
 #include <array>
@@ -163,6 +164,7 @@ public:
     double inverseSampleRate = 1.0 / 44100.0;
     double lfoPhase = 0.0, chorusPhase = 0.0;
     double lfoIncrement = 0.0, chorusIncrement = 0.0;
+    PhaseRun lfoRun, chorusRun; // what moving the phases found out last, to move them faster; no part of the sound
 
     float smoothTone = 0.0f, smoothColour = 0.0f, smoothChorus = 0.0f, smoothDelay = 0.0f, smoothReverb = 0.0f,
           smoothBassLevel = 0.0f, smoothGain = 0.0f, smoothDelayTime = 0.0f;

@@ -199,7 +199,7 @@ void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size
     // Chorus: each side hears mostly its own line and partly the other, with the four taps
     // spread in phase; A and D read the left line, B and C the right.
     Stretch<double> phases, depths;
-    advancePhase (synth.chorusPhase, synth.chorusIncrement, static_cast<int64_t> (count), phases.data());
+    advancePhase (synth.chorusPhase, synth.chorusIncrement, static_cast<int64_t> (count), phases.data(), synth.chorusRun);
     for (size_t n = 0; n < count + width; ++n)
     {
         if (n >= count)

@@ -166,7 +166,7 @@ void Synth::fillChunkSettings (const Targets& targets)
 
     // The vibrato's phase at each sample, then its sines four at a time.
     std::array<double, chunkSize + 4> phases;
-    advancePhase (lfoPhase, lfoIncrement, static_cast<int64_t> (length), phases.data());
+    advancePhase (lfoPhase, lfoIncrement, static_cast<int64_t> (length), phases.data(), lfoRun);
     std::fill (phases.begin() + static_cast<std::ptrdiff_t> (length), phases.end(), lfoPhase);
 
     for (size_t n = 0; n < length; n += 4)

@@ -17,7 +17,9 @@ namespace
 template <typename Position>
 void advancePosition (Position& position, size_t size, int samples)
 {
-    position = static_cast<Position> ((static_cast<size_t> (position) + static_cast<size_t> (samples) % size) % size);
+    // A block is mostly shorter than the buffer: then one comparison wraps it.
+    const auto moved = static_cast<size_t> (position) + (static_cast<size_t> (samples) < size ? static_cast<size_t> (samples) : static_cast<size_t> (samples) % size);
+    position = static_cast<Position> (moved < size ? moved : moved - size);
 }
 
 // Sets `count` values from `first` on to zero, wrapping at the end.
@@ -116,8 +118,8 @@ void Synth::passSilence (int samples, const Targets& targets)
         stepCrossfade();
 
     // The phases end exactly where repeated addition takes them, sample by sample.
-    advancePhase (lfoPhase, lfoIncrement, samples);
-    advancePhase (chorusPhase, chorusIncrement, samples);
+    advancePhase (lfoPhase, lfoIncrement, samples, nullptr, lfoRun);
+    advancePhase (chorusPhase, chorusIncrement, samples, nullptr, chorusRun);
 
     // An ended tail may have left older values in the delay, beyond its taps' reach. The zeros
     // rendering would write over them are written, for a slower tempo to find later.
