@@ -400,11 +400,11 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
     // The envelopes run in the same loop, so that their chains from sample to sample and the
     // phases' overlap.
     {
-        Double phase = lanesOf (lanes, &Voice::phase);
         const Double increment = lanesOf (lanes, &Voice::increment);
 
         const auto motion = [&] (auto way) {
             using Way = decltype (way);
+            Double phase = lanesOf (lanes, &Voice::phase);
             if constexpr (bass)
             {
                 for (size_t n = 0; n < length; ++n)
@@ -442,14 +442,13 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
                 setLanes (lanes, &Voice::brightness, brightness);
                 setLanes (lanes, &Voice::body, body);
             }
+            setLanes (lanes, &Voice::phase, phase);
         };
 
         if (settled)
             motion (SettledMotion {});
         else
             motion (AskingMotion {});
-
-        setLanes (lanes, &Voice::phase, phase);
     }
 
     setLanes (lanes, &Voice::level, level);
