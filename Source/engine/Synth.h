@@ -286,6 +286,9 @@ private:
     void clearEffects();
 
     Chunk chunk {}; // scratch for render, kept here to spare the audio thread's stack
+    // The chunk's settings were at rest at these values from its start and fill all of it.
+    bool chunkSettled = false;
+    std::array<float, 8> chunkSettledValues {};
     CostlyTargets costlyTargets;
 
     // For each effect buffer: the largest key of the values written since the last count, and how

@@ -79,6 +79,7 @@ void Synth::prepare (double newSampleRate, [[maybe_unused]] int blockSize)
 
     allNotesOff (true);
     smoothingReady = false;
+    chunkSettled = false;
     prepared = true;
 }
 

@@ -130,7 +130,16 @@ void Synth::smoothTowards (const Targets& targets, int samples, bool intoChunk)
         // the value and its target.
         const bool atRest = sameBits (low, lowBefore) && sameBits (high, highBefore);
         if (intoChunk)
-            record (n, atRest ? length : n + 1);
+        {
+            // Settings at rest from the chunk's start fill the whole chunk, so that the next chunk
+            // at rest at the same values finds them there.
+            const bool settled = atRest && n == 0;
+            const std::array<float, 8> values { low[0], low[1], low[2], low[3], high[0], high[1], high[2], high[3] };
+            if (! (settled && chunkSettled && sameBits (values, chunkSettledValues)))
+                record (n, settled ? static_cast<size_t> (chunkSize) : atRest ? length : n + 1);
+            chunkSettled = settled;
+            chunkSettledValues = values;
+        }
         if (atRest)
             break;
     }
