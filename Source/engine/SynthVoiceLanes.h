@@ -370,11 +370,18 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
         });
     }(synth);
 
-    const auto envelopeStep = [&] (size_t n, auto way) {
+    // Only a stolen voice fades out an offset; in a chunk where none does, every offset stays 0
+    // and is left out (the mix's sums, which start at 0, come out the same).
+    const bool declicking = std::any_of (lanes.begin(), lanes.end(), [] (const Voice& v) { return v.declickLeft != 0.0f || v.declickRight != 0.0f; });
+
+    const auto envelopeStep = [&] (size_t n, auto way, auto declickTag) {
         using Way = decltype (way);
+        constexpr bool declicks = decltype (declickTag)::value;
         level = select (gate, 1.0f + (level - 1.0f) * factors.attack, level * releaseFactor);
 
-        const Int finished = sounding & ~gate & (level < 0.00001f) & (absOf (declickLeft) + absOf (declickRight) < 0.00001f);
+        Int finished = sounding & ~gate & (level < 0.00001f);
+        if constexpr (declicks)
+            finished &= absOf (declickLeft) + absOf (declickRight) < 0.00001f;
         if (anyReleased && anyLane (finished))
         {
             for (size_t l = 0; l < width; ++l)
@@ -388,10 +395,13 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
         }
 
         track.level[n] = select (sounding, level, Float {});
-        track.declickLeft[n] = select (sounding, declickLeft, Float {});
-        track.declickRight[n] = select (sounding, declickRight, Float {});
-        declickLeft = Way::flush (declickLeft * synth.declickDecay);
-        declickRight = Way::flush (declickRight * synth.declickDecay);
+        if constexpr (declicks)
+        {
+            track.declickLeft[n] = select (sounding, declickLeft, Float {});
+            track.declickRight[n] = select (sounding, declickRight, Float {});
+            declickLeft = Way::flush (declickLeft * synth.declickDecay);
+            declickRight = Way::flush (declickRight * synth.declickDecay);
+        }
     };
 
     // Motion: phases and timbre envelopes at each sample, before that sample's advance. The random
@@ -402,14 +412,14 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
     {
         const Double increment = lanesOf (lanes, &Voice::increment);
 
-        const auto motion = [&] (auto way) {
+        const auto motion = [&] (auto way, auto declickTag) {
             using Way = decltype (way);
             Double phase = lanesOf (lanes, &Voice::phase);
             if constexpr (bass)
             {
                 for (size_t n = 0; n < length; ++n)
                 {
-                    envelopeStep (n, way);
+                    envelopeStep (n, way, declickTag);
                     track.phase[n] = phase;
                     phase = Way::wrap (phase + increment);
                 }
@@ -422,7 +432,7 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
 
                 for (size_t n = 0; n < length; ++n)
                 {
-                    envelopeStep (n, way);
+                    envelopeStep (n, way, declickTag);
                     track.phase[n] = phase;
                     track.phase2[n] = phase2;
                     track.pluck[n] = pluck;
@@ -445,10 +455,16 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
             setLanes (lanes, &Voice::phase, phase);
         };
 
+        const auto moveWithDeclicks = [&] (auto way) {
+            if (declicking)
+                motion (way, std::true_type {});
+            else
+                motion (way, std::false_type {});
+        };
         if (settled)
-            motion (SettledMotion {});
+            moveWithDeclicks (SettledMotion {});
         else
-            motion (AskingMotion {});
+            moveWithDeclicks (AskingMotion {});
     }
 
     setLanes (lanes, &Voice::level, level);
@@ -496,17 +512,27 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
     const Float velocity = lanesOf (lanes, &Voice::velocity);
     const Float panLeft = lanesOf (lanes, &Voice::panLeft), panRight = lanesOf (lanes, &Voice::panRight);
 
-    for (size_t start = 0; start < length; start += width)
-    {
+    const auto output = [&] (size_t start, auto declickTag) {
         std::array<Float, width> left, right;
         for (size_t i = 0; i < width; ++i)
         {
             // Past the chunk's end the last sample stands in; those values go unused.
             const size_t n = std::min (start + i, length - 1);
             const Float out = track.sample[n] * track.level[n] * velocity;
-            left[i] = panLeft * out + track.declickLeft[n];
-            right[i] = panRight * out + track.declickRight[n];
+            left[i] = panLeft * out;
+            right[i] = panRight * out;
+            if constexpr (decltype (declickTag)::value)
+            {
+                left[i] += track.declickLeft[n];
+                right[i] += track.declickRight[n];
+            }
         }
+        return std::pair { left, right };
+    };
+
+    for (size_t start = 0; start < length; start += width)
+    {
+        const auto [left, right] = declicking ? output (start, std::true_type {}) : output (start, std::false_type {});
 
         const auto voiceLeft = transpose<width> (left.data());
         const auto voiceRight = transpose<width> (right.data());
