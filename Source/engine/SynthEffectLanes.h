@@ -87,7 +87,7 @@ DoubleLanes<width> writePositions (size_t first, size_t size)
 
 // Reads a ring at a fractional delay behind each lane's write position, interpolating linearly.
 template <int width>
-FloatLanes<width> readFractional (const Ring& ring, const DoubleLanes<width>& writes, const DoubleLanes<width>& delays)
+[[gnu::always_inline]] inline FloatLanes<width> readFractional (const Ring& ring, const DoubleLanes<width>& writes, const DoubleLanes<width>& delays)
 {
     using IntHalf = typename LaneTypes<width>::IntHalf;
     using Int = IntLanes<width>;
