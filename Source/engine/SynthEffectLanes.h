@@ -183,7 +183,7 @@ inline size_t stretchLength (const Synth& synth, const Synth::Chunk& chunk, size
 
 // Chorus, delay and reverb for `count` samples from `start` on.
 template <int width>
-void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size_t count, Synth::EffectWrites& written)
+void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size_t count, Synth::EffectWrites& written, bool highPass)
 {
     using Float = FloatLanes<width>;
     using Double = DoubleLanes<width>;
@@ -292,15 +292,20 @@ void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size
     // damping. Each state is flushed to 0 below 1e-20; while playing none comes near that, so
     // the loop first runs without the flushes, shortening its chains, and runs again with them
     // should any value it went through have been flushed.
-    Stretch<Float4> lowpass, dcTrack;
+    //
+    // With highPass, the output's DC blocker (a one-pole high-pass at about 7 Hz, its state flushed
+    // the same way) runs in the same loop on each sample the effects give out, so that its chain
+    // overlaps theirs too: the effects' output is worked out there as well, a channel a lane.
+    Stretch<Float4> lowpass, dcTrack, filtered, filterStates;
     {
         const Float4 lowpassBefore { synth.delayLowpass[0], synth.delayLowpass[1], 0.0f, 0.0f };
         const Float4 dcTrackBefore { synth.delayDcTrack[0], synth.delayDcTrack[1], 0.0f, 0.0f };
         const std::array<Float4, 2> dampingBefore { loadLanes<4> (synth.reverbDamping.data()), loadLanes<4> (synth.reverbDamping.data() + 4) };
-        const float tone = synth.delayToneCoefficient;
+        const Float4 inputBefore { synth.dcInput[0], synth.dcInput[1], 0.0f, 0.0f }, outputBefore { synth.dcOutput[0], synth.dcOutput[1], 0.0f, 0.0f };
+        const float tone = synth.delayToneCoefficient, blocking = synth.dcCoefficient;
 
-        const auto run = [&] (auto flush) {
-            Float4 low = lowpassBefore, track = dcTrackBefore;
+        const auto run = [&] (auto flush, auto withHighPass) {
+            Float4 low = lowpassBefore, track = dcTrackBefore, input = inputBefore, output = outputBefore;
             std::array<Float4, 2> damping = dampingBefore;
             for (size_t n = 0; n < count; ++n)
             {
@@ -314,17 +319,46 @@ void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size
                     damping[half] = flush (damping[half] + (rows[half][n] - damping[half]) * reverbDampingFactor);
                     damped[half][n] = damping[half];
                 }
+
+                if constexpr (decltype (withHighPass)::value)
+                {
+                    // As the stretch's later stages give it: the returns at their level, and the
+                    // reverb's outputs (lines 0, 1, 2, 3 less the third on the left; 4, 5, 6, 7 less
+                    // the second on the right) at theirs.
+                    const Float4 chorused { chorusOutLeft[n], chorusOutRight[n], 0.0f, 0.0f };
+                    const Float4 delayed = chorused + 0.62f * delay[n] * flushLanes (low - track);
+                    const Float4 line0 = __builtin_shufflevector (damping[0], damping[1], 0, 4, 0, 4);
+                    const Float4 line1 = __builtin_shufflevector (damping[0], damping[1], 1, 5, 1, 5);
+                    const Float4 line2 = __builtin_shufflevector (damping[0], damping[1], 2, 6, 2, 6);
+                    const Float4 line3 = __builtin_shufflevector (damping[0], damping[1], 3, 7, 3, 7);
+                    // The two spare lanes stay 0.
+                    const Float4 reverbOut = (line0 + line1 * Float4 { 1.0f, -1.0f, 1.0f, -1.0f } + line2 * Float4 { -1.0f, 1.0f, -1.0f, 1.0f } + line3)
+                                             * Float4 { 0.34f, 0.34f, 0.0f, 0.0f };
+                    const Float4 out = delayed + 0.85f * reverb[n] * reverbOut;
+
+                    const Float4 y = out - input + blocking * output;
+                    input = out;
+                    output = flush (y);
+                    filtered[n] = y;
+                    filterStates[n] = output;
+                }
             }
         };
 
-        run ([] (const Float4& x) { return x; });
+        const auto runAll = [&] (auto flush) {
+            if (highPass)
+                run (flush, std::true_type {});
+            else
+                run (flush, std::false_type {});
+        };
+        runAll ([] (const Float4& x) { return x; });
         // Past the stretch, zeros for whole blocks of lanes: unflushed, and unused.
-        for (auto* values : { &lowpass, &dcTrack, &damped[0], &damped[1] })
+        for (auto* values : { &lowpass, &dcTrack, &damped[0], &damped[1], &filterStates })
             std::fill_n (values->begin() + static_cast<std::ptrdiff_t> (count), 4, Float4 {});
         const auto padded = (count + width / 4 - 1) / (width / 4) * width;
         const auto flushedIn = [padded] (const Stretch<Float4>& values) { return anyFlushed<width> (reinterpret_cast<const float*> (values.data()), padded); };
-        if (flushedIn (lowpass) || flushedIn (dcTrack) || flushedIn (damped[0]) || flushedIn (damped[1]))
-            run ([] (const Float4& x) { return flushLanes (x); });
+        if (flushedIn (lowpass) || flushedIn (dcTrack) || flushedIn (damped[0]) || flushedIn (damped[1]) || (highPass && flushedIn (filterStates)))
+            runAll ([] (const Float4& x) { return flushLanes (x); });
 
         synth.delayLowpass = { lowpass[count - 1][0], lowpass[count - 1][1] };
         synth.delayDcTrack = { dcTrack[count - 1][0], dcTrack[count - 1][1] };
@@ -403,8 +437,21 @@ void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size
     }
 
     // The mix past the stretch is the next stretch's input.
-    std::memcpy (chunk.mixLeft.data() + start, outLeft.data(), count * sizeof (float));
-    std::memcpy (chunk.mixRight.data() + start, outRight.data(), count * sizeof (float));
+    if (highPass)
+    {
+        for (size_t n = 0; n < count; ++n)
+        {
+            chunk.mixLeft[start + n] = filtered[n][0];
+            chunk.mixRight[start + n] = filtered[n][1];
+        }
+        synth.dcInput = { outLeft[count - 1], outRight[count - 1] };
+        synth.dcOutput = { filterStates[count - 1][0], filterStates[count - 1][1] };
+    }
+    else
+    {
+        std::memcpy (chunk.mixLeft.data() + start, outLeft.data(), count * sizeof (float));
+        std::memcpy (chunk.mixRight.data() + start, outRight.data(), count * sizeof (float));
+    }
 
     for (size_t i = 0; i < Synth::numReverbLines; ++i)
     {
@@ -419,12 +466,12 @@ void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size
 // levels and delay time from the chunk. The peak key of the values written into each buffer is
 // noted in `written`.
 template <int width>
-void processEffectLanes (Synth& synth, Synth::Chunk& chunk, Synth::EffectWrites& written)
+void processEffectLanes (Synth& synth, Synth::Chunk& chunk, Synth::EffectWrites& written, bool highPass)
 {
     for (size_t start = 0, length = 0; start < static_cast<size_t> (chunk.length); start += length)
     {
         length = stretchLength (synth, chunk, start);
-        processEffectStretch<width> (synth, chunk, start, length, written);
+        processEffectStretch<width> (synth, chunk, start, length, written, highPass);
     }
 }
 

@@ -191,35 +191,12 @@ void Synth::writeChunkOutput (float* left, float* right, bool mono)
     const auto length = static_cast<size_t> (chunk.length);
     std::array<std::array<float, chunkSize + 4>, 2> out;
 
-    // One-pole high-pass at about 7 Hz, the two channels' chains side by side. Its state is flushed
-    // to 0 below 1e-20; while playing it never comes near, so the chains first run without the
-    // flush, shorter, and again with it should any state they went through have been flushed.
-    std::array<std::array<float, chunkSize + 4>, 2> states;
-    const auto highPass = [this, length, &out, &states] (auto flush) {
-        std::array<float, 2> input = dcInput, output = dcOutput;
-        for (size_t n = 0; n < length; ++n)
-        {
-            const float in[2] = { chunk.mixLeft[n], chunk.mixRight[n] };
-            for (size_t channel = 0; channel < 2; ++channel)
-            {
-                const float y = in[channel] - input[channel] + dcCoefficient * output[channel];
-                input[channel] = in[channel];
-                output[channel] = flush (y);
-                states[channel][n] = output[channel];
-                out[channel][n] = y * chunk.gain[n];
-            }
-        }
-        return std::pair { input, output };
-    };
-
-    auto [input, output] = highPass ([] (float y) { return y; });
-    for (auto& channel : states)
-        std::fill_n (channel.begin() + static_cast<std::ptrdiff_t> (length), 4, 0.0f);
-    const auto padded = (length + 3) / 4 * 4;
-    if (anyFlushed<4> (states[0].data(), padded) || anyFlushed<4> (states[1].data(), padded))
-        std::tie (input, output) = highPass ([] (float y) { return flushDenormal (y); });
-    dcInput = input;
-    dcOutput = output;
+    // The effects' output comes through the DC blocker already (processEffects with highPass).
+    for (size_t n = 0; n < length; ++n)
+    {
+        out[0][n] = chunk.mixLeft[n] * chunk.gain[n];
+        out[1][n] = chunk.mixRight[n] * chunk.gain[n];
+    }
 
     IntLanes<4> audible {};
     for (auto& samples : out)
@@ -347,7 +324,7 @@ bool Synth::render (float* left, float* right, int startSample, int numSamples, 
 
         path.mixVoices (chunk);
 
-        path.processEffects (*this, chunk, writtenPeaks);
+        path.processEffects (*this, chunk, writtenPeaks, true);
 
         writeChunkOutput (left + chunkStart, right + chunkStart, mono);
         countRuns (chunk.length);
