@@ -482,15 +482,14 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
         for (size_t l = 0; l < toneWidth; ++l)
             secondHarmonic[l] = 2.0 * lanes[l % width].frequency < 0.4 * synth.sampleRate ? -1 : 0;
 
+        static_assert (Synth::chunkSize % samplesAtOnce == 0);
         for (size_t n = 0; n < length; n += samplesAtOnce)
         {
-            // Each sample's lanes one after the other; past the chunk's end the last sample stands in.
-            std::array<Double, samplesAtOnce> phases;
-            for (size_t at = 0; at < samplesAtOnce; ++at)
-                phases[at] = track.phase[std::min (n + at, length - 1)];
+            // Each sample's lanes one after the other, read as they lie; past the chunk's end
+            // what an earlier chunk left there stands in, unused.
             DoubleLanes<toneWidth> phase;
-            std::memcpy (&phase.low, phases.data(), sizeof phase.low);
-            std::memcpy (&phase.high, reinterpret_cast<const char*> (phases.data()) + sizeof phase.low, sizeof phase.high);
+            std::memcpy (&phase.low, &track.phase[n], sizeof phase.low);
+            std::memcpy (&phase.high, reinterpret_cast<const char*> (&track.phase[n]) + sizeof phase.low, sizeof phase.high);
 
             const ToneFloat harmonic = select (secondHarmonic, 0.15f * sineOfPositive (synth, 2.0 * phase), ToneFloat {});
             const ToneFloat tone = (sineOfPositive (synth, phase) + harmonic) * 0.34f;
