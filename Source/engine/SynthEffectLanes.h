@@ -227,7 +227,7 @@ void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size
             const Double writes = writePositions<width> (static_cast<size_t> (synth.chorusWrite) + n, chorusLeft.size);
             for (size_t t = 0; t < 4; ++t)
             {
-                const Float modulation = tableSine<true, width> (synth.sineTable.data(), phase + tapPhase[t]);
+                const Float modulation = slowTableSine<true, width> (synth.sineTable.data(), phase + tapPhase[t]);
                 taps[t] = readFractional<width> (tapRings[t], writes, tapBase[t] + depth * toDouble<Double> (modulation));
             }
         }

@@ -389,6 +389,38 @@ template <bool mayBeNegative, int width>
     return start + (next - start) * fraction;
 }
 
+// The same for phases that move so slowly that all lanes mostly read one table entry, or it and
+// the next: then those entries are read once for all.
+template <bool mayBeNegative, int width>
+[[gnu::always_inline]] inline FloatLanes<width> slowTableSine (const float* table, const DoubleLanes<width>& phase)
+{
+    using Int = IntLanes<width>;
+    using Float = FloatLanes<width>;
+    typename LaneTypes<width>::IntHalf low, high;
+    const auto lowFraction = tablePosition<mayBeNegative, width> (phase.low, low);
+    const auto highFraction = tablePosition<mayBeNegative, width> (phase.high, high);
+    const auto fraction = join<Float> (lowFraction, highFraction);
+    const Int index = join<Int> (low, high);
+
+    Float start, next;
+    const int first = index[0];
+    const Int beyond = index - first;
+    if (! anyLane ((UIntLanes<width>) beyond > 1u))
+    {
+        const float atFirst = table[first], atSecond = table[first + 1];
+        // Only a lane one entry on reads the entry after the next, which then lies in the table.
+        const float atThird = first + 2 <= Synth::sineTableSize ? table[first + 2] : atSecond;
+        const Int second = beyond == 1;
+        start = select (second, Float {} + atSecond, Float {} + atFirst);
+        next = select (second, Float {} + atThird, Float {} + atSecond);
+    }
+    else
+    {
+        tableEntries<width> (table, index, start, next);
+    }
+    return start + (next - start) * fraction;
+}
+
 // Whether any of the values, a whole number of lanes, lies strictly between 0 and 1e-20 in
 // magnitude, where a state is flushed to 0. Their magnitudes less one, as unsigned bits, take 0
 // out of the way: it becomes the largest.
