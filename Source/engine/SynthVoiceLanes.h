@@ -46,11 +46,22 @@ FloatLanes<static_cast<int> (width)> lanesOf (const std::array<Synth::Voice, wid
     return result;
 }
 
-// Writes lanes back into one field of the voices.
-template <size_t width, typename Member, typename Lanes>
-void setLanes (std::array<Synth::Voice, width>& voices, Member Synth::Voice::*member, const Lanes& values)
+// Where a group's lanes go back to: straight into the synth's voices, field by field, never
+// through a copy of a voice just written in part, which a processor would have to wait for.
+struct LaneVoices
 {
-    for (size_t lane = 0; lane < width; ++lane)
+    Synth& synth;
+    const Synth::VoiceGroup& group;
+    size_t used;
+
+    Synth::Voice& operator[] (size_t lane) const { return synth.voices[static_cast<size_t> (group.indices[lane])]; }
+};
+
+// Writes lanes back into one field of the voices.
+template <typename Member, typename Lanes>
+void setLanes (const LaneVoices& voices, Member Synth::Voice::*member, const Lanes& values)
+{
+    for (size_t lane = 0; lane < voices.used; ++lane)
         voices[lane].*member = values[lane];
 }
 
@@ -175,7 +186,8 @@ void filterCoefficients (const Synth& synth, const Synth::Chunk& chunk, const La
 // The chord voices' waveforms through their filters: the engine's waveform (cross-faded from
 // the previous engine while that runs), low-passed.
 template <int width>
-void renderChordWaveforms (const Synth& synth, const Synth::Chunk& chunk, std::array<Synth::Voice, width>& lanes, LaneTrack<width>& track, size_t used)
+void renderChordWaveforms (const Synth& synth, const Synth::Chunk& chunk, const std::array<Synth::Voice, width>& lanes, const LaneVoices& target,
+                           LaneTrack<width>& track, size_t used)
 {
     using Float = FloatLanes<width>;
     using Double = DoubleLanes<width>;
@@ -280,14 +292,14 @@ void renderChordWaveforms (const Synth& synth, const Synth::Chunk& chunk, std::a
         default: run (std::integral_constant<int, 2> {}); break;
     }
 
-    for (size_t l = 0; l < width; ++l)
-        lanes[l].filterCountdown = static_cast<int32_t> (nextUpdate[l] - length + 1);
+    for (size_t l = 0; l < used; ++l)
+        target[l].filterCountdown = static_cast<int32_t> (nextUpdate[l] - length + 1);
 
-    setLanes (lanes, &Voice::filterA1, a1);
-    setLanes (lanes, &Voice::filterA2, a2);
-    setLanes (lanes, &Voice::filterA3, a3);
-    setLanes (lanes, &Voice::filterState1, s1);
-    setLanes (lanes, &Voice::filterState2, s2);
+    setLanes (target, &Voice::filterA1, a1);
+    setLanes (target, &Voice::filterA2, a2);
+    setLanes (target, &Voice::filterA3, a3);
+    setLanes (target, &Voice::filterState1, s1);
+    setLanes (target, &Voice::filterState2, s2);
 }
 
 // How the voices' motion wraps their phases and flushes their envelopes: as each sample asks,
@@ -325,6 +337,7 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
     const auto used = static_cast<size_t> (std::clamp (group.count, 0, width));
     for (size_t l = 0; l < used; ++l)
         lanes[l] = synth.voices[static_cast<size_t> (group.indices[l])];
+    const LaneVoices target { synth, group, used };
 
     const auto length = static_cast<size_t> (chunk.length);
 
@@ -447,12 +460,12 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
                     body = Way::flush (body * synth.bodyDecay);
                 }
 
-                setLanes (lanes, &Voice::phase2, phase2);
-                setLanes (lanes, &Voice::pluck, pluck);
-                setLanes (lanes, &Voice::brightness, brightness);
-                setLanes (lanes, &Voice::body, body);
+                setLanes (target, &Voice::phase2, phase2);
+                setLanes (target, &Voice::pluck, pluck);
+                setLanes (target, &Voice::brightness, brightness);
+                setLanes (target, &Voice::body, body);
             }
-            setLanes (lanes, &Voice::phase, phase);
+            setLanes (target, &Voice::phase, phase);
         };
 
         const auto moveWithDeclicks = [&] (auto way) {
@@ -467,9 +480,9 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
             moveWithDeclicks (AskingMotion {});
     }
 
-    setLanes (lanes, &Voice::level, level);
-    setLanes (lanes, &Voice::declickLeft, declickLeft);
-    setLanes (lanes, &Voice::declickRight, declickRight);
+    setLanes (target, &Voice::level, level);
+    setLanes (target, &Voice::declickLeft, declickLeft);
+    setLanes (target, &Voice::declickRight, declickRight);
 
     if constexpr (bass)
     {
@@ -503,7 +516,7 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
     }
     else
     {
-        renderChordWaveforms<width> (synth, chunk, lanes, track, used);
+        renderChordWaveforms<width> (synth, chunk, lanes, target, track, used);
     }
 
     // Level, velocity and pan, plus a stolen voice's fading offset, turned from lanes into each
@@ -547,19 +560,20 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
     {
         const auto index = static_cast<size_t> (group.indices[l]);
         const auto voiceLength = static_cast<size_t> (lengths[l]);
-        auto& voice = lanes[l];
+        auto& voice = target[l];
+        chunk.voiceLength[index] = lengths[l];
 
-        if (voiceLength > 0)
+        // A voice that finished within the chunk contributes nothing from then on and becomes idle.
+        if (voiceLength < length)
         {
-            const float out = track.sample[voiceLength - 1][l] * track.level[voiceLength - 1][l] * velocity[l];
-            voice.outLeft = panLeft[l] * out;
-            voice.outRight = panRight[l] * out;
+            voice = Voice {};
+            continue;
         }
 
-        voice.age += static_cast<uint64_t> (voiceLength);
-        chunk.voiceLength[index] = lengths[l];
-        // A voice that finished within the chunk contributes nothing from then on and becomes idle.
-        synth.voices[index] = voiceLength < length ? Voice {} : voice;
+        const float out = track.sample[voiceLength - 1][l] * track.level[voiceLength - 1][l] * velocity[l];
+        voice.outLeft = panLeft[l] * out;
+        voice.outRight = panRight[l] * out;
+        voice.age = lanes[l].age + static_cast<uint64_t> (voiceLength);
     }
 }
 
