@@ -200,6 +200,9 @@ public:
 
         int length = 0;
         std::array<float, chunkSize> lfo, tone, colour, bassLevel, crossfade, gain;
+        // "Velvet"'s pulse width, pulse mean and shares of its mix, the same for every voice.
+        std::array<double, chunkSize> pulseWidth;
+        std::array<float, chunkSize> pulseMean, sawShare, pulseShare;
         Samples chorus, delay, reverb, delayTime;
         Samples mixLeft, mixRight;
         std::array<int, numVoices> voiceLength;

@@ -1,5 +1,6 @@
 #include "engine/SynthPaths.h"
 #include "engine/SynthPhase.h"
+#include "engine/SynthWaveforms.h"
 #include "engine/VectorLanes.h"
 
 #include <algorithm>
@@ -183,6 +184,15 @@ void Synth::fillChunkSettings (const Targets& targets)
         const DoubleLanes<4> phase { { phases[n], phases[n + 1] }, { phases[n + 2], phases[n + 3] } };
         const FloatLanes<4> lfo = tableSine<true, 4> (sineTable.data(), phase);
         std::memcpy (chunk.lfo.data() + n, &lfo, std::min<size_t> (4, length - n) * sizeof (float));
+    }
+
+    for (size_t n = 0; n < length; ++n)
+    {
+        const auto shape = velvetShape (chunk.lfo[n], chunk.colour[n]);
+        chunk.pulseWidth[n] = shape.pulseWidth;
+        chunk.pulseMean[n] = shape.pulseMean;
+        chunk.sawShare[n] = shape.sawShare;
+        chunk.pulseShare[n] = shape.pulseShare;
     }
 }
 

@@ -90,14 +90,15 @@ void loadSample (LaneInput<width>& input, const LaneTrack<width>& track, size_t 
 // order. A phase-modulation engine's table reads run first, so that those of many samples overlap
 // instead of each sample waiting on its own chain of lookups.
 template <int engineIndex, int width, typename Consume>
-void withWaveforms (const Synth& synth, LaneInput<width> input, const LaneTrack<width>& track, const float* lfo, const float* colour, size_t length,
-                    Consume&& consume)
+void withWaveforms (const Synth& synth, const Synth::Chunk& chunk, LaneInput<width> input, const LaneTrack<width>& track, size_t length, Consume&& consume)
 {
+    const float* const colour = chunk.colour.data();
     if constexpr (engineIndex == 0)
     {
         consume ([&] (size_t n) {
             loadSample (input, track, n);
-            return engineWaveform<engineIndex> (synth, input, lfo[n], colour[n]);
+            const VelvetShape shape { chunk.pulseWidth[n], chunk.pulseMean[n], chunk.sawShare[n], chunk.pulseShare[n] };
+            return velvetWaveform (synth, input, shape);
         });
     }
     else
@@ -266,12 +267,12 @@ void renderChordWaveforms (const Synth& synth, const Synth::Chunk& chunk, const 
         constexpr int engineIndex = decltype (engineTag)::value;
         if (chunk.crossfade[0] >= 1.0f)
         {
-            withWaveforms<engineIndex> (synth, input, track, chunk.lfo.data(), chunk.colour.data(), length, filter);
+            withWaveforms<engineIndex> (synth, chunk, input, track, length, filter);
             return;
         }
 
         // While the previous engine fades out, the waveforms are mixed first.
-        withWaveforms<engineIndex> (synth, input, track, chunk.lfo.data(), chunk.colour.data(), length, [&] (auto&& waveformAt) {
+        withWaveforms<engineIndex> (synth, chunk, input, track, length, [&] (auto&& waveformAt) {
             for (size_t n = 0; n < length; ++n)
                 track.sample[n] = waveformAt (n);
         });

@@ -109,40 +109,60 @@ template <int engineIndex, typename Float, typename Double, typename Mask>
     }
 }
 
+// What of a "Velvet" waveform follows the colour and the vibrato alone, the same for every voice
+// at a sample: the pulse's width and mean, and the shares of the first sawtooth and the pulse.
+struct VelvetShape
+{
+    double pulseWidth;
+    float pulseMean, sawShare, pulseShare;
+};
+
+inline VelvetShape velvetShape (float lfo, float c)
+{
+    const float pw = 0.38f + 0.16f * c + 0.025f * lfo;
+    // Subtracting (2 pw - 1) keeps the pulse's mean at 0 for every width.
+    return { pw, 2.0f * pw - 1.0f, 1.0f - 0.45f * c, 0.45f * c };
+}
+
+// "Velvet": two band-limited sawtooths and a band-limited pulse, with a little sine.
+template <typename Float, typename Double, typename Mask>
+[[gnu::always_inline]] inline Float velvetWaveform (const Synth& synth, const WaveInput<Float, Double, Mask>& v, const VelvetShape& shape)
+{
+    const Double p = v.phase;
+    const Double q = v.phase2;
+    const Double dt = v.increment;
+    const Float s = sineOfPositive (synth, p);
+    Double saw2Steps = 1.0 - 2.0 * q;
+    if (nearStep (q, 1.007 * dt))
+        saw2Steps = saw2Steps + blep (q, 1.007 * dt);
+
+    const double pulseWidth = shape.pulseWidth;
+    const auto high = p < pulseWidth;
+    // The first sawtooth and the pulse share the rising edge at phase 0; the pulse falls at its width.
+    Double saw1Steps = 1.0 - 2.0 * p, pulseSteps = select (high, Double {} + 1.0, Double {} - 1.0);
+    if (nearStep (p, dt))
+    {
+        const Double stepAtZero = blep (p, dt);
+        saw1Steps = saw1Steps + stepAtZero;
+        pulseSteps = pulseSteps + stepAtZero;
+    }
+    const Double p2 = select (high, p - pulseWidth + 1.0, p - pulseWidth);
+    if (nearStep (p2, dt))
+        pulseSteps = pulseSteps - blep (p2, dt);
+    const Float saw1 = toFloat (saw1Steps);
+    const Float saw2 = toFloat (saw2Steps);
+    const Float pulse = toFloat (pulseSteps) - shape.pulseMean;
+
+    const Float mix = shape.sawShare * saw1 + shape.pulseShare * pulse;
+    return (0.46f * mix + 0.34f * saw2 + 0.2f * s) * (0.8f + 0.2f * v.body) * 1.05f;
+}
+
 template <int engineIndex, typename Float, typename Double, typename Mask>
 [[gnu::always_inline]] inline Float engineWaveform (const Synth& synth, const WaveInput<Float, Double, Mask>& v, float lfo, float c)
 {
     if constexpr (engineIndex == 0)
     {
-        const Double p = v.phase;
-        const Double q = v.phase2;
-        const Double dt = v.increment;
-        const Float s = sineOfPositive (synth, p);
-        Double saw2Steps = 1.0 - 2.0 * q;
-        if (nearStep (q, 1.007 * dt))
-            saw2Steps = saw2Steps + blep (q, 1.007 * dt);
-
-        const float pw = 0.38f + 0.16f * c + 0.025f * lfo;
-        const double pulseWidth = pw;
-        const auto high = p < pulseWidth;
-        // The first sawtooth and the pulse share the rising edge at phase 0; the pulse falls at its width.
-        Double saw1Steps = 1.0 - 2.0 * p, pulseSteps = select (high, Double {} + 1.0, Double {} - 1.0);
-        if (nearStep (p, dt))
-        {
-            const Double stepAtZero = blep (p, dt);
-            saw1Steps = saw1Steps + stepAtZero;
-            pulseSteps = pulseSteps + stepAtZero;
-        }
-        const Double p2 = select (high, p - pulseWidth + 1.0, p - pulseWidth);
-        if (nearStep (p2, dt))
-            pulseSteps = pulseSteps - blep (p2, dt);
-        const Float saw1 = toFloat (saw1Steps);
-        const Float saw2 = toFloat (saw2Steps);
-        // Subtracting (2 pw - 1) keeps the pulse's mean at 0 for every width.
-        const Float pulse = toFloat (pulseSteps) - (2.0f * pw - 1.0f);
-
-        const Float mix = (1.0f - 0.45f * c) * saw1 + 0.45f * c * pulse;
-        return (0.46f * mix + 0.34f * saw2 + 0.2f * s) * (0.8f + 0.2f * v.body) * 1.05f;
+        return velvetWaveform (synth, v, velvetShape (lfo, c));
     }
     else
     {
