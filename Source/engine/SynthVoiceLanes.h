@@ -57,12 +57,25 @@ struct LaneVoices
     Synth::Voice& operator[] (size_t lane) const { return synth.voices[static_cast<size_t> (group.indices[lane])]; }
 };
 
-// Writes lanes back into one field of the voices.
-template <typename Member, typename Lanes>
-void setLanes (const LaneVoices& voices, Member Synth::Voice::*member, const Lanes& values)
+// Writes lanes back into one field of the voices. The lanes are first stored whole: picking them
+// out one by one, by a lane number known only as it runs, would keep them in memory throughout.
+template <int width>
+void setLanes (const LaneVoices& voices, double Synth::Voice::*member, const DoubleLanes<width>& values)
 {
+    std::array<double, width> each;
+    std::memcpy (each.data(), &values.low, sizeof values.low);
+    std::memcpy (each.data() + width / 2, &values.high, sizeof values.high);
     for (size_t lane = 0; lane < voices.used; ++lane)
-        voices[lane].*member = values[lane];
+        voices[lane].*member = each[lane];
+}
+
+template <typename Lanes>
+void setLanes (const LaneVoices& voices, float Synth::Voice::*member, const Lanes& values)
+{
+    std::array<float, sizeof (Lanes) / sizeof (float)> each;
+    std::memcpy (each.data(), &values, sizeof values);
+    for (size_t lane = 0; lane < voices.used; ++lane)
+        voices[lane].*member = each[lane];
 }
 
 // The voices' values at each sample of a chunk, lane by lane.
@@ -434,7 +447,8 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
                 for (size_t n = 0; n < length; ++n)
                 {
                     envelopeStep (n, way, declickTag);
-                    track.phase[n] = phase;
+                    track.phase[n].low = phase.low;
+                    track.phase[n].high = phase.high;
                     phase = Way::wrap (phase + increment);
                 }
             }
@@ -447,8 +461,12 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
                 for (size_t n = 0; n < length; ++n)
                 {
                     envelopeStep (n, way, declickTag);
-                    track.phase[n] = phase;
-                    track.phase2[n] = phase2;
+                    // Half by half: a copy of the whole could be read back at once from halves
+                    // just written, which the processor waits for.
+                    track.phase[n].low = phase.low;
+                    track.phase[n].high = phase.high;
+                    track.phase2[n].low = phase2.low;
+                    track.phase2[n].high = phase2.high;
                     track.pluck[n] = pluck;
                     track.brightness[n] = brightness;
                     track.body[n] = body;
