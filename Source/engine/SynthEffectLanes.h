@@ -39,9 +39,23 @@ template <typename T>
 using Stretch = std::array<T, Synth::chunkSize + Synth::maxLanes>;
 
 // The largest magnitude key of the values, or of what was noted before.
-inline void notePeak (uint32_t& peak, const float* values, size_t count)
+// Whole blocks of lanes at a time, then one by one.
+template <int width>
+void notePeak (uint32_t& peak, const float* values, size_t count)
 {
-    for (size_t i = 0; i < count; ++i)
+    using Bits = UIntLanes<width>;
+    Bits most {};
+    size_t i = 0;
+    for (; i + width <= count; i += width)
+    {
+        Bits bits;
+        std::memcpy (&bits, values + i, sizeof bits);
+        const Bits key = (bits << 1) | (bits >> 31); // as Synth::magnitudeKey
+        most = key > most ? key : most;
+    }
+    for (size_t lane = 0; lane < width; ++lane)
+        peak = std::max (peak, static_cast<uint32_t> (most[lane]));
+    for (; i < count; ++i)
         peak = std::max (peak, Synth::magnitudeKey (values[i]));
 }
 
@@ -151,7 +165,7 @@ void allPass (Synth::DelayLine& line, float* values, size_t count, uint32_t& wri
     }
 
     ring.write (line.index, stored.data(), count);
-    notePeak (written, stored.data(), count);
+    notePeak<width> (written, stored.data(), count);
     line.index = (line.index + count) % ring.size;
 }
 
@@ -241,8 +255,8 @@ void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size
 
     chorusLeft.write (static_cast<size_t> (synth.chorusWrite), mixLeft, count);
     chorusRight.write (static_cast<size_t> (synth.chorusWrite), mixRight, count);
-    notePeak (written[Synth::chorusPair], mixLeft, count);
-    notePeak (written[Synth::chorusPair], mixRight, count);
+    notePeak<width> (written[Synth::chorusPair], mixLeft, count);
+    notePeak<width> (written[Synth::chorusPair], mixRight, count);
     synth.chorusWrite = static_cast<int> ((static_cast<size_t> (synth.chorusWrite) + count) % chorusLeft.size);
 
     // Delay: a dotted eighth on the left, a quarter on the right, fed back crosswise so echoes alternate.
@@ -394,8 +408,8 @@ void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size
 
     delayLeft.write (static_cast<size_t> (synth.delayWrite), delayInLeft.data(), count);
     delayRight.write (static_cast<size_t> (synth.delayWrite), delayInRight.data(), count);
-    notePeak (written[Synth::delayPair], delayInLeft.data(), count);
-    notePeak (written[Synth::delayPair], delayInRight.data(), count);
+    notePeak<width> (written[Synth::delayPair], delayInLeft.data(), count);
+    notePeak<width> (written[Synth::delayPair], delayInRight.data(), count);
     synth.delayWrite = static_cast<int> ((static_cast<size_t> (synth.delayWrite) + count) % delayLeft.size);
 
     // Reverb: two all-pass diffusers per side into an eight-line feedback delay network.
@@ -457,7 +471,7 @@ void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size
     {
         auto& line = synth.reverbLines[i];
         ringOf (line).write (line.index, lineIn[i].data(), count);
-        notePeak (written[Synth::firstReverbLine + i], lineIn[i].data(), count);
+        notePeak<width> (written[Synth::firstReverbLine + i], lineIn[i].data(), count);
         line.index = (line.index + count) % line.buffer.size();
     }
 }
