@@ -601,9 +601,9 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
 template <int width>
 void mixVoiceLanes (Synth::Chunk& chunk)
 {
-    chunk.mixLeft.fill (0.0f);
-    chunk.mixRight.fill (0.0f);
-
+    // The sums start at 0, the first voice's added to zeros in registers: a fill of the mix read
+    // back at once would have to wait for its stores.
+    bool first = true;
     for (size_t v = 0; v < static_cast<size_t> (Synth::numVoices); ++v)
     {
         const auto sounding = static_cast<size_t> (chunk.voiceLength[v]);
@@ -618,13 +618,21 @@ void mixVoiceLanes (Synth::Chunk& chunk)
             for (auto [mix, voice] : { std::pair { chunk.mixLeft.data(), chunk.voiceLeft[v].data() },
                                        std::pair { chunk.mixRight.data(), chunk.voiceRight[v].data() } })
             {
-                FloatLanes<width> sum, part;
-                std::memcpy (&sum, mix + n, sizeof sum);
+                FloatLanes<width> sum {}, part;
+                if (! first)
+                    std::memcpy (&sum, mix + n, sizeof sum);
                 std::memcpy (&part, voice + n, sizeof part);
                 sum += part;
                 std::memcpy (mix + n, &sum, sizeof sum);
             }
         }
+        first = false;
+    }
+
+    if (first)
+    {
+        chunk.mixLeft.fill (0.0f);
+        chunk.mixRight.fill (0.0f);
     }
 }
 
