@@ -269,7 +269,7 @@ private:
     Targets readTargets (const SoundSettings& settings);
     void smoothTowards (const Targets& targets, int samples, bool intoChunk);
     void stepCrossfade();
-    void fillChunkSettings (const Targets& targets);
+    void fillChunkSettings (const Targets& targets, bool voicesSound);
     void writeChunkOutput (float* left, float* right, bool mono);
     void passSilence (int samples, const Targets& targets);
     void measureEffectBuffers();

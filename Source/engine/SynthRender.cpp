@@ -160,7 +160,7 @@ void Synth::stepCrossfade()
     crossfade = static_cast<float> (std::min (crossfade + inverseSampleRate / 0.025, 1.0));
 }
 
-void Synth::fillChunkSettings (const Targets& targets)
+void Synth::fillChunkSettings (const Targets& targets, bool voicesSound)
 {
     const auto length = static_cast<size_t> (chunk.length);
     smoothTowards (targets, chunk.length, true);
@@ -173,6 +173,13 @@ void Synth::fillChunkSettings (const Targets& targets)
         chunk.crossfade[fading] = crossfade;
     }
     std::fill (chunk.crossfade.begin() + static_cast<std::ptrdiff_t> (fading), chunk.crossfade.begin() + static_cast<std::ptrdiff_t> (length), 1.0f);
+
+    // What only the voices read moves its clocks on alone while none sounds.
+    if (! voicesSound)
+    {
+        advancePhase (lfoPhase, lfoIncrement, static_cast<int64_t> (length), nullptr, lfoRun);
+        return;
+    }
 
     // The vibrato's phase at each sample, then its sines four at a time.
     std::array<double, chunkSize + 4> phases;
@@ -304,7 +311,7 @@ bool Synth::render (float* left, float* right, int startSample, int numSamples, 
         // shorter intervals.
         const bool voicesSound = std::any_of (voices.begin(), voices.end(), [] (const Voice& voice) { return voice.active; });
         chunk.length = std::min (voicesSound ? chunkSize : tailChunkSize, startSample + numSamples - chunkStart);
-        fillChunkSettings (targets);
+        fillChunkSettings (targets, voicesSound);
 
         // Chord voices and bass voices in groups of their own, each in pool order.
         chunk.voiceLength.fill (0);
