@@ -228,7 +228,19 @@ void processEffectStretch (Synth& synth, Synth::Chunk& chunk, size_t start, size
     const std::array<double, 4> tapPhase { 0.0, 0.37, 0.25, 0.71 };
 
     // Lines holding only zeros give exactly 0 at every tap and finite delay, unread.
-    const auto finite = [count] (const float* values) { return std::all_of (values, values + count, [] (float x) { return std::isfinite (x); }); };
+    const auto finite = [count] (const float* values) {
+        // A whole block of lanes at a time: not finite is an exponent of all ones.
+        using Int = IntLanes<width>;
+        Int notFinite {};
+        size_t n = 0;
+        for (; n + width <= count; n += width)
+        {
+            Int bits;
+            std::memcpy (&bits, values + n, sizeof bits);
+            notFinite |= (bits & 0x7f800000) == 0x7f800000;
+        }
+        return ! anyLane (notFinite) && std::all_of (values + n, values + count, [] (float x) { return std::isfinite (x); });
+    };
     const bool chorusEmpty = synth.holdsOnlyZeros (Synth::chorusPair) && finite (chorus);
 
     Stretch<float> chorusOutLeft, chorusOutRight;
