@@ -173,7 +173,8 @@ void allPass (Synth::DelayLine& line, float* values, size_t count, uint32_t& wri
 // writes. A read a delay d back at sample n touches the sample written d - 1 before n at the
 // nearest, so every delay must stay more than the stretch's length plus one, with one more for
 // rounding.
-inline size_t stretchLength (const Synth& synth, const Synth::Chunk& chunk, size_t start)
+template <int width>
+size_t stretchLength (const Synth& synth, const Synth::Chunk& chunk, size_t start)
 {
     const size_t end = static_cast<size_t> (chunk.length);
     size_t length = end - start;
@@ -182,15 +183,36 @@ inline size_t stretchLength (const Synth& synth, const Synth::Chunk& chunk, size
     for (const auto& line : synth.reverbLines)
         length = std::min (length, line.buffer.size());
 
-    // The chorus taps swing a depth either way of their base; the depth follows the level.
+    // The chorus taps swing a depth either way of their base; the depth follows the level. The
+    // levels and beats are finite (the settings are), so the lanes find the same extremes.
+    using Float = FloatLanes<width>;
     const float* const chorus = chunk.chorus.data() + start;
-    const auto [leastChorus, mostChorus] = std::minmax_element (chorus, chorus + length);
-    const auto depth = [&synth] (double level) { return std::abs (synth.sampleRate * (0.0014 + 0.0025 * level)); };
-    const double deepest = std::max (depth (*leastChorus), depth (*mostChorus));
-
     const float* const beats = chunk.delayTime.data() + start;
-    const double shortestBeat = *std::min_element (beats, beats + length);
-    const double nearest = std::min (0.018 * synth.sampleRate - deepest, 0.75 * shortestBeat);
+    Float leastLanes = Float {} + chorus[0], mostLanes = leastLanes, shortestLanes = Float {} + beats[0];
+    size_t n = 0;
+    for (; n + width <= length; n += width)
+    {
+        const Float level = loadLanes<width> (chorus + n), beat = loadLanes<width> (beats + n);
+        leastLanes = select (level < leastLanes, level, leastLanes);
+        mostLanes = select (mostLanes < level, level, mostLanes);
+        shortestLanes = select (beat < shortestLanes, beat, shortestLanes);
+    }
+    float leastChorus = leastLanes[0], mostChorus = mostLanes[0], shortestBeat = shortestLanes[0];
+    for (size_t lane = 1; lane < width; ++lane)
+    {
+        leastChorus = std::min (leastChorus, leastLanes[lane]);
+        mostChorus = std::max (mostChorus, mostLanes[lane]);
+        shortestBeat = std::min (shortestBeat, shortestLanes[lane]);
+    }
+    for (; n < length; ++n)
+    {
+        leastChorus = std::min (leastChorus, chorus[n]);
+        mostChorus = std::max (mostChorus, chorus[n]);
+        shortestBeat = std::min (shortestBeat, beats[n]);
+    }
+    const auto depth = [&synth] (double level) { return std::abs (synth.sampleRate * (0.0014 + 0.0025 * level)); };
+    const double deepest = std::max (depth (leastChorus), depth (mostChorus));
+    const double nearest = std::min (0.018 * synth.sampleRate - deepest, 0.75 * static_cast<double> (shortestBeat));
 
     return nearest > 3.0 ? std::min (length, static_cast<size_t> (nearest) - 2) : 1;
 }
@@ -496,7 +518,7 @@ void processEffectLanes (Synth& synth, Synth::Chunk& chunk, Synth::EffectWrites&
 {
     for (size_t start = 0, length = 0; start < static_cast<size_t> (chunk.length); start += length)
     {
-        length = stretchLength (synth, chunk, start);
+        length = stretchLength<width> (synth, chunk, start);
         processEffectStretch<width> (synth, chunk, start, length, written, highPass);
     }
 }
