@@ -17,12 +17,13 @@ constexpr int longestShortMessage = 8;
 constexpr size_t blockEventBytes = 16384;
 
 // Counts a block in at the start of playBlock and out at its end, whichever way it returns:
-// the count is odd while a block runs.
+// the count is odd while a block runs. Only the audio thread counts; the count in comes before
+// the block's reads in every thread's view, the count out after all of the block.
 class BlockMark
 {
 public:
     explicit BlockMark (std::atomic<uint32_t>& countToStep) : count (countToStep) { count.fetch_add (1); }
-    ~BlockMark() { count.fetch_add (1); }
+    ~BlockMark() { count.store (count.load (std::memory_order_relaxed) + 1, std::memory_order_release); }
 
 private:
     std::atomic<uint32_t>& count;
@@ -53,7 +54,10 @@ PluginCore::PluginCore (const Identity& identityToShow, nuvel::NoteSink& sink, c
         const auto* id = parameterTable::ids[i];
         rawValues[i] = parameters.getRawParameterValue (id);
         parameterObjects[i] = parameters.getParameter (id);
+        if (parameterObjects[i] != nullptr)
+            parameters.addParameterListener (id, &changes);
     }
+    keyboardState.addListener (&changes);
 
     normalizeExtensions (false);
 
@@ -63,7 +67,13 @@ PluginCore::PluginCore (const Identity& identityToShow, nuvel::NoteSink& sink, c
     controllerMap.loadDefaultProfile();
 }
 
-PluginCore::~PluginCore() = default;
+PluginCore::~PluginCore()
+{
+    keyboardState.removeListener (&changes);
+    for (size_t i = 0; i < parameterTable::ids.size(); ++i)
+        if (parameterObjects[i] != nullptr)
+            parameters.removeParameterListener (parameterTable::ids[i], &changes);
+}
 
 juce::AudioProcessor::BusesProperties PluginCore::busesOf (const Identity& identity)
 {
@@ -180,7 +190,8 @@ void PluginCore::playBlock (const juce::MidiBuffer& hostEvents, int numSamples, 
     for (const auto event : hostEvents)
         if (event.numBytes <= longestShortMessage)
             blockEvents.addEvent (event.data, event.numBytes, event.samplePosition);
-    keyboardState.processNextMidiBuffer (blockEvents, 0, numSamples, true);
+    if (! blockEvents.isEmpty() || (changes.keyboardNotes.load (std::memory_order_relaxed) && changes.keyboardNotes.exchange (false)))
+        keyboardState.processNextMidiBuffer (blockEvents, 0, numSamples, true);
 
     // The load ends in a reset anyway; until then nothing may sound from half its settings.
     if (loadsRunning.load() > 0)
@@ -190,11 +201,13 @@ void PluginCore::playBlock (const juce::MidiBuffer& hostEvents, int numSamples, 
         return;
     }
 
-    if (resetRequested.exchange (false))
+    // Requests are rare: each is looked at before it is taken.
+    const auto taken = [] (std::atomic<bool>& request) { return request.load (std::memory_order_relaxed) && request.exchange (false); };
+    if (taken (resetRequested))
         resetPerformance();
 
     // The panic drops every event of the block, whatever it is.
-    if (panicRequested.exchange (false))
+    if (taken (panicRequested))
     {
         resetPerformance();
         keyboardState.reset();
@@ -208,15 +221,27 @@ void PluginCore::playBlock (const juce::MidiBuffer& hostEvents, int numSamples, 
             if (event.numBytes > longestShortMessage)
                 passThrough->addEvent (event.data, event.numBytes, passThroughPosition (event.samplePosition, numSamples));
 
-    syncLegacyControllers();
+    // The legacy controller parameters, the extension switches and the performance settings follow
+    // the parameters alone: they are read again only after one of them changed. The count is read
+    // before the values, so that a change while they are read is read again next block.
+    const auto parameterChanges = changes.parameterChanges.load (std::memory_order_acquire);
+    const auto parametersChanged = ! settingsRead || parameterChanges != parameterChangesRead;
+    if (parametersChanged)
+        syncLegacyControllers();
     controllerMap.syncAudioBindings();
-    normalizeExtensions (true);
+    if (parametersChanged)
+    {
+        normalizeExtensions (true);
+        parameterSettings = performanceSettings();
+        parameterChangesRead = parameterChanges;
+        settingsRead = true;
+    }
 
     // A transport stop ends the performance (the pads held on the controller included) and the take.
     blockChordSet = chordSets.acquire();
     blockPattern = patterns.acquire();
     blockProgression = progressions.acquire();
-    const auto settings = blockSettings();
+    const auto settings = blockSettings (parameterSettings);
     capture.beginBlock (nuvel::ChordPerformer::tempoOf (settings, transport), transport);
     if (performer.beginBlock (settings, transport))
     {
@@ -224,7 +249,8 @@ void PluginCore::playBlock (const juce::MidiBuffer& hostEvents, int numSamples, 
         capture.transportStopped();
     }
 
-    handleChordRequests();
+    if (learningRequest.load (std::memory_order_relaxed) != noRequest || auditionRequest.load (std::memory_order_relaxed) != noRequest)
+        handleChordRequests();
 
     refreshSound();
 

@@ -225,8 +225,9 @@ private:
 
     /** The host's transport as its play head gives it for this block, if it gives one. */
     std::optional<nuvel::HostTransport> hostPosition() const;
-    /** The settings with the block's chord set, pattern and progression: for the audio thread. */
-    nuvel::PerformanceSettings blockSettings() const noexcept;
+    /** Settings read from the parameters, with the block's chord set, pattern and progression:
+        for the audio thread. */
+    nuvel::PerformanceSettings blockSettings (nuvel::PerformanceSettings fromParameters) const noexcept;
     /** What the editor asked of learning and auditions, at the start of a block. */
     void handleChordRequests();
     /** A message of the block at its sample: the controller setup's, the performer's, or neither
@@ -269,6 +270,25 @@ private:
     // The block's events as the note input sees them: the host's short messages and the
     // on-screen keyboard's notes.
     juce::MidiBuffer blockEvents;
+
+    // What a block reads only when it may have changed. Every change of a parameter's value counts
+    // one up, after the value is in place; the on-screen keyboard notes that it holds notes for the
+    // next block (or shows the host's), under its own lock, after taking them.
+    class ChangeWatch : public juce::AudioProcessorValueTreeState::Listener,
+                        public juce::MidiKeyboardState::Listener
+    {
+    public:
+        void parameterChanged (const juce::String&, float) override { parameterChanges.fetch_add (1, std::memory_order_release); }
+        void handleNoteOn (juce::MidiKeyboardState*, int, int, float) override { keyboardNotes.store (true, std::memory_order_release); }
+        void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override { keyboardNotes.store (true, std::memory_order_release); }
+
+        std::atomic<uint32_t> parameterChanges { 0 };
+        std::atomic<bool> keyboardNotes { true };
+    };
+    ChangeWatch changes;
+    uint32_t parameterChangesRead = 0; // the audio thread's: the count its settings were read at
+    bool settingsRead = false;
+    nuvel::PerformanceSettings parameterSettings; // the audio thread's, as the parameters were
 
     std::atomic<int> loadsRunning { 0 };
     std::atomic<uint32_t> blockCount { 0 }; // odd while a block runs

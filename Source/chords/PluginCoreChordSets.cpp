@@ -60,9 +60,8 @@ void PluginCore::requestAudition (const nuvel::LearnedChord& chord)
     auditionRequest.store (wordOf (chord));
 }
 
-nuvel::PerformanceSettings PluginCore::blockSettings() const noexcept
+nuvel::PerformanceSettings PluginCore::blockSettings (nuvel::PerformanceSettings settings) const noexcept
 {
-    auto settings = performanceSettings();
     settings.chordSet = blockChordSet;
     settings.pattern = blockPattern;
     settings.progression = blockProgression;

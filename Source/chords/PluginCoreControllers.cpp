@@ -44,7 +44,7 @@ bool PluginCore::handleController (const juce::MidiMessage& message)
         }
 
         // A sounding chord is rebuilt at once from the new harmony.
-        performer.changeSettings (blockSettings());
+        performer.changeSettings (blockSettings (performanceSettings()));
     }
     else if (event.type == Map::knob)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SoundSettings.h"
+#include "engine/SynthPhase.h"
 
 #include <algorithm>
 #include <array>
@@ -163,6 +164,7 @@ public:
     double inverseSampleRate = 1.0 / 44100.0;
     double lfoPhase = 0.0, chorusPhase = 0.0;
     double lfoIncrement = 0.0, chorusIncrement = 0.0;
+    PhaseRun lfoRun, chorusRun; // what moving the phases found out last, to move them faster; no part of the sound
 
     float smoothTone = 0.0f, smoothColour = 0.0f, smoothChorus = 0.0f, smoothDelay = 0.0f, smoothReverb = 0.0f,
           smoothBassLevel = 0.0f, smoothGain = 0.0f, smoothDelayTime = 0.0f;
@@ -198,6 +200,9 @@ public:
 
         int length = 0;
         std::array<float, chunkSize> lfo, tone, colour, bassLevel, crossfade, gain;
+        // "Velvet"'s pulse width, pulse mean and shares of its mix, the same for every voice.
+        std::array<double, chunkSize> pulseWidth;
+        std::array<float, chunkSize> pulseMean, sawShare, pulseShare;
         Samples chorus, delay, reverb, delayTime;
         Samples mixLeft, mixRight;
         std::array<int, numVoices> voiceLength;
@@ -264,7 +269,7 @@ private:
     Targets readTargets (const SoundSettings& settings);
     void smoothTowards (const Targets& targets, int samples, bool intoChunk);
     void stepCrossfade();
-    void fillChunkSettings (const Targets& targets);
+    void fillChunkSettings (const Targets& targets, bool voicesSound);
     void writeChunkOutput (float* left, float* right, bool mono);
     void passSilence (int samples, const Targets& targets);
     void measureEffectBuffers();
@@ -284,6 +289,9 @@ private:
     void clearEffects();
 
     Chunk chunk {}; // scratch for render, kept here to spare the audio thread's stack
+    // The chunk's settings were at rest at these values from its start and fill all of it.
+    bool chunkSettled = false;
+    std::array<float, 8> chunkSettledValues {};
     CostlyTargets costlyTargets;
 
     // For each effect buffer: the largest key of the values written since the last count, and how

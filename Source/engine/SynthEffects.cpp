@@ -79,6 +79,7 @@ void Synth::prepare (double newSampleRate, [[maybe_unused]] int blockSize)
 
     allNotesOff (true);
     smoothingReady = false;
+    chunkSettled = false;
     prepared = true;
 }
 
@@ -119,7 +120,7 @@ void Synth::processEffects (float& left, float& right)
     chunk.delay[0] = smoothDelay;
     chunk.reverb[0] = smoothReverb;
     chunk.delayTime[0] = smoothDelayTime;
-    paths::baseline().processEffects (*this, chunk, writtenPeaks);
+    paths::baseline().processEffects (*this, chunk, writtenPeaks, false);
     countRuns (1);
     left = chunk.mixLeft[0];
     right = chunk.mixRight[0];

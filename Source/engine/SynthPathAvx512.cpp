@@ -20,8 +20,8 @@
 namespace nuvel::paths
 {
 const Path avx512Loops { { { { 16, &renderVoiceLanes<16, false>, &renderVoiceLanes<16, true> },
-                             { 8, &renderVoiceLanes<8, false>, &renderVoiceLanes<8, true> },
-                             { 4, &renderVoiceLanes<4, false>, &renderVoiceLanes<4, true, 2> } } },
+                             { 8, &renderVoiceLanes<8, false>, &renderVoiceLanes<8, true, 2> },
+                             { 4, &renderVoiceLanes<4, false>, &renderVoiceLanes<4, true, 4> } } },
                          &mixVoiceLanes<16>,
                          &processEffectLanes<16> };
 } // namespace nuvel::paths

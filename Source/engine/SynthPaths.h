@@ -31,8 +31,9 @@ struct Path
     // Adds the chunk's voices into its mix, in pool order.
     void (*mixVoices) (Synth::Chunk& chunk);
 
-    // `written` is the synth's own record of the chunk's writes, which holdsOnlyZeros reads.
-    void (*processEffects) (Synth& synth, Synth::Chunk& chunk, Synth::EffectWrites& written);
+    // `written` is the synth's own record of the chunk's writes, which holdsOnlyZeros reads. With
+    // highPass the output's DC blocker runs on what the effects give out.
+    void (*processEffects) (Synth& synth, Synth::Chunk& chunk, Synth::EffectWrites& written, bool highPass);
 
     int widestLanes() const { return voiceLoops[0].lanes; }
 

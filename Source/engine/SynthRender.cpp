@@ -1,9 +1,13 @@
 #include "engine/SynthPaths.h"
+#include "engine/SynthPhase.h"
+#include "engine/SynthWaveforms.h"
 #include "engine/VectorLanes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 namespace nuvel
 {
@@ -127,7 +131,16 @@ void Synth::smoothTowards (const Targets& targets, int samples, bool intoChunk)
         // the value and its target.
         const bool atRest = sameBits (low, lowBefore) && sameBits (high, highBefore);
         if (intoChunk)
-            record (n, atRest ? length : n + 1);
+        {
+            // Settings at rest from the chunk's start fill the whole chunk, so that the next chunk
+            // at rest at the same values finds them there.
+            const bool settled = atRest && n == 0;
+            const std::array<float, 8> values { low[0], low[1], low[2], low[3], high[0], high[1], high[2], high[3] };
+            if (! (settled && chunkSettled && sameBits (values, chunkSettledValues)))
+                record (n, settled ? static_cast<size_t> (chunkSize) : atRest ? length : n + 1);
+            chunkSettled = settled;
+            chunkSettledValues = values;
+        }
         if (atRest)
             break;
     }
@@ -147,7 +160,7 @@ void Synth::stepCrossfade()
     crossfade = static_cast<float> (std::min (crossfade + inverseSampleRate / 0.025, 1.0));
 }
 
-void Synth::fillChunkSettings (const Targets& targets)
+void Synth::fillChunkSettings (const Targets& targets, bool voicesSound)
 {
     const auto length = static_cast<size_t> (chunk.length);
     smoothTowards (targets, chunk.length, true);
@@ -161,14 +174,16 @@ void Synth::fillChunkSettings (const Targets& targets)
     }
     std::fill (chunk.crossfade.begin() + static_cast<std::ptrdiff_t> (fading), chunk.crossfade.begin() + static_cast<std::ptrdiff_t> (length), 1.0f);
 
-    // The vibrato's phase moves sample by sample; its sines are then looked up four at a time.
-    std::array<double, chunkSize + 4> phases;
-    for (size_t n = 0; n < length; ++n)
+    // What only the voices read moves its clocks on alone while none sounds.
+    if (! voicesSound)
     {
-        phases[n] = lfoPhase;
-        lfoPhase += lfoIncrement;
-        wrapPhase (lfoPhase);
+        advancePhase (lfoPhase, lfoIncrement, static_cast<int64_t> (length), nullptr, lfoRun);
+        return;
     }
+
+    // The vibrato's phase at each sample, then its sines four at a time.
+    std::array<double, chunkSize + 4> phases;
+    advancePhase (lfoPhase, lfoIncrement, static_cast<int64_t> (length), phases.data(), lfoRun);
     std::fill (phases.begin() + static_cast<std::ptrdiff_t> (length), phases.end(), lfoPhase);
 
     for (size_t n = 0; n < length; n += 4)
@@ -177,6 +192,15 @@ void Synth::fillChunkSettings (const Targets& targets)
         const FloatLanes<4> lfo = tableSine<true, 4> (sineTable.data(), phase);
         std::memcpy (chunk.lfo.data() + n, &lfo, std::min<size_t> (4, length - n) * sizeof (float));
     }
+
+    for (size_t n = 0; n < length; ++n)
+    {
+        const auto shape = velvetShape (chunk.lfo[n], chunk.colour[n]);
+        chunk.pulseWidth[n] = shape.pulseWidth;
+        chunk.pulseMean[n] = shape.pulseMean;
+        chunk.sawShare[n] = shape.sawShare;
+        chunk.pulseShare[n] = shape.pulseShare;
+    }
 }
 
 void Synth::writeChunkOutput (float* left, float* right, bool mono)
@@ -184,21 +208,12 @@ void Synth::writeChunkOutput (float* left, float* right, bool mono)
     const auto length = static_cast<size_t> (chunk.length);
     std::array<std::array<float, chunkSize + 4>, 2> out;
 
-    // One-pole high-pass at about 7 Hz, the two channels' chains side by side.
-    std::array<float, 2> input = dcInput, output = dcOutput;
+    // The effects' output comes through the DC blocker already (processEffects with highPass).
     for (size_t n = 0; n < length; ++n)
     {
-        const float in[2] = { chunk.mixLeft[n], chunk.mixRight[n] };
-        for (size_t channel = 0; channel < 2; ++channel)
-        {
-            const float y = in[channel] - input[channel] + dcCoefficient * output[channel];
-            input[channel] = in[channel];
-            output[channel] = flushDenormal (y);
-            out[channel][n] = y * chunk.gain[n];
-        }
+        out[0][n] = chunk.mixLeft[n] * chunk.gain[n];
+        out[1][n] = chunk.mixRight[n] * chunk.gain[n];
     }
-    dcInput = input;
-    dcOutput = output;
 
     IntLanes<4> audible {};
     for (auto& samples : out)
@@ -296,7 +311,7 @@ bool Synth::render (float* left, float* right, int startSample, int numSamples, 
         // shorter intervals.
         const bool voicesSound = std::any_of (voices.begin(), voices.end(), [] (const Voice& voice) { return voice.active; });
         chunk.length = std::min (voicesSound ? chunkSize : tailChunkSize, startSample + numSamples - chunkStart);
-        fillChunkSettings (targets);
+        fillChunkSettings (targets, voicesSound);
 
         // Chord voices and bass voices in groups of their own, each in pool order.
         chunk.voiceLength.fill (0);
@@ -326,7 +341,7 @@ bool Synth::render (float* left, float* right, int startSample, int numSamples, 
 
         path.mixVoices (chunk);
 
-        path.processEffects (*this, chunk, writtenPeaks);
+        path.processEffects (*this, chunk, writtenPeaks, true);
 
         writeChunkOutput (left + chunkStart, right + chunkStart, mono);
         countRuns (chunk.length);

@@ -2,13 +2,12 @@
 // does then: a silent synth only moves its clocks on, and an inaudible tail is ended.
 
 #include "engine/Synth.h"
+#include "engine/SynthPhase.h"
 #include "engine/VectorLanes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <limits>
 
 namespace nuvel
 {
@@ -18,7 +17,9 @@ namespace
 template <typename Position>
 void advancePosition (Position& position, size_t size, int samples)
 {
-    position = static_cast<Position> ((static_cast<size_t> (position) + static_cast<size_t> (samples) % size) % size);
+    // A block is mostly shorter than the buffer: then one comparison wraps it.
+    const auto moved = static_cast<size_t> (position) + (static_cast<size_t> (samples) < size ? static_cast<size_t> (samples) : static_cast<size_t> (samples) % size);
+    position = static_cast<Position> (moved < size ? moved : moved - size);
 }
 
 // Sets `count` values from `first` on to zero, wrapping at the end.
@@ -27,69 +28,6 @@ void clearStretch (std::vector<float>& buffer, size_t first, size_t count)
     const size_t before = std::min (count, buffer.size() - first);
     std::fill_n (buffer.begin() + static_cast<std::ptrdiff_t> (first), before, 0.0f);
     std::fill_n (buffer.begin(), count - before, 0.0f);
-}
-
-// Moves a phase in cycles on by `samples` steps of `increment`, each wrapped as wrapPhase does,
-// to exactly where adding sample by sample would take it. Within a binade of the phase, a step that
-// stays inside it rounds by the same amount every time: the whole multiple of the binade's unit
-// nearest to the increment (unless the increment lies halfway between two, where the rounding
-// would depend on the phase). So runs of such steps are one addition in whole units, and only the
-// steps that reach the next binade or wrap are taken one by one.
-void advancePhase (double& phase, double increment, int64_t samples)
-{
-    const auto step = [&phase, increment] {
-        phase += increment;
-        wrapPhase (phase);
-    };
-
-    if (! (increment > 0.0 && increment < 0.5 && phase >= 0.0 && phase < 1.0))
-    {
-        for (int64_t n = 0; n < samples; ++n)
-            step();
-        return;
-    }
-
-    while (samples > 0)
-    {
-        // A normal phase's binade, from its bits: its unit (the value of its lowest mantissa bit)
-        // and its top (where the next binade starts), as powers of two built from the exponent.
-        uint64_t bits;
-        std::memcpy (&bits, &phase, sizeof bits);
-        constexpr int mantissaBits = std::numeric_limits<double>::digits - 1;
-        const auto exponent = static_cast<int64_t> (bits >> mantissaBits);
-        if (exponent > mantissaBits)
-        {
-            const auto powerOfTwo = [] (int64_t biasedExponent) {
-                const auto powerBits = static_cast<uint64_t> (biasedExponent) << mantissaBits;
-                double power;
-                std::memcpy (&power, &powerBits, sizeof power);
-                return power;
-            };
-            const double unit = powerOfTwo (exponent - mantissaBits), top = powerOfTwo (exponent + 1);
-            const double units = increment / unit; // exact: a division by a power of two
-            const double below = std::floor (units);
-            if (units - below != 0.5)
-            {
-                const double rounded = units - below < 0.5 ? below : below + 1.0;
-                // Steps j = 0 .. run - 1 all add to a sum below the top of the binade, two kept in
-                // hand for the rounding of this count.
-                const double room = std::floor ((top - phase - increment) / (rounded * unit)) - 2.0;
-                const int64_t run = room > 0.0 ? std::min (samples, static_cast<int64_t> (std::min (room, 1.0e15))) : 0;
-                if (run > 0)
-                {
-                    const uint64_t start = (bits & ((uint64_t { 1 } << mantissaBits) - 1)) | (uint64_t { 1 } << mantissaBits);
-                    phase = static_cast<double> (start + static_cast<uint64_t> (run) * static_cast<uint64_t> (rounded)) * unit;
-                    samples -= run;
-                }
-            }
-        }
-
-        if (samples > 0)
-        {
-            step();
-            --samples;
-        }
-    }
 }
 
 // The `count` values written last before the write position.
@@ -180,8 +118,8 @@ void Synth::passSilence (int samples, const Targets& targets)
         stepCrossfade();
 
     // The phases end exactly where repeated addition takes them, sample by sample.
-    advancePhase (lfoPhase, lfoIncrement, samples);
-    advancePhase (chorusPhase, chorusIncrement, samples);
+    advancePhase (lfoPhase, lfoIncrement, samples, nullptr, lfoRun);
+    advancePhase (chorusPhase, chorusIncrement, samples, nullptr, chorusRun);
 
     // An ended tail may have left older values in the delay, beyond its taps' reach. The zeros
     // rendering would write over them are written, for a slower tempo to find later.

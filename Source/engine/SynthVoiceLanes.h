@@ -46,12 +46,36 @@ FloatLanes<static_cast<int> (width)> lanesOf (const std::array<Synth::Voice, wid
     return result;
 }
 
-// Writes lanes back into one field of the voices.
-template <size_t width, typename Member, typename Lanes>
-void setLanes (std::array<Synth::Voice, width>& voices, Member Synth::Voice::*member, const Lanes& values)
+// Where a group's lanes go back to: straight into the synth's voices, field by field, never
+// through a copy of a voice just written in part, which a processor would have to wait for.
+struct LaneVoices
 {
-    for (size_t lane = 0; lane < width; ++lane)
-        voices[lane].*member = values[lane];
+    Synth& synth;
+    const Synth::VoiceGroup& group;
+    size_t used;
+
+    Synth::Voice& operator[] (size_t lane) const { return synth.voices[static_cast<size_t> (group.indices[lane])]; }
+};
+
+// Writes lanes back into one field of the voices. The lanes are first stored whole: picking them
+// out one by one, by a lane number known only as it runs, would keep them in memory throughout.
+template <int width>
+void setLanes (const LaneVoices& voices, double Synth::Voice::*member, const DoubleLanes<width>& values)
+{
+    std::array<double, width> each;
+    std::memcpy (each.data(), &values.low, sizeof values.low);
+    std::memcpy (each.data() + width / 2, &values.high, sizeof values.high);
+    for (size_t lane = 0; lane < voices.used; ++lane)
+        voices[lane].*member = each[lane];
+}
+
+template <typename Lanes>
+void setLanes (const LaneVoices& voices, float Synth::Voice::*member, const Lanes& values)
+{
+    std::array<float, sizeof (Lanes) / sizeof (float)> each;
+    std::memcpy (each.data(), &values, sizeof values);
+    for (size_t lane = 0; lane < voices.used; ++lane)
+        voices[lane].*member = each[lane];
 }
 
 // The voices' values at each sample of a chunk, lane by lane.
@@ -79,14 +103,15 @@ void loadSample (LaneInput<width>& input, const LaneTrack<width>& track, size_t 
 // order. A phase-modulation engine's table reads run first, so that those of many samples overlap
 // instead of each sample waiting on its own chain of lookups.
 template <int engineIndex, int width, typename Consume>
-void withWaveforms (const Synth& synth, LaneInput<width> input, const LaneTrack<width>& track, const float* lfo, const float* colour, size_t length,
-                    Consume&& consume)
+void withWaveforms (const Synth& synth, const Synth::Chunk& chunk, LaneInput<width> input, const LaneTrack<width>& track, size_t length, Consume&& consume)
 {
+    const float* const colour = chunk.colour.data();
     if constexpr (engineIndex == 0)
     {
         consume ([&] (size_t n) {
             loadSample (input, track, n);
-            return engineWaveform<engineIndex> (synth, input, lfo[n], colour[n]);
+            const VelvetShape shape { chunk.pulseWidth[n], chunk.pulseMean[n], chunk.sawShare[n], chunk.pulseShare[n] };
+            return velvetWaveform (synth, input, shape);
         });
     }
     else
@@ -172,73 +197,11 @@ void filterCoefficients (const Synth& synth, const Synth::Chunk& chunk, const La
     a3 = toFloat (g * second);
 }
 
-// Turns `width` samples of every lane into `width` lanes' runs of samples.
-template <int width>
-std::array<FloatLanes<width>, width> transpose (const FloatLanes<width>* rows)
-{
-    using Row = FloatLanes<width>;
-    if constexpr (width == 4)
-    {
-        const Row t0 = __builtin_shufflevector (rows[0], rows[1], 0, 4, 1, 5);
-        const Row t1 = __builtin_shufflevector (rows[0], rows[1], 2, 6, 3, 7);
-        const Row t2 = __builtin_shufflevector (rows[2], rows[3], 0, 4, 1, 5);
-        const Row t3 = __builtin_shufflevector (rows[2], rows[3], 2, 6, 3, 7);
-        return { __builtin_shufflevector (t0, t2, 0, 1, 4, 5), __builtin_shufflevector (t0, t2, 2, 3, 6, 7),
-                 __builtin_shufflevector (t1, t3, 0, 1, 4, 5), __builtin_shufflevector (t1, t3, 2, 3, 6, 7) };
-    }
-    else if constexpr (width == 8)
-    {
-        std::array<Row, 8> pairs, quads, result;
-        for (size_t i = 0; i < 8; i += 2)
-        {
-            pairs[i] = __builtin_shufflevector (rows[i], rows[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
-            pairs[i + 1] = __builtin_shufflevector (rows[i], rows[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
-        }
-        for (size_t i = 0; i < 8; i += 4)
-        {
-            quads[i] = __builtin_shufflevector (pairs[i], pairs[i + 2], 0, 1, 8, 9, 4, 5, 12, 13);
-            quads[i + 1] = __builtin_shufflevector (pairs[i], pairs[i + 2], 2, 3, 10, 11, 6, 7, 14, 15);
-            quads[i + 2] = __builtin_shufflevector (pairs[i + 1], pairs[i + 3], 0, 1, 8, 9, 4, 5, 12, 13);
-            quads[i + 3] = __builtin_shufflevector (pairs[i + 1], pairs[i + 3], 2, 3, 10, 11, 6, 7, 14, 15);
-        }
-        for (size_t i = 0; i < 4; ++i)
-        {
-            result[i] = __builtin_shufflevector (quads[i], quads[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
-            result[i + 4] = __builtin_shufflevector (quads[i], quads[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
-        }
-        return result;
-    }
-    else
-    {
-        // As four blocks of eight by eight: the first eight rows' lower and upper lanes, then the
-        // last eight rows' ones.
-        using Half = FloatLanes<8>;
-        std::array<std::array<Half, 8>, 4> blocks;
-        for (size_t i = 0; i < 8; ++i)
-        {
-            blocks[0][i] = halfOf<Half> (rows[i]);
-            blocks[1][i] = halfOf<Half, true> (rows[i]);
-            blocks[2][i] = halfOf<Half> (rows[i + 8]);
-            blocks[3][i] = halfOf<Half, true> (rows[i + 8]);
-        }
-        std::array<std::array<Half, 8>, 4> turned;
-        for (size_t b = 0; b < 4; ++b)
-            turned[b] = transpose<8> (blocks[b].data());
-
-        std::array<Row, 16> result;
-        for (size_t i = 0; i < 8; ++i)
-        {
-            result[i] = join<Row> (turned[0][i], turned[2][i]);
-            result[i + 8] = join<Row> (turned[1][i], turned[3][i]);
-        }
-        return result;
-    }
-}
-
 // The chord voices' waveforms through their filters: the engine's waveform (cross-faded from
 // the previous engine while that runs), low-passed.
 template <int width>
-void renderChordWaveforms (const Synth& synth, const Synth::Chunk& chunk, std::array<Synth::Voice, width>& lanes, LaneTrack<width>& track, size_t used)
+void renderChordWaveforms (const Synth& synth, const Synth::Chunk& chunk, const std::array<Synth::Voice, width>& lanes, const LaneVoices& target,
+                           LaneTrack<width>& track, size_t used)
 {
     using Float = FloatLanes<width>;
     using Double = DoubleLanes<width>;
@@ -317,12 +280,12 @@ void renderChordWaveforms (const Synth& synth, const Synth::Chunk& chunk, std::a
         constexpr int engineIndex = decltype (engineTag)::value;
         if (chunk.crossfade[0] >= 1.0f)
         {
-            withWaveforms<engineIndex> (synth, input, track, chunk.lfo.data(), chunk.colour.data(), length, filter);
+            withWaveforms<engineIndex> (synth, chunk, input, track, length, filter);
             return;
         }
 
         // While the previous engine fades out, the waveforms are mixed first.
-        withWaveforms<engineIndex> (synth, input, track, chunk.lfo.data(), chunk.colour.data(), length, [&] (auto&& waveformAt) {
+        withWaveforms<engineIndex> (synth, chunk, input, track, length, [&] (auto&& waveformAt) {
             for (size_t n = 0; n < length; ++n)
                 track.sample[n] = waveformAt (n);
         });
@@ -343,15 +306,33 @@ void renderChordWaveforms (const Synth& synth, const Synth::Chunk& chunk, std::a
         default: run (std::integral_constant<int, 2> {}); break;
     }
 
-    for (size_t l = 0; l < width; ++l)
-        lanes[l].filterCountdown = static_cast<int32_t> (nextUpdate[l] - length + 1);
+    for (size_t l = 0; l < used; ++l)
+        target[l].filterCountdown = static_cast<int32_t> (nextUpdate[l] - length + 1);
 
-    setLanes (lanes, &Voice::filterA1, a1);
-    setLanes (lanes, &Voice::filterA2, a2);
-    setLanes (lanes, &Voice::filterA3, a3);
-    setLanes (lanes, &Voice::filterState1, s1);
-    setLanes (lanes, &Voice::filterState2, s2);
+    setLanes (target, &Voice::filterA1, a1);
+    setLanes (target, &Voice::filterA2, a2);
+    setLanes (target, &Voice::filterA3, a3);
+    setLanes (target, &Voice::filterState1, s1);
+    setLanes (target, &Voice::filterState2, s2);
 }
+
+// How the voices' motion wraps their phases and flushes their envelopes: as each sample asks,
+// or, in a chunk known to need neither a second wrap nor a flush, once and not at all.
+struct AskingMotion
+{
+    template <int width>
+    static DoubleLanes<width> wrap (const DoubleLanes<width>& phase) { return wrapPhase (phase); }
+    template <typename Float>
+    static Float flush (const Float& x) { return flushLanes (x); }
+};
+
+struct SettledMotion
+{
+    template <int width>
+    static DoubleLanes<width> wrap (const DoubleLanes<width>& phase) { return { wrapOnce (phase.low), wrapOnce (phase.high) }; }
+    template <typename Float>
+    static Float flush (const Float& x) { return x; }
+};
 
 template <int width, bool bass, int samplesAtOnce = 1>
 void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGroup& group, const Synth::EnvelopeFactors& factors)
@@ -370,6 +351,7 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
     const auto used = static_cast<size_t> (std::clamp (group.count, 0, width));
     for (size_t l = 0; l < used; ++l)
         lanes[l] = synth.voices[static_cast<size_t> (group.indices[l])];
+    const LaneVoices target { synth, group, used };
 
     const auto length = static_cast<size_t> (chunk.length);
 
@@ -392,10 +374,41 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
     Float level = lanesOf (lanes, &Voice::level);
     Float declickLeft = lanesOf (lanes, &Voice::declickLeft), declickRight = lanesOf (lanes, &Voice::declickRight);
 
-    const auto envelopeStep = [&] (size_t n) {
+    // Within a chunk a phase moves on by less than half a cycle a sample, and the timbre
+    // envelopes and a stolen voice's offset fall by a known factor at the most. When every phase
+    // starts below one cycle and every such value at 0 or far enough above 1e-20, no phase is
+    // wrapped more than once and no value comes to be flushed: the motion then runs without
+    // asking, to the same values.
+    const auto settled = [&lanes] (const Synth& s) {
+        const auto farAbove = [] (double decay) {
+            double fall = decay;
+            for (int halvings = 0; (1 << halvings) < Synth::chunkSize; ++halvings)
+                fall *= fall;
+            return static_cast<float> (1.01e-20 / fall);
+        };
+        const float pluckFloor = farAbove (s.pluckDecay), brightnessFloor = farAbove (s.brightnessDecay);
+        const float bodyFloor = farAbove (s.bodyDecay), declickFloor = farAbove (s.declickDecay);
+        const auto clear = [] (float value, float floor) { return value == 0.0f || std::abs (value) >= floor; };
+        const auto cycle = [] (double phase) { return phase >= 0.0 && phase < 1.0; };
+        return std::all_of (lanes.begin(), lanes.end(), [&] (const Voice& v) {
+            return cycle (v.phase) && cycle (v.phase2) && v.increment >= 0.0 && v.increment <= 0.45 && clear (v.pluck, pluckFloor)
+                   && clear (v.brightness, brightnessFloor) && clear (v.body, bodyFloor) && clear (v.declickLeft, declickFloor)
+                   && clear (v.declickRight, declickFloor);
+        });
+    }(synth);
+
+    // Only a stolen voice fades out an offset; in a chunk where none does, every offset stays 0
+    // and is left out (the mix's sums, which start at 0, come out the same).
+    const bool declicking = std::any_of (lanes.begin(), lanes.end(), [] (const Voice& v) { return v.declickLeft != 0.0f || v.declickRight != 0.0f; });
+
+    const auto envelopeStep = [&] (size_t n, auto way, auto declickTag) {
+        using Way = decltype (way);
+        constexpr bool declicks = decltype (declickTag)::value;
         level = select (gate, 1.0f + (level - 1.0f) * factors.attack, level * releaseFactor);
 
-        const Int finished = sounding & ~gate & (level < 0.00001f) & (absOf (declickLeft) + absOf (declickRight) < 0.00001f);
+        Int finished = sounding & ~gate & (level < 0.00001f);
+        if constexpr (declicks)
+            finished &= absOf (declickLeft) + absOf (declickRight) < 0.00001f;
         if (anyReleased && anyLane (finished))
         {
             for (size_t l = 0; l < width; ++l)
@@ -409,10 +422,13 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
         }
 
         track.level[n] = select (sounding, level, Float {});
-        track.declickLeft[n] = select (sounding, declickLeft, Float {});
-        track.declickRight[n] = select (sounding, declickRight, Float {});
-        declickLeft = flushLanes (declickLeft * synth.declickDecay);
-        declickRight = flushLanes (declickRight * synth.declickDecay);
+        if constexpr (declicks)
+        {
+            track.declickLeft[n] = select (sounding, declickLeft, Float {});
+            track.declickRight[n] = select (sounding, declickRight, Float {});
+            declickLeft = Way::flush (declickLeft * synth.declickDecay);
+            declickRight = Way::flush (declickRight * synth.declickDecay);
+        }
     };
 
     // Motion: phases and timbre envelopes at each sample, before that sample's advance. The random
@@ -421,88 +437,105 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
     // The envelopes run in the same loop, so that their chains from sample to sample and the
     // phases' overlap.
     {
-        Double phase = lanesOf (lanes, &Voice::phase);
         const Double increment = lanesOf (lanes, &Voice::increment);
 
-        if constexpr (bass)
-        {
-            for (size_t n = 0; n < length; ++n)
+        const auto motion = [&] (auto way, auto declickTag) {
+            using Way = decltype (way);
+            Double phase = lanesOf (lanes, &Voice::phase);
+            if constexpr (bass)
             {
-                envelopeStep (n);
-                track.phase[n] = phase;
-                phase = wrapPhase (phase + increment);
+                for (size_t n = 0; n < length; ++n)
+                {
+                    envelopeStep (n, way, declickTag);
+                    track.phase[n].low = phase.low;
+                    track.phase[n].high = phase.high;
+                    phase = Way::wrap (phase + increment);
+                }
             }
-        }
+            else
+            {
+                Double phase2 = lanesOf (lanes, &Voice::phase2);
+                Float pluck = lanesOf (lanes, &Voice::pluck), brightness = lanesOf (lanes, &Voice::brightness), body = lanesOf (lanes, &Voice::body);
+                const Double detuned = 1.0 + toDouble<Double> (lanesOf (lanes, &Voice::detune));
+
+                for (size_t n = 0; n < length; ++n)
+                {
+                    envelopeStep (n, way, declickTag);
+                    // Half by half: a copy of the whole could be read back at once from halves
+                    // just written, which the processor waits for.
+                    track.phase[n].low = phase.low;
+                    track.phase[n].high = phase.high;
+                    track.phase2[n].low = phase2.low;
+                    track.phase2[n].high = phase2.high;
+                    track.pluck[n] = pluck;
+                    track.brightness[n] = brightness;
+                    track.body[n] = body;
+
+                    phase = Way::wrap (phase + increment * (detuned + 0.00008 * static_cast<double> (chunk.lfo[n])));
+                    // The second oscillator runs 0.09 % to 0.59 % sharp, more with more colour.
+                    phase2 = Way::wrap (phase2 + increment * (1.0009 + 0.005 * static_cast<double> (chunk.colour[n])));
+                    pluck = Way::flush (pluck * synth.pluckDecay);
+                    brightness = Way::flush (brightness * synth.brightnessDecay);
+                    body = Way::flush (body * synth.bodyDecay);
+                }
+
+                setLanes (target, &Voice::phase2, phase2);
+                setLanes (target, &Voice::pluck, pluck);
+                setLanes (target, &Voice::brightness, brightness);
+                setLanes (target, &Voice::body, body);
+            }
+            setLanes (target, &Voice::phase, phase);
+        };
+
+        const auto moveWithDeclicks = [&] (auto way) {
+            if (declicking)
+                motion (way, std::true_type {});
+            else
+                motion (way, std::false_type {});
+        };
+        if (settled)
+            moveWithDeclicks (SettledMotion {});
         else
-        {
-            Double phase2 = lanesOf (lanes, &Voice::phase2);
-            Float pluck = lanesOf (lanes, &Voice::pluck), brightness = lanesOf (lanes, &Voice::brightness), body = lanesOf (lanes, &Voice::body);
-            const Double detuned = 1.0 + toDouble<Double> (lanesOf (lanes, &Voice::detune));
-
-            for (size_t n = 0; n < length; ++n)
-            {
-                envelopeStep (n);
-                track.phase[n] = phase;
-                track.phase2[n] = phase2;
-                track.pluck[n] = pluck;
-                track.brightness[n] = brightness;
-                track.body[n] = body;
-
-                phase = wrapPhase (phase + increment * (detuned + 0.00008 * static_cast<double> (chunk.lfo[n])));
-                // The second oscillator runs 0.09 % to 0.59 % sharp, more with more colour.
-                phase2 = wrapPhase (phase2 + increment * (1.0009 + 0.005 * static_cast<double> (chunk.colour[n])));
-                pluck = flushLanes (pluck * synth.pluckDecay);
-                brightness = flushLanes (brightness * synth.brightnessDecay);
-                body = flushLanes (body * synth.bodyDecay);
-            }
-
-            setLanes (lanes, &Voice::phase2, phase2);
-            setLanes (lanes, &Voice::pluck, pluck);
-            setLanes (lanes, &Voice::brightness, brightness);
-            setLanes (lanes, &Voice::body, body);
-        }
-
-        setLanes (lanes, &Voice::phase, phase);
+            moveWithDeclicks (AskingMotion {});
     }
 
-    setLanes (lanes, &Voice::level, level);
-    setLanes (lanes, &Voice::declickLeft, declickLeft);
-    setLanes (lanes, &Voice::declickRight, declickRight);
+    setLanes (target, &Voice::level, level);
+    setLanes (target, &Voice::declickLeft, declickLeft);
+    setLanes (target, &Voice::declickRight, declickRight);
 
     if constexpr (bass)
     {
         // The bass tone's level comes with it; its second harmonic stays below 0.4 of the rate.
-        // Where the instruction set has twice as many lanes, the sines of two samples are read at once.
+        // Where the instruction set has two or four times as many lanes, the sines of as many
+        // samples are read at once.
         constexpr int toneWidth = width * samplesAtOnce;
         using ToneFloat = FloatLanes<toneWidth>;
         IntLanes<toneWidth> secondHarmonic {};
         for (size_t l = 0; l < toneWidth; ++l)
             secondHarmonic[l] = 2.0 * lanes[l % width].frequency < 0.4 * synth.sampleRate ? -1 : 0;
 
+        static_assert (Synth::chunkSize % samplesAtOnce == 0);
         for (size_t n = 0; n < length; n += samplesAtOnce)
         {
-            // Each sample's lanes one after the other; past the chunk's end the last sample stands in.
-            std::array<Double, samplesAtOnce> phases;
-            ToneFloat toneLevel;
-            for (size_t at = 0; at < samplesAtOnce; ++at)
-            {
-                phases[at] = track.phase[std::min (n + at, length - 1)];
-                for (size_t l = 0; l < width; ++l)
-                    toneLevel[at * width + l] = chunk.bassLevel[std::min (n + at, length - 1)];
-            }
+            // Each sample's lanes one after the other, read as they lie; past the chunk's end
+            // what an earlier chunk left there stands in, unused.
             DoubleLanes<toneWidth> phase;
-            std::memcpy (&phase.low, phases.data(), sizeof phase.low);
-            std::memcpy (&phase.high, reinterpret_cast<const char*> (phases.data()) + sizeof phase.low, sizeof phase.high);
+            std::memcpy (&phase.low, &track.phase[n], sizeof phase.low);
+            std::memcpy (&phase.high, reinterpret_cast<const char*> (&track.phase[n]) + sizeof phase.low, sizeof phase.high);
 
             const ToneFloat harmonic = select (secondHarmonic, 0.15f * sineOfPositive (synth, 2.0 * phase), ToneFloat {});
-            const ToneFloat tone = (sineOfPositive (synth, phase) + harmonic) * 0.34f * toneLevel;
+            const ToneFloat tone = (sineOfPositive (synth, phase) + harmonic) * 0.34f;
             for (size_t at = 0; at < samplesAtOnce && n + at < length; ++at)
-                std::memcpy (&track.sample[n + at], reinterpret_cast<const char*> (&tone) + at * sizeof (Float), sizeof (Float));
+            {
+                Float part;
+                std::memcpy (&part, reinterpret_cast<const char*> (&tone) + at * sizeof (Float), sizeof (Float));
+                track.sample[n + at] = part * chunk.bassLevel[n + at];
+            }
         }
     }
     else
     {
-        renderChordWaveforms<width> (synth, chunk, lanes, track, used);
+        renderChordWaveforms<width> (synth, chunk, lanes, target, track, used);
     }
 
     // Level, velocity and pan, plus a stolen voice's fading offset, turned from lanes into each
@@ -510,17 +543,27 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
     const Float velocity = lanesOf (lanes, &Voice::velocity);
     const Float panLeft = lanesOf (lanes, &Voice::panLeft), panRight = lanesOf (lanes, &Voice::panRight);
 
-    for (size_t start = 0; start < length; start += width)
-    {
+    const auto output = [&] (size_t start, auto declickTag) {
         std::array<Float, width> left, right;
         for (size_t i = 0; i < width; ++i)
         {
             // Past the chunk's end the last sample stands in; those values go unused.
             const size_t n = std::min (start + i, length - 1);
             const Float out = track.sample[n] * track.level[n] * velocity;
-            left[i] = panLeft * out + track.declickLeft[n];
-            right[i] = panRight * out + track.declickRight[n];
+            left[i] = panLeft * out;
+            right[i] = panRight * out;
+            if constexpr (decltype (declickTag)::value)
+            {
+                left[i] += track.declickLeft[n];
+                right[i] += track.declickRight[n];
+            }
         }
+        return std::pair { left, right };
+    };
+
+    for (size_t start = 0; start < length; start += width)
+    {
+        const auto [left, right] = declicking ? output (start, std::true_type {}) : output (start, std::false_type {});
 
         const auto voiceLeft = transpose<width> (left.data());
         const auto voiceRight = transpose<width> (right.data());
@@ -536,19 +579,20 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
     {
         const auto index = static_cast<size_t> (group.indices[l]);
         const auto voiceLength = static_cast<size_t> (lengths[l]);
-        auto& voice = lanes[l];
+        auto& voice = target[l];
+        chunk.voiceLength[index] = lengths[l];
 
-        if (voiceLength > 0)
+        // A voice that finished within the chunk contributes nothing from then on and becomes idle.
+        if (voiceLength < length)
         {
-            const float out = track.sample[voiceLength - 1][l] * track.level[voiceLength - 1][l] * velocity[l];
-            voice.outLeft = panLeft[l] * out;
-            voice.outRight = panRight[l] * out;
+            voice = Voice {};
+            continue;
         }
 
-        voice.age += static_cast<uint64_t> (voiceLength);
-        chunk.voiceLength[index] = lengths[l];
-        // A voice that finished within the chunk contributes nothing from then on and becomes idle.
-        synth.voices[index] = voiceLength < length ? Voice {} : voice;
+        const float out = track.sample[voiceLength - 1][l] * track.level[voiceLength - 1][l] * velocity[l];
+        voice.outLeft = panLeft[l] * out;
+        voice.outRight = panRight[l] * out;
+        voice.age = lanes[l].age + static_cast<uint64_t> (voiceLength);
     }
 }
 
@@ -557,9 +601,9 @@ void renderVoiceLanes (Synth& synth, Synth::Chunk& chunk, const Synth::VoiceGrou
 template <int width>
 void mixVoiceLanes (Synth::Chunk& chunk)
 {
-    chunk.mixLeft.fill (0.0f);
-    chunk.mixRight.fill (0.0f);
-
+    // The sums start at 0, the first voice's added to zeros in registers: a fill of the mix read
+    // back at once would have to wait for its stores.
+    bool first = true;
     for (size_t v = 0; v < static_cast<size_t> (Synth::numVoices); ++v)
     {
         const auto sounding = static_cast<size_t> (chunk.voiceLength[v]);
@@ -574,13 +618,21 @@ void mixVoiceLanes (Synth::Chunk& chunk)
             for (auto [mix, voice] : { std::pair { chunk.mixLeft.data(), chunk.voiceLeft[v].data() },
                                        std::pair { chunk.mixRight.data(), chunk.voiceRight[v].data() } })
             {
-                FloatLanes<width> sum, part;
-                std::memcpy (&sum, mix + n, sizeof sum);
+                FloatLanes<width> sum {}, part;
+                if (! first)
+                    std::memcpy (&sum, mix + n, sizeof sum);
                 std::memcpy (&part, voice + n, sizeof part);
                 sum += part;
                 std::memcpy (mix + n, &sum, sizeof sum);
             }
         }
+        first = false;
+    }
+
+    if (first)
+    {
+        chunk.mixLeft.fill (0.0f);
+        chunk.mixRight.fill (0.0f);
     }
 }
 

@@ -48,17 +48,21 @@ inline float modulationLimit (double frequency, double sampleRate)
 
 inline bool thirdHarmonicFits (double frequency, double sampleRate) { return 3.0 * frequency < 0.38 * sampleRate; }
 
-// Polynomial band-limited step correction for a discontinuity at phase 0 of width w. Only one
-// side can apply at a time (w stays below 0.5), so one division serves both. Most samples of
-// most voices are far from a step, where every lane's correction is 0.
+// Whether any lane of a phase t is within w of a step at phase 0, where its band-limited step
+// correction applies. Most samples of most voices are far from a step: there every lane's
+// correction is 0, and adding it would change no value of the waveform (none of them is -0), so
+// it is left out.
+template <typename Double>
+[[gnu::always_inline]] inline bool nearStep (const Double& t, const Double& w) { return anyOutside (t, w, 1.0 - w); }
+
+// Polynomial band-limited step correction for a discontinuity at phase 0 of width w: 2u - u^2 - 1
+// just after the step and u^2 + 2u + 1 just before it, 0 elsewhere. Only one side can apply at a
+// time (w stays below 0.5), so one division serves both.
 template <typename Double>
 [[gnu::always_inline]] inline Double blep (const Double& t, const Double& w)
 {
     const auto rising = t < w;
     const auto falling = t > 1.0 - w;
-    if (! anyLane (rising | falling))
-        return Double {};
-
     const Double u = select (rising, t, t - 1.0) / w;
     return select (rising, 2.0 * u - u * u - 1.0, select (falling, u * u + 2.0 * u + 1.0, Double {}));
 }
@@ -105,27 +109,60 @@ template <int engineIndex, typename Float, typename Double, typename Mask>
     }
 }
 
+// What of a "Velvet" waveform follows the colour and the vibrato alone, the same for every voice
+// at a sample: the pulse's width and mean, and the shares of the first sawtooth and the pulse.
+struct VelvetShape
+{
+    double pulseWidth;
+    float pulseMean, sawShare, pulseShare;
+};
+
+inline VelvetShape velvetShape (float lfo, float c)
+{
+    const float pw = 0.38f + 0.16f * c + 0.025f * lfo;
+    // Subtracting (2 pw - 1) keeps the pulse's mean at 0 for every width.
+    return { pw, 2.0f * pw - 1.0f, 1.0f - 0.45f * c, 0.45f * c };
+}
+
+// "Velvet": two band-limited sawtooths and a band-limited pulse, with a little sine.
+template <typename Float, typename Double, typename Mask>
+[[gnu::always_inline]] inline Float velvetWaveform (const Synth& synth, const WaveInput<Float, Double, Mask>& v, const VelvetShape& shape)
+{
+    const Double p = v.phase;
+    const Double q = v.phase2;
+    const Double dt = v.increment;
+    const Float s = sineOfPositive (synth, p);
+    Double saw2Steps = 1.0 - 2.0 * q;
+    if (nearStep (q, 1.007 * dt))
+        saw2Steps = saw2Steps + blep (q, 1.007 * dt);
+
+    const double pulseWidth = shape.pulseWidth;
+    const auto high = p < pulseWidth;
+    // The first sawtooth and the pulse share the rising edge at phase 0; the pulse falls at its width.
+    Double saw1Steps = 1.0 - 2.0 * p, pulseSteps = select (high, Double {} + 1.0, Double {} - 1.0);
+    if (nearStep (p, dt))
+    {
+        const Double stepAtZero = blep (p, dt);
+        saw1Steps = saw1Steps + stepAtZero;
+        pulseSteps = pulseSteps + stepAtZero;
+    }
+    const Double p2 = select (high, p - pulseWidth + 1.0, p - pulseWidth);
+    if (nearStep (p2, dt))
+        pulseSteps = pulseSteps - blep (p2, dt);
+    const Float saw1 = toFloat (saw1Steps);
+    const Float saw2 = toFloat (saw2Steps);
+    const Float pulse = toFloat (pulseSteps) - shape.pulseMean;
+
+    const Float mix = shape.sawShare * saw1 + shape.pulseShare * pulse;
+    return (0.46f * mix + 0.34f * saw2 + 0.2f * s) * (0.8f + 0.2f * v.body) * 1.05f;
+}
+
 template <int engineIndex, typename Float, typename Double, typename Mask>
 [[gnu::always_inline]] inline Float engineWaveform (const Synth& synth, const WaveInput<Float, Double, Mask>& v, float lfo, float c)
 {
     if constexpr (engineIndex == 0)
     {
-        const Double p = v.phase;
-        const Double q = v.phase2;
-        const Double dt = v.increment;
-        const Float s = sineOfPositive (synth, p);
-        const Double stepAtZero = blep (p, dt); // the first sawtooth's and the pulse's rising edge
-        const Float saw1 = toFloat ((1.0 - 2.0 * p) + stepAtZero);
-        const Float saw2 = toFloat ((1.0 - 2.0 * q) + blep (q, 1.007 * dt));
-
-        const float pw = 0.38f + 0.16f * c + 0.025f * lfo;
-        const double pulseWidth = pw;
-        const Double p2 = select (p < pulseWidth, p - pulseWidth + 1.0, p - pulseWidth);
-        // Subtracting (2 pw - 1) keeps the pulse's mean at 0 for every width.
-        const Float pulse = toFloat (select (p < pulseWidth, Double {} + 1.0, Double {} - 1.0) + stepAtZero - blep (p2, dt)) - (2.0f * pw - 1.0f);
-
-        const Float mix = (1.0f - 0.45f * c) * saw1 + 0.45f * c * pulse;
-        return (0.46f * mix + 0.34f * saw2 + 0.2f * s) * (0.8f + 0.2f * v.body) * 1.05f;
+        return velvetWaveform (synth, v, velvetShape (lfo, c));
     }
     else
     {

@@ -34,6 +34,7 @@ struct LaneTypes<4>
 {
     using Float = float __attribute__ ((vector_size (16)));
     using Int = int __attribute__ ((vector_size (16)));
+    using UInt = unsigned __attribute__ ((vector_size (16)));
     using DoubleHalf = double __attribute__ ((vector_size (16)));
     using FloatHalf = float __attribute__ ((vector_size (8)));
     using IntHalf = int __attribute__ ((vector_size (8)));
@@ -44,6 +45,7 @@ struct LaneTypes<8>
 {
     using Float = float __attribute__ ((vector_size (32)));
     using Int = int __attribute__ ((vector_size (32)));
+    using UInt = unsigned __attribute__ ((vector_size (32)));
     using DoubleHalf = double __attribute__ ((vector_size (32)));
     using FloatHalf = float __attribute__ ((vector_size (16)));
     using IntHalf = int __attribute__ ((vector_size (16)));
@@ -54,6 +56,7 @@ struct LaneTypes<16>
 {
     using Float = float __attribute__ ((vector_size (64)));
     using Int = int __attribute__ ((vector_size (64)));
+    using UInt = unsigned __attribute__ ((vector_size (64)));
     using DoubleHalf = double __attribute__ ((vector_size (64)));
     using FloatHalf = float __attribute__ ((vector_size (32)));
     using IntHalf = int __attribute__ ((vector_size (32)));
@@ -63,6 +66,8 @@ template <int width>
 using FloatLanes = typename LaneTypes<width>::Float;
 template <int width>
 using IntLanes = typename LaneTypes<width>::Int;
+template <int width>
+using UIntLanes = typename LaneTypes<width>::UInt;
 template <int width>
 using DoubleHalf = typename LaneTypes<width>::DoubleHalf;
 template <int width>
@@ -146,7 +151,37 @@ template <typename Vector>
 template <int width>
 bool anyLane (const DoubleMask<width>& mask) { return anyBitSet (mask.low | mask.high); }
 
+// Whether any lane of x lies below `low` or above `high`. Sixteen lanes, which run only with
+// AVX-512, compare straight into mask registers and test those; eight, only with AVX2, test the
+// comparisons' sign bits.
+template <int width>
+[[gnu::always_inline]] inline bool anyOutside (const DoubleLanes<width>& x, const DoubleLanes<width>& low, const DoubleLanes<width>& high)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (sizeof (DoubleHalf<width>) == 64)
+    {
+        const auto outside = [] (const DoubleHalf<width>& value, const DoubleHalf<width>& below, const DoubleHalf<width>& above) {
+            return static_cast<unsigned> (_mm512_cmp_pd_mask ((__m512d) value, (__m512d) below, _CMP_LT_OQ)
+                                          | _mm512_cmp_pd_mask ((__m512d) value, (__m512d) above, _CMP_GT_OQ));
+        };
+        return (outside (x.low, low.low, high.low) | outside (x.high, low.high, high.high)) != 0;
+    }
+    else if constexpr (sizeof (DoubleHalf<width>) == 32)
+    {
+        const __m256d lowHalf = _mm256_or_pd (_mm256_cmp_pd ((__m256d) x.low, (__m256d) low.low, _CMP_LT_OQ),
+                                              _mm256_cmp_pd ((__m256d) x.low, (__m256d) high.low, _CMP_GT_OQ));
+        const __m256d highHalf = _mm256_or_pd (_mm256_cmp_pd ((__m256d) x.high, (__m256d) low.high, _CMP_LT_OQ),
+                                               _mm256_cmp_pd ((__m256d) x.high, (__m256d) high.high, _CMP_GT_OQ));
+        return _mm256_movemask_pd (_mm256_or_pd (lowHalf, highHalf)) != 0;
+    }
+    else
+#endif
+        return anyLane ((x < low) | (x > high));
+}
+
 inline bool anyLane (bool condition) { return condition; }
+
+inline bool anyOutside (double x, double low, double high) { return x < low || x > high; }
 
 // Whether any lane of an integer mask, or of a comparison of floats, is set.
 template <typename Mask>
@@ -352,6 +387,150 @@ template <bool mayBeNegative, int width>
     FloatLanes<width> start, next;
     tableEntries<width> (table, join<IntLanes<width>> (low, high), start, next);
     return start + (next - start) * fraction;
+}
+
+// The same for phases that move so slowly that all lanes mostly read one table entry, or it and
+// the next: then those entries are read once for all.
+template <bool mayBeNegative, int width>
+[[gnu::always_inline]] inline FloatLanes<width> slowTableSine (const float* table, const DoubleLanes<width>& phase)
+{
+    using Int = IntLanes<width>;
+    using Float = FloatLanes<width>;
+    typename LaneTypes<width>::IntHalf low, high;
+    const auto lowFraction = tablePosition<mayBeNegative, width> (phase.low, low);
+    const auto highFraction = tablePosition<mayBeNegative, width> (phase.high, high);
+    const auto fraction = join<Float> (lowFraction, highFraction);
+    const Int index = join<Int> (low, high);
+
+    Float start, next;
+    const int first = index[0];
+    const Int beyond = index - first;
+    if (! anyLane ((UIntLanes<width>) beyond > 1u))
+    {
+        const float atFirst = table[first], atSecond = table[first + 1];
+        // Only a lane one entry on reads the entry after the next, which then lies in the table.
+        const float atThird = first + 2 <= Synth::sineTableSize ? table[first + 2] : atSecond;
+        const Int second = beyond == 1;
+        start = select (second, Float {} + atSecond, Float {} + atFirst);
+        next = select (second, Float {} + atThird, Float {} + atSecond);
+    }
+    else
+    {
+        tableEntries<width> (table, index, start, next);
+    }
+    return start + (next - start) * fraction;
+}
+
+// Whether any of the values, a whole number of lanes, lies strictly between 0 and 1e-20 in
+// magnitude, where a state is flushed to 0. Their magnitudes less one, as unsigned bits, take 0
+// out of the way: it becomes the largest.
+template <int width>
+bool anyFlushed (const float* values, size_t count)
+{
+    using Bits = UIntLanes<width>;
+    constexpr float flushedBelow = 1.0e-20f;
+    unsigned below;
+    std::memcpy (&below, &flushedBelow, sizeof below);
+
+    Bits least = ~Bits {};
+    for (size_t i = 0; i < count; i += width)
+    {
+        Bits bits;
+        std::memcpy (&bits, values + i, sizeof bits);
+        const Bits key = (bits & 0x7fffffffu) - 1u;
+        least = key < least ? key : least;
+    }
+    return anyLane (least < below - 1u);
+}
+
+// Lanes loaded from and stored to runs of values.
+template <int width>
+FloatLanes<width> loadLanes (const float* values)
+{
+    FloatLanes<width> lanes;
+    std::memcpy (&lanes, values, sizeof lanes);
+    return lanes;
+}
+
+template <int width>
+DoubleLanes<width> loadLanes (const double* values)
+{
+    DoubleLanes<width> lanes;
+    std::memcpy (&lanes.low, values, sizeof lanes.low);
+    std::memcpy (&lanes.high, values + width / 2, sizeof lanes.high);
+    return lanes;
+}
+
+template <int width>
+void storeLanes (float* values, const FloatLanes<width>& lanes) { std::memcpy (values, &lanes, sizeof lanes); }
+
+// Turns `width` rows of `width` lanes into `width` rows of what was one lane of each: samples of
+// voices into runs of each voice's samples, and back.
+template <int width>
+std::array<FloatLanes<width>, width> transpose (const FloatLanes<width>* rows)
+{
+    using Row = FloatLanes<width>;
+    if constexpr (width == 4)
+    {
+        const Row t0 = __builtin_shufflevector (rows[0], rows[1], 0, 4, 1, 5);
+        const Row t1 = __builtin_shufflevector (rows[0], rows[1], 2, 6, 3, 7);
+        const Row t2 = __builtin_shufflevector (rows[2], rows[3], 0, 4, 1, 5);
+        const Row t3 = __builtin_shufflevector (rows[2], rows[3], 2, 6, 3, 7);
+        return { __builtin_shufflevector (t0, t2, 0, 1, 4, 5), __builtin_shufflevector (t0, t2, 2, 3, 6, 7),
+                 __builtin_shufflevector (t1, t3, 0, 1, 4, 5), __builtin_shufflevector (t1, t3, 2, 3, 6, 7) };
+    }
+    else if constexpr (width == 8)
+    {
+        std::array<Row, 8> pairs, quads, result;
+        for (size_t i = 0; i < 8; i += 2)
+        {
+            pairs[i] = __builtin_shufflevector (rows[i], rows[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+            pairs[i + 1] = __builtin_shufflevector (rows[i], rows[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+        }
+        for (size_t i = 0; i < 8; i += 4)
+        {
+            quads[i] = __builtin_shufflevector (pairs[i], pairs[i + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            quads[i + 1] = __builtin_shufflevector (pairs[i], pairs[i + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+            quads[i + 2] = __builtin_shufflevector (pairs[i + 1], pairs[i + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+            quads[i + 3] = __builtin_shufflevector (pairs[i + 1], pairs[i + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+        for (size_t i = 0; i < 4; ++i)
+        {
+            result[i] = __builtin_shufflevector (quads[i], quads[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+            result[i + 4] = __builtin_shufflevector (quads[i], quads[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+        }
+        return result;
+    }
+    else
+    {
+        // Four stages, each swapping the off-diagonal blocks of every block twice its size: of eight
+        // lanes, then four, two and one. Each row of a stage takes two rows of the one before.
+        std::array<Row, 16> a, b;
+        for (size_t i = 0; i < 8; ++i)
+        {
+            a[i] = __builtin_shufflevector (rows[i], rows[i + 8], 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+            a[i + 8] = __builtin_shufflevector (rows[i], rows[i + 8], 8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 29, 30, 31);
+        }
+        for (size_t i = 0; i < 16; i += 8)
+            for (size_t j = i; j < i + 4; ++j)
+            {
+                b[j] = __builtin_shufflevector (a[j], a[j + 4], 0, 1, 2, 3, 16, 17, 18, 19, 8, 9, 10, 11, 24, 25, 26, 27);
+                b[j + 4] = __builtin_shufflevector (a[j], a[j + 4], 4, 5, 6, 7, 20, 21, 22, 23, 12, 13, 14, 15, 28, 29, 30, 31);
+            }
+        for (size_t i = 0; i < 16; i += 4)
+            for (size_t j = i; j < i + 2; ++j)
+            {
+                a[j] = __builtin_shufflevector (b[j], b[j + 2], 0, 1, 16, 17, 4, 5, 20, 21, 8, 9, 24, 25, 12, 13, 28, 29);
+                a[j + 2] = __builtin_shufflevector (b[j], b[j + 2], 2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30, 31);
+            }
+        std::array<Row, 16> result;
+        for (size_t i = 0; i < 16; i += 2)
+        {
+            result[i] = __builtin_shufflevector (a[i], a[i + 1], 0, 16, 2, 18, 4, 20, 6, 22, 8, 24, 10, 26, 12, 28, 14, 30);
+            result[i + 1] = __builtin_shufflevector (a[i], a[i + 1], 1, 17, 3, 19, 5, 21, 7, 23, 9, 25, 11, 27, 13, 29, 15, 31);
+        }
+        return result;
+    }
 }
 
 } // namespace

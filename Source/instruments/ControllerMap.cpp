@@ -93,7 +93,8 @@ void ControllerMap::endPublication()
 
 void ControllerMap::syncAudioBindings()
 {
-    if (writers.load() != 0)
+    // Nothing published since the last copy: it is the newest.
+    if (generation.load() == syncedGeneration || writers.load() != 0)
         return;
 
     const auto observedGeneration = generation.load();
@@ -107,6 +108,7 @@ void ControllerMap::syncAudioBindings()
 
     // Knob states stay: each knob re-arms itself when its own word differs (macroValue).
     audioWords = words;
+    syncedGeneration = observedGeneration;
 }
 
 juce::Result ControllerMap::setBinding (int slot, Binding newBinding)

@@ -189,6 +189,7 @@ private:
 
     std::atomic<int> writers { 0 };
     std::atomic<int> generation { 0 };
+    int syncedGeneration = -1; // the audio thread's: the generation audioWords were copied at
 
     mutable juce::SpinLock nameLock;
     juce::String name { defaultCustomName };
