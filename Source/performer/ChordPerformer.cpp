@@ -92,9 +92,9 @@ void ChordPerformer::endPerformance()
     chordSize = 0;
     stepNoteCount = 0;
     bassNote = -1;
-    nextStepSample = -1;
-    gateOffSample = -1;
-    stepEventSample = -1;
+    nextStepSample = never;
+    gateOffSample = never;
+    stepEventSample = never;
     soundingRoot.store (-1);
     patternStep.store (-1);
     endProgression();
@@ -187,40 +187,37 @@ void ChordPerformer::playUntil (int position)
     {
         blockPosition = done;
 
-        if (gateOffSample >= 0 && gateOffSample <= sampleClock)
-        {
-            releaseStepNotes();
-            gateOffSample = -1;
-        }
+        if (nextEventSample() <= sampleClock)
+            playEventsDue();
 
-        // A chord change starts its chord's performance afresh, whatever step was due with it.
-        if (nextChangeSample >= 0 && nextChangeSample <= sampleClock)
-            changeProgressionChord();
-
-        // A step that begins now ends whatever the one before had still to start.
-        const auto stepDue = nextStepSample >= 0 && nextStepSample <= sampleClock;
-        if (! stepDue && stepEventSample >= 0 && stepEventSample <= sampleClock)
-            playStepEvent();
-
-        if (stepDue)
-            playStep (false);
-
-        auto length = (int64_t) (position - done);
-        if (gateOffSample >= 0)
-            length = std::min (length, std::max ((int64_t) 1, gateOffSample - sampleClock));
-        if (stepEventSample >= 0)
-            length = std::min (length, std::max ((int64_t) 1, stepEventSample - sampleClock));
-        if (nextStepSample >= 0)
-            length = std::min (length, std::max ((int64_t) 1, nextStepSample - sampleClock));
-        if (nextChangeSample >= 0)
-            length = std::min (length, std::max ((int64_t) 1, nextChangeSample - sampleClock));
-
+        const auto length = std::min ((int64_t) (position - done), std::max ((int64_t) 1, nextEventSample() - sampleClock));
         sink.render (done, (int) length);
         sampleClock += length;
         done += (int) length;
     }
 
     blockPosition = std::max (blockPosition, position);
+}
+
+void ChordPerformer::playEventsDue()
+{
+    if (gateOffSample <= sampleClock)
+    {
+        releaseStepNotes();
+        gateOffSample = never;
+    }
+
+    // A chord change starts its chord's performance afresh, whatever step was due with it.
+    if (nextChangeSample <= sampleClock)
+        changeProgressionChord();
+
+    // A step that begins now ends whatever the one before had still to start.
+    const auto stepDue = nextStepSample <= sampleClock;
+    if (! stepDue && stepEventSample <= sampleClock)
+        playStepEvent();
+
+    if (stepDue)
+        playStep (false);
 }
 
 void ChordPerformer::endBlock (int numSamples)

@@ -25,10 +25,12 @@
 #include "performer/PlayedChord.h"
 #include "performer/PublishedWords.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace nuvel
 {
@@ -123,6 +125,11 @@ private:
     friend class PerformerProbe;
 
     static constexpr int stepIndexWrap = 1000000;
+
+    /** The events due at the sample reached, in their order. */
+    void playEventsDue();
+    /** The sample the next event of the schedule falls on, never for none. */
+    int64_t nextEventSample() const noexcept { return std::min ({ gateOffSample, stepEventSample, nextStepSample, nextChangeSample }); }
 
     void triggerChord (int note, float velocity);
     /** Sounds a chord from its first note on, as a new chord: its bass, its first step, its name
@@ -252,10 +259,13 @@ private:
     std::array<bool, numChannels> sustainDown {};
     int noteCounter = 0;
 
+    // The samples the events of the schedule fall on; one not scheduled falls on never, so that
+    // the next of them all is their minimum.
+    static constexpr int64_t never = std::numeric_limits<int64_t>::max();
     int64_t sampleClock = 0;
-    int64_t nextStepSample = -1;
-    int64_t gateOffSample = -1;
-    int64_t stepEventSample = -1; // a strum's next note or a ratchet's next repeat, inside a step
+    int64_t nextStepSample = never;
+    int64_t gateOffSample = never;
+    int64_t stepEventSample = never; // a strum's next note or a ratchet's next repeat, inside a step
 
     // The progression a key plays: which chord, and on which time line its changes lie, in
     // quarter notes: the host's song, or its own from the key at the tempo.
@@ -272,7 +282,7 @@ private:
     };
     ProgressionPlay playedProgression;
     HostGrid ownTimeline;
-    int64_t nextChangeSample = -1;
+    int64_t nextChangeSample = never;
     // The host's bars, as the block's transport gives them: a bar line, and a bar's length.
     double songBarOrigin = 0.0;
     double songBarLength = 4.0;

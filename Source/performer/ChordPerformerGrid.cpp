@@ -35,7 +35,7 @@ HostGrid::Change ChordPerformer::followHostGrid (const HostTransport& transport)
     const auto change = hostGrid.follow (transport, sampleRate, sampleClock);
 
     // Where the timeline stays as it was, so does a step waiting for it.
-    if (nextStepSample < 0 || (change == HostGrid::Change::none && nextStepOnGrid == stepsOnGrid()))
+    if (nextStepSample == never || (change == HostGrid::Change::none && nextStepOnGrid == stepsOnGrid()))
         return change;
 
     if (! stepsOnGrid())

@@ -334,9 +334,9 @@ void ChordPerformer::releaseChordNotes()
     releaseBassNote();
 
     bassNote = -1;
-    nextStepSample = -1;
-    gateOffSample = -1;
-    stepEventSample = -1;
+    nextStepSample = never;
+    gateOffSample = never;
+    stepEventSample = never;
     chordSize = 0;
     soundingRoot.store (-1);
     patternStep.store (-1);

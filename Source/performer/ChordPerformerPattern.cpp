@@ -58,19 +58,19 @@ void ChordPerformer::playPatternStep (bool chordBegins)
     const auto tiedOn = pattern.steps[(size_t) nextIndex].kind == PatternStep::Kind::tie;
 
     patternStep.store (index);
-    stepEventSample = -1;
+    stepEventSample = never;
 
     if (step.kind == PatternStep::Kind::tie)
     {
         if (stepNoteCount == 0 || tiedOn)
-            gateOffSample = -1;
+            gateOffSample = never;
         else
             gateOffSample = sampleClock + std::max ((int64_t) 1, (int64_t) (step.gateShare() * (double) stepLength));
         return;
     }
 
     releaseStepNotes();
-    gateOffSample = -1;
+    gateOffSample = never;
 
     if (step.kind == PatternStep::Kind::hit)
     {
@@ -130,7 +130,7 @@ void ChordPerformer::startRepeat (int repeat)
 
     if (repeat + 1 == hit.repeats && hit.tiedOn)
     {
-        gateOffSample = -1;
+        gateOffSample = never;
         hit.soundEnd = repeatEnd;
     }
     else
@@ -165,7 +165,7 @@ void ChordPerformer::scheduleStepEvent() noexcept
     }
 
     const auto next = hit.repeat + 1;
-    stepEventSample = next < hit.repeats ? hit.repeatStarts[(size_t) next] : -1;
+    stepEventSample = next < hit.repeats ? hit.repeatStarts[(size_t) next] : never;
 }
 
 void ChordPerformer::playStepEvent()
@@ -181,7 +181,7 @@ void ChordPerformer::playStepEvent()
     }
     else
     {
-        stepEventSample = -1;
+        stepEventSample = never;
     }
 }
 } // namespace nuvel

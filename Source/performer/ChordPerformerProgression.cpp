@@ -69,7 +69,7 @@ void ChordPerformer::beginProgression (int key)
 
 void ChordPerformer::changeProgressionChord()
 {
-    nextChangeSample = -1;
+    nextChangeSample = never;
 
     if (! progressionPlays())
     {
@@ -191,7 +191,7 @@ void ChordPerformer::placeNextChange (int64_t earliest)
 void ChordPerformer::endProgression()
 {
     playedProgression.playing = false;
-    nextChangeSample = -1;
+    nextChangeSample = never;
     progressionChord.store (-1);
 }
 } // namespace nuvel

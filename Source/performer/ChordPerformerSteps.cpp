@@ -50,7 +50,7 @@ void ChordPerformer::playStep (bool chordBegins)
 {
     if (chordSize < 1)
     {
-        nextStepSample = -1;
+        nextStepSample = never;
         return;
     }
 
@@ -59,7 +59,7 @@ void ChordPerformer::playStep (bool chordBegins)
         if (settings.pattern != nullptr)
             playPatternStep (chordBegins);
         else
-            nextStepSample = -1;
+            nextStepSample = never;
         return;
     }
 
@@ -71,9 +71,9 @@ void ChordPerformer::playStep (bool chordBegins)
         if (stepIndex < chordSize)
             nextStepSample = sampleClock + strumInterval();
         else
-            nextStepSample = -1;
+            nextStepSample = never;
 
-        gateOffSample = -1;
+        gateOffSample = never;
         return;
     }
 
