@@ -188,6 +188,8 @@ private:
     void playProgressionChord (bool onSongPoint, double at);
     /** The block's transport and what it did to the song: the change due moves with it. */
     void followProgression (const HostTransport& transport, HostGrid::Change change);
+    /** Where the host's bars lie, from the block's transport. */
+    void followSongBars (const HostTransport& transport) noexcept;
     /** A relocation of the host: the chord the progression has at the song's new place. */
     void relocateProgression();
     void startOwnTimeline();
@@ -283,9 +285,12 @@ private:
     ProgressionPlay playedProgression;
     HostGrid ownTimeline;
     int64_t nextChangeSample = never;
-    // The host's bars, as the block's transport gives them: a bar line, and a bar's length.
+    // The host's bars, as the block's transport gives them: a bar line, and a bar's length in the
+    // time signature given.
     double songBarOrigin = 0.0;
     double songBarLength = 4.0;
+    int songNumerator = 4;
+    int songDenominator = 4;
     // A chord a progression changes to on the host's song begins on the point of its change,
     // which the sample it sounds on only rounds: its steps are counted from there.
     bool chordBeginsOnSongPoint = false;

@@ -111,12 +111,7 @@ void ChordPerformer::playProgressionChord (bool onSongPoint, double at)
 void ChordPerformer::followProgression (const HostTransport& transport, HostGrid::Change change)
 {
     if (hostGrid.isRunning())
-    {
-        songBarLength = std::max (1, transport.numerator) * 4.0 / std::max (1, transport.denominator);
-        songBarOrigin = transport.hasBarStart && std::isfinite (transport.barStart) && transport.barStart <= transport.quarterNotes
-                          ? transport.barStart
-                          : 0.0;
-    }
+        followSongBars (transport);
 
     auto& play = playedProgression;
     if (! play.playing)
@@ -151,6 +146,19 @@ void ChordPerformer::followProgression (const HostTransport& transport, HostGrid
     }
 
     placeNextChange (sampleClock);
+}
+
+void ChordPerformer::followSongBars (const HostTransport& transport) noexcept
+{
+    // Worked out again only for a new time signature, so that a block in the same one divides nothing.
+    if (transport.numerator != songNumerator || transport.denominator != songDenominator)
+    {
+        songNumerator = transport.numerator;
+        songDenominator = transport.denominator;
+        songBarLength = std::max (1, songNumerator) * 4.0 / std::max (1, songDenominator);
+    }
+
+    songBarOrigin = transport.hasBarStart && std::isfinite (transport.barStart) && transport.barStart <= transport.quarterNotes ? transport.barStart : 0.0;
 }
 
 void ChordPerformer::relocateProgression()
