@@ -75,7 +75,7 @@ void ChordPerformer::prepare (double newSampleRate)
     reset();
 
     wasPlaying = false;
-    lastHarmonyFingerprint = 0;
+    harmonyKnown = false;
     previousChord = noPreviousChord;
 }
 
@@ -131,7 +131,7 @@ double ChordPerformer::tempoOf (const PerformanceSettings& settings, const HostT
 bool ChordPerformer::beginBlock (const PerformanceSettings& newSettings, const HostTransport& transport)
 {
     blockPosition = 0;
-    settings = newSettings;
+    const auto harmonyChanged = takeSettings (newSettings);
     currentTempo.store (tempoOf (settings, transport), std::memory_order_relaxed);
     currentTempoIsTheHosts.store (followsHostTempo (settings, transport), std::memory_order_relaxed);
     followProgression (transport, followHostGrid (transport));
@@ -152,31 +152,41 @@ bool ChordPerformer::beginBlock (const PerformanceSettings& newSettings, const H
         resumeHeldChord();
     wasHolding = settings.hold;
 
-    changeSettings (settings);
+    if (harmonyChanged)
+        rebuildChord();
     return stopped;
 }
 
 void ChordPerformer::changeSettings (const PerformanceSettings& newSettings)
 {
-    if (&newSettings != &settings)
-        settings = newSettings;
+    if (takeSettings (newSettings))
+        rebuildChord();
+}
+
+bool ChordPerformer::takeSettings (const PerformanceSettings& newSettings) noexcept
+{
+    const auto harmonyChanged = ! harmonyKnown || ! sameHarmony (settings, newSettings);
+    settings = newSettings;
+    harmonyKnown = true;
+    return harmonyChanged;
+}
+
+void ChordPerformer::rebuildChord()
+{
+    if (rootNote < 0)
+        return;
 
     // A progression plays on through a change of how its chords sound: the one playing is built
     // again. Switched on or off, it begins, or gives way to the key's own chord.
-    const auto fingerprint = harmonyFingerprint (settings);
-    if (fingerprint != lastHarmonyFingerprint && rootNote >= 0)
+    if (playedProgression.playing && progressionPlays())
     {
-        if (playedProgression.playing && progressionPlays())
-        {
-            releaseChordNotes();
-            playProgressionChord (false, 0.0);
-        }
-        else
-        {
-            triggerChord (rootNote, chordVelocity);
-        }
+        releaseChordNotes();
+        playProgressionChord (false, 0.0);
     }
-    lastHarmonyFingerprint = fingerprint;
+    else
+    {
+        triggerChord (rootNote, chordVelocity);
+    }
 }
 
 void ChordPerformer::playUntil (int position)

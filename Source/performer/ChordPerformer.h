@@ -131,6 +131,12 @@ private:
     /** The sample the next event of the schedule falls on, never for none. */
     int64_t nextEventSample() const noexcept { return std::min ({ gateOffSample, stepEventSample, nextStepSample, nextChangeSample }); }
 
+    /** Takes the settings of the block, or of a change inside it; returns whether they shape
+        the sounding chord otherwise than those before. */
+    bool takeSettings (const PerformanceSettings& newSettings) noexcept;
+    /** Builds the sounding chord again from the settings: the key's, or the progression's. */
+    void rebuildChord();
+
     void triggerChord (int note, float velocity);
     /** Sounds a chord from its first note on, as a new chord: its bass, its first step, its name
         to the sink. */
@@ -302,7 +308,7 @@ private:
     int blockPosition = 0; // the sample of the block the performer is at
     bool wasPlaying = false;
     bool wasHolding = false;
-    int64_t lastHarmonyFingerprint = 0;
+    bool harmonyKnown = false; // settings were given since prepare: until then every harmony is new
 
     ChordLearner learner;
     LearnedChord auditioned; // the chord an audition plays, until it stops

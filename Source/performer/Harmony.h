@@ -20,6 +20,10 @@ namespace nuvel
     changes, a sounding chord is rebuilt. */
 int64_t harmonyFingerprint (const PerformanceSettings& settings) noexcept;
 
+/** Whether two settings shape the same sounding chord: every setting the fingerprint counts is
+    the same in both. What a block asks, for less than the two fingerprints cost. */
+bool sameHarmony (const PerformanceSettings& a, const PerformanceSettings& b) noexcept;
+
 /** The extension that stays selected when the switches in mask (bit i: extension i) are on. One
     switch or none decides alone. Of several, with preferNew, one that came on since previousMask
     wins over the selection and otherwise the selection stays; without, the highest wins. */
