@@ -131,10 +131,18 @@ double ChordPerformer::tempoOf (const PerformanceSettings& settings, const HostT
 bool ChordPerformer::beginBlock (const PerformanceSettings& newSettings, const HostTransport& transport)
 {
     blockPosition = 0;
+    currentTempo.store (tempoOf (newSettings, transport), std::memory_order_relaxed);
+    currentTempoIsTheHosts.store (followsHostTempo (newSettings, transport), std::memory_order_relaxed);
     const auto harmonyChanged = takeSettings (newSettings);
-    currentTempo.store (tempoOf (settings, transport), std::memory_order_relaxed);
-    currentTempoIsTheHosts.store (followsHostTempo (settings, transport), std::memory_order_relaxed);
-    followProgression (transport, followHostGrid (transport));
+
+    // Most blocks roll on under the host as the last did, with nothing to move.
+    const auto change = hostGrid.follow (transport, sampleRate, sampleClock);
+    if (hostGrid.isRunning())
+        followSongBars (transport);
+    if (nextStepSample != never)
+        followHostGrid (change);
+    if (playedProgression.playing)
+        followProgression (change);
 
     // A stop ends the performance, but what sounds fades as after a key release: a cut here
     // would click at every stop of the host.

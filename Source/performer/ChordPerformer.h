@@ -164,9 +164,9 @@ private:
     int64_t strumInterval() const noexcept;
 
     // The host's grid (ChordPerformerGrid.cpp).
-    /** The block's transport: a step waiting for the grid is placed anew where the host's
-        timeline moved. Returns what the transport did to the timeline. */
-    HostGrid::Change followHostGrid (const HostTransport& transport);
+    /** What the block's transport did to the host's timeline: a step waiting for the grid is
+        placed anew where the timeline moved. */
+    void followHostGrid (HostGrid::Change change);
     /** Whether the chord's steps fall on the host's grid now. */
     bool stepsOnGrid() const noexcept;
     /** The grid the chord's steps fall on: the mode's rate, or the pattern's rate and swing. */
@@ -192,8 +192,9 @@ private:
     /** Sounds the chord the progression plays, in the key; onSongPoint: it begins on the point
         of the host's song at, on the sample that point falls on. */
     void playProgressionChord (bool onSongPoint, double at);
-    /** The block's transport and what it did to the song: the change due moves with it. */
-    void followProgression (const HostTransport& transport, HostGrid::Change change);
+    /** What the block's transport did to the song, while a progression plays: the change due
+        moves with it. */
+    void followProgression (HostGrid::Change change);
     /** Where the host's bars lie, from the block's transport. */
     void followSongBars (const HostTransport& transport) noexcept;
     /** A relocation of the host: the chord the progression has at the song's new place. */

@@ -30,18 +30,16 @@ bool ChordPerformer::stepsOnGrid() const noexcept
     return settings.gridLock && chordMode != blockChordMode && chordMode != strumMode;
 }
 
-HostGrid::Change ChordPerformer::followHostGrid (const HostTransport& transport)
+void ChordPerformer::followHostGrid (HostGrid::Change change)
 {
-    const auto change = hostGrid.follow (transport, sampleRate, sampleClock);
-
     // Where the timeline stays as it was, so does a step waiting for it.
-    if (nextStepSample == never || (change == HostGrid::Change::none && nextStepOnGrid == stepsOnGrid()))
-        return change;
+    if (change == HostGrid::Change::none && nextStepOnGrid == stepsOnGrid())
+        return;
 
     if (! stepsOnGrid())
     {
         nextStepOnGrid = false;
-        return change;
+        return;
     }
 
     if (! nextStepOnGrid || change == HostGrid::Change::jump || change == HostGrid::Change::started)
@@ -51,7 +49,6 @@ HostGrid::Change ChordPerformer::followHostGrid (const HostTransport& transport)
     }
 
     nextStepSample = std::max (sampleClock, hostGrid.sampleAt (nextGridPoint));
-    return change;
 }
 
 double ChordPerformer::songPositionOfStep (bool chordBegins) const noexcept

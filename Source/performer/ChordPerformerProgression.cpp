@@ -108,15 +108,9 @@ void ChordPerformer::playProgressionChord (bool onSongPoint, double at)
     chordBeginsOnSongPoint = false;
 }
 
-void ChordPerformer::followProgression (const HostTransport& transport, HostGrid::Change change)
+void ChordPerformer::followProgression (HostGrid::Change change)
 {
-    if (hostGrid.isRunning())
-        followSongBars (transport);
-
     auto& play = playedProgression;
-    if (! play.playing)
-        return;
-
     if (const auto onSong = progressionOnSong(); onSong != play.onSong)
     {
         // Taken onto the song's bars, the chord playing changes on the next bar line; let go of

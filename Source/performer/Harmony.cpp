@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <tuple>
 
 namespace nuvel
 {
@@ -57,16 +56,6 @@ int64_t harmonyFingerprint (const PerformanceSettings& settings) noexcept
     for (size_t i = 0; i < digits.size(); ++i)
         fingerprint += digits[i] * powers[i];
     return fingerprint;
-}
-
-bool sameHarmony (const PerformanceSettings& a, const PerformanceSettings& b) noexcept
-{
-    const auto harmony = [] (const PerformanceSettings& s)
-    {
-        return std::tie (s.progressionOn, s.patternOn, s.customChords, s.scale, s.extensionsFromKey, s.chordType, s.keyMode, s.key,
-                         s.inversion, s.spread, s.octave, s.voiceLead, s.bass, s.bassOctave, s.mode, s.extension);
-    };
-    return harmony (a) == harmony (b);
 }
 
 int chooseExtension (int mask, int previousMask, int selected, bool preferNew) noexcept

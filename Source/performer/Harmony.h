@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 namespace nuvel
 {
@@ -21,8 +22,16 @@ namespace nuvel
 int64_t harmonyFingerprint (const PerformanceSettings& settings) noexcept;
 
 /** Whether two settings shape the same sounding chord: every setting the fingerprint counts is
-    the same in both. What a block asks, for less than the two fingerprints cost. */
-bool sameHarmony (const PerformanceSettings& a, const PerformanceSettings& b) noexcept;
+    the same in both. What every block asks, for less than the two fingerprints cost. */
+inline bool sameHarmony (const PerformanceSettings& a, const PerformanceSettings& b) noexcept
+{
+    const auto harmony = [] (const PerformanceSettings& s)
+    {
+        return std::tie (s.progressionOn, s.patternOn, s.customChords, s.scale, s.extensionsFromKey, s.chordType, s.keyMode, s.key,
+                         s.inversion, s.spread, s.octave, s.voiceLead, s.bass, s.bassOctave, s.mode, s.extension);
+    };
+    return harmony (a) == harmony (b);
+}
 
 /** The extension that stays selected when the switches in mask (bit i: extension i) are on. One
     switch or none decides alone. Of several, with preferNew, one that came on since previousMask

@@ -20,22 +20,21 @@ constexpr double farthestPosition = 1.0e10, highestSampleRate = 1.0e7;
 HostGrid::Change HostGrid::follow (const HostTransport& transport, double sampleRate, int64_t clock) noexcept
 {
     // A position beyond some centuries of song is no position a host means.
-    const auto known = transport.playing && transport.hasPosition && transport.hasTempo && std::abs (transport.quarterNotes) < farthestPosition
-                    && std::isfinite (transport.tempo) && sampleRate > 0.0 && sampleRate < highestSampleRate;
+    if (! transport.playing || ! transport.hasPosition || ! transport.hasTempo || ! (std::abs (transport.quarterNotes) < farthestPosition))
+        return stop();
 
-    if (! known)
-    {
-        const auto wasRunning = running;
-        running = false;
-        return wasRunning ? Change::stopped : Change::none;
-    }
-
-    // Worked out again only for a new tempo, so that a block at the tempo of the last divides nothing.
+    // Checked and worked out again only for a new tempo or sample rate (those taken are good), so
+    // that a block at the tempo of the last does neither.
+    auto newTempo = false;
     if (transport.tempo != tempoGiven || sampleRate != sampleRateGiven)
     {
+        if (! std::isfinite (transport.tempo) || ! (sampleRate > 0.0 && sampleRate < highestSampleRate))
+            return stop();
+
         tempoGiven = transport.tempo;
         sampleRateGiven = sampleRate;
         samplesPerQuarterGiven = sampleRate * 60.0 / std::clamp (transport.tempo, lowestTempo, highestTempo);
+        newTempo = samplesPerQuarterGiven != samplesPerQuarterNote;
     }
 
     const auto reanchor = [&] (Change change)
@@ -58,13 +57,20 @@ HostGrid::Change HostGrid::follow (const HostTransport& transport, double sample
     if (drift > jumpQuarterNotes)
         return reanchor (Change::jump);
 
-    if (samplesPerQuarterGiven != samplesPerQuarterNote)
+    if (newTempo)
         return reanchor (Change::tempo);
 
     if (drift * samplesPerQuarterNote > sameSample)
         return reanchor (Change::nudged);
 
     return Change::none;
+}
+
+HostGrid::Change HostGrid::stop() noexcept
+{
+    const auto wasRunning = running;
+    running = false;
+    return wasRunning ? Change::stopped : Change::none;
 }
 
 double HostGrid::quarterNotesAt (int64_t clock) const noexcept

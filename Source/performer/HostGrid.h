@@ -53,6 +53,9 @@ public:
     int64_t firstPointFrom (const StepGrid& grid, int64_t clock) const noexcept;
 
 private:
+    /** No timeline any more. */
+    Change stop() noexcept;
+
     bool running = false;
     int64_t anchorClock = 0;
     double anchorQuarterNotes = 0.0;
