@@ -139,7 +139,8 @@ bool ChordPerformer::beginBlock (const PerformanceSettings& newSettings, const H
     const auto change = hostGrid.follow (transport, sampleRate, sampleClock);
     if (hostGrid.isRunning())
         followSongBars (transport);
-    if (nextStepSample != never)
+    // Where the timeline stays as it was and the lock holds as it did, so does a step waiting for it.
+    if (nextStepSample != never && (change != HostGrid::Change::none || nextStepOnGrid != stepsOnGrid()))
         followHostGrid (change);
     if (playedProgression.playing)
         followProgression (change);

@@ -125,6 +125,8 @@ private:
     friend class PerformerProbe;
 
     static constexpr int stepIndexWrap = 1000000;
+    // The modes as the settings number them.
+    static constexpr int blockChordMode = 0, strumMode = 1, arpUpMode = 2, arpDownMode = 3, pulseMode = 5;
 
     /** The events due at the sample reached, in their order. */
     void playEventsDue();
@@ -164,8 +166,8 @@ private:
     int64_t strumInterval() const noexcept;
 
     // The host's grid (ChordPerformerGrid.cpp).
-    /** What the block's transport did to the host's timeline: a step waiting for the grid is
-        placed anew where the timeline moved. */
+    /** What the block's transport did to the host's timeline, or a lock that took hold or let go:
+        a step waiting for the grid is placed anew where the timeline moved. */
     void followHostGrid (HostGrid::Change change);
     /** Whether the chord's steps fall on the host's grid now. */
     bool stepsOnGrid() const noexcept;
@@ -318,4 +320,18 @@ private:
     PlayedChord lastPlayed;
     PublishedWords<4> publishedChord;
 };
+
+// In the header: every block asks it.
+inline bool ChordPerformer::stepsOnGrid() const noexcept
+{
+    if (! hostGrid.isRunning() || chordSize < 1)
+        return false;
+
+    // A pattern that starts on the bars follows them whatever the switch says: its steps are
+    // numbered by the song's grid points.
+    if (chordOnPattern)
+        return settings.gridLock || (settings.pattern != nullptr && settings.pattern->start == Pattern::Start::bar);
+
+    return settings.gridLock && chordMode != blockChordMode && chordMode != strumMode;
+}
 } // namespace nuvel

@@ -12,30 +12,8 @@
 
 namespace nuvel
 {
-namespace
-{
-constexpr int blockChordMode = 0, strumMode = 1;
-} // namespace
-
-bool ChordPerformer::stepsOnGrid() const noexcept
-{
-    if (! hostGrid.isRunning() || chordSize < 1)
-        return false;
-
-    // A pattern that starts on the bars follows them whatever the switch says: its steps are
-    // numbered by the song's grid points.
-    if (chordOnPattern)
-        return settings.gridLock || (settings.pattern != nullptr && settings.pattern->start == Pattern::Start::bar);
-
-    return settings.gridLock && chordMode != blockChordMode && chordMode != strumMode;
-}
-
 void ChordPerformer::followHostGrid (HostGrid::Change change)
 {
-    // Where the timeline stays as it was, so does a step waiting for it.
-    if (change == HostGrid::Change::none && nextStepOnGrid == stepsOnGrid())
-        return;
-
     if (! stepsOnGrid())
     {
         nextStepOnGrid = false;

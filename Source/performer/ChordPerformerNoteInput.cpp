@@ -311,7 +311,7 @@ void ChordPerformer::startChord (const Chord& chord, bool learned)
     sink.chordStarted (lastPlayed, blockPosition);
     publishChord (true);
 
-    if (chordMode == 0 && ! chordOnPattern)
+    if (chordMode == blockChordMode && ! chordOnPattern)
     {
         for (int i = 0; i < chordSize; ++i)
             startStepNote (chordNotes[(size_t) i]);

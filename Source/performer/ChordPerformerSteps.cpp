@@ -9,11 +9,6 @@ namespace
 {
 // Step length in beats for each rate: 1/4, 1/8, 1/8 triplet, 1/16.
 constexpr std::array<double, 4> beats { 1.0, 0.5, 1.0 / 3.0, 0.25 };
-
-constexpr int strumMode = 1;
-constexpr int arpUpMode = 2;
-constexpr int arpDownMode = 3;
-constexpr int pulseMode = 5;
 } // namespace
 
 int ChordPerformer::arpeggioIndex (int mode, int step, int size) noexcept
