@@ -1,7 +1,9 @@
 #include "performer/ChordPerformer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 // The pattern plays the chord, one step after another: a rest, a tie or a hit. Every sample is
 // worked out when a step begins, from its length: a hit's ratchet repeats start at
@@ -19,6 +21,35 @@ int wrapped (int64_t index, int length) noexcept
     const auto step = index % length;
     return (int) (step < 0 ? step + length : step);
 }
+
+/** Keys of the keyboard, each at most once, read out from the lowest: a hit's notes, without
+    searching and sorting them. */
+class KeySet
+{
+public:
+    void add (int note) noexcept
+    {
+        if (note >= 0 && note < 128)
+            bits[(size_t) note / 64] |= uint64_t { 1 } << (note % 64);
+    }
+
+    /** Writes the keys out from the lowest, as many as fit, and returns how many it wrote. */
+    template <size_t size>
+    int ascending (std::array<int, size>& notes) const noexcept
+    {
+        auto count = 0;
+        for (size_t word = 0; word < bits.size(); ++word)
+        {
+            // The lowest bit left is the lowest key left: its index is the count of zeros below it.
+            for (auto rest = bits[word]; rest != 0 && count < (int) size; rest &= rest - 1)
+                notes[(size_t) count++] = (int) word * 64 + __builtin_ctzll (rest);
+        }
+        return count;
+    }
+
+private:
+    std::array<uint64_t, 2> bits {};
+};
 
 /** The velocity of a hit: its percentage of the velocity played, as MIDI counts it. */
 float hitVelocity (float played, int percent) noexcept
@@ -81,31 +112,26 @@ void ChordPerformer::playPatternStep (bool chordBegins)
 
 void ChordPerformer::prepareHit (const PatternStep& step, int64_t length, bool tiedOn)
 {
-    hit.count = 0;
     const auto octave = 12 * std::clamp (step.octave, -2, 2);
-    const auto add = [this] (int note)
-    {
-        if (note >= 0 && note <= 127 && std::find (hit.notes.begin(), hit.notes.begin() + hit.count, note) == hit.notes.begin() + hit.count)
-            hit.notes[(size_t) hit.count++] = note;
-    };
+    KeySet keys;
 
     // Chord tones by index from 1, the lowest; past the chord's size they go on an octave up.
     const auto indices = std::clamp (step.count, 0, PatternStep::maxNotes);
     if (indices == 0)
     {
         for (int i = 0; i < chordSize; ++i)
-            add (chordNotes[(size_t) i] + octave);
+            keys.add (chordNotes[(size_t) i] + octave);
     }
     else
     {
         for (int i = 0; i < indices; ++i)
         {
             const auto tone = std::max (1, (int) step.notes[(size_t) i]) - 1;
-            add (chordNotes[(size_t) (tone % chordSize)] + 12 * (tone / chordSize) + octave);
+            keys.add (chordNotes[(size_t) (tone % chordSize)] + 12 * (tone / chordSize) + octave);
         }
     }
 
-    std::sort (hit.notes.begin(), hit.notes.begin() + hit.count);
+    hit.count = keys.ascending (hit.notes);
     if (step.strum == PatternStep::Strum::down)
         std::reverse (hit.notes.begin(), hit.notes.begin() + hit.count);
 
