@@ -200,6 +200,21 @@ void ChordPerformer::rebuildChord()
 
 void ChordPerformer::playUntil (int position)
 {
+    // Most stretches hold no event: the sink plays them whole.
+    const auto stretch = position - blockPosition;
+    if (stretch > 0 && nextEventSample() - sampleClock >= stretch)
+    {
+        sink.render (blockPosition, stretch);
+        sampleClock += stretch;
+        blockPosition = position;
+        return;
+    }
+
+    playEventsUntil (position);
+}
+
+void ChordPerformer::playEventsUntil (int position)
+{
     auto done = blockPosition;
 
     while (done < position)
