@@ -8,9 +8,10 @@
 #include "performer/ChordSet.h"
 #include "performer/PlayedChord.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
-#include <tuple>
 
 namespace nuvel
 {
@@ -25,12 +26,14 @@ int64_t harmonyFingerprint (const PerformanceSettings& settings) noexcept;
     the same in both. What every block asks, for less than the two fingerprints cost. */
 inline bool sameHarmony (const PerformanceSettings& a, const PerformanceSettings& b) noexcept
 {
-    const auto harmony = [] (const PerformanceSettings& s)
-    {
-        return std::tie (s.progressionOn, s.patternOn, s.customChords, s.scale, s.extensionsFromKey, s.chordType, s.keyMode, s.key,
-                         s.inversion, s.spread, s.octave, s.voiceLead, s.bass, s.bassOctave, s.mode, s.extension);
-    };
-    return harmony (a) == harmony (b);
+    // The numbers of the harmony, then its switches, lie side by side from the settings' start.
+    constexpr auto numbers = offsetof (PerformanceSettings, voiceLead);
+    constexpr auto switches = offsetof (PerformanceSettings, progressionOn) + sizeof (bool) - numbers;
+    static_assert (numbers == 10 * sizeof (int) && switches == 6 * sizeof (bool), "the harmony's settings lie side by side");
+
+    const auto* first = reinterpret_cast<const unsigned char*> (&a);
+    const auto* second = reinterpret_cast<const unsigned char*> (&b);
+    return std::memcmp (first, second, numbers) == 0 && std::memcmp (first + numbers, second + numbers, switches) == 0;
 }
 
 /** The extension that stays selected when the switches in mask (bit i: extension i) are on. One
