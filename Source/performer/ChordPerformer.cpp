@@ -122,23 +122,26 @@ bool ChordPerformer::followsHostTempo (const PerformanceSettings& settings, cons
 
 double ChordPerformer::tempoOf (const PerformanceSettings& settings, const HostTransport& transport) noexcept
 {
-    if (followsHostTempo (settings, transport))
-        return std::clamp (transport.tempo, lowestHostTempo, highestHostTempo);
+    return followsHostTempo (settings, transport) ? hostTempoOf (transport) : settings.tempo;
+}
 
-    return settings.tempo;
+double ChordPerformer::hostTempoOf (const HostTransport& transport) noexcept
+{
+    return std::clamp (transport.tempo, lowestHostTempo, highestHostTempo);
 }
 
 bool ChordPerformer::beginBlock (const PerformanceSettings& newSettings, const HostTransport& transport)
 {
     blockPosition = 0;
-    currentTempo.store (tempoOf (newSettings, transport), std::memory_order_relaxed);
-    currentTempoIsTheHosts.store (followsHostTempo (newSettings, transport), std::memory_order_relaxed);
+    const auto hostsTempo = followsHostTempo (newSettings, transport);
+    currentTempo.store (hostsTempo ? hostTempoOf (transport) : newSettings.tempo, std::memory_order_relaxed);
+    currentTempoIsTheHosts.store (hostsTempo, std::memory_order_relaxed);
     const auto harmonyChanged = takeSettings (newSettings);
 
     // Most blocks roll on under the host as the last did, with nothing to move.
     const auto change = hostGrid.follow (transport, sampleRate, sampleClock);
     if (hostGrid.isRunning())
-        followSongBars (transport);
+        songTransport = transport;
     // Where the timeline stays as it was and the lock holds as it did, so does a step waiting for it.
     if (nextStepSample != never && (change != HostGrid::Change::none || nextStepOnGrid != stepsOnGrid()))
         followHostGrid (change);

@@ -88,6 +88,8 @@ public:
         what a step can follow; otherwise the settings'. */
     static double tempoOf (const PerformanceSettings& settings, const HostTransport& transport) noexcept;
     static bool followsHostTempo (const PerformanceSettings& settings, const HostTransport& transport) noexcept;
+    /** The host's tempo, limited to what a step can follow. */
+    static double hostTempoOf (const HostTransport& transport) noexcept;
 
     /** The chord note an arpeggio plays at a step: up, down, or bounce (up and back down). */
     static int arpeggioIndex (int mode, int step, int chordSize) noexcept;
@@ -199,8 +201,9 @@ private:
     /** What the block's transport did to the song, while a progression plays: the change due
         moves with it. */
     void followProgression (HostGrid::Change change);
-    /** Where the host's bars lie, from the block's transport. */
-    void followSongBars (const HostTransport& transport) noexcept;
+    /** Where a bar line of the host's song lies, and a bar's length, by its transport. */
+    double songBarOrigin() const noexcept;
+    double songBarLength() const noexcept;
     /** A relocation of the host: the chord the progression has at the song's new place. */
     void relocateProgression();
     void startOwnTimeline();
@@ -296,12 +299,8 @@ private:
     ProgressionPlay playedProgression;
     HostGrid ownTimeline;
     int64_t nextChangeSample = never;
-    // The host's bars, as the block's transport gives them: a bar line, and a bar's length in the
-    // time signature given.
-    double songBarOrigin = 0.0;
-    double songBarLength = 4.0;
-    int songNumerator = 4;
-    int songDenominator = 4;
+    // The host's transport as the last block that ran on its song gave it: where its bars lie.
+    HostTransport songTransport;
     // A chord a progression changes to on the host's song begins on the point of its change,
     // which the sample it sounds on only rounds: its steps are counted from there.
     bool chordBeginsOnSongPoint = false;

@@ -27,9 +27,22 @@ bool ChordPerformer::progressionOnSong() const noexcept
     return settings.gridLock && hostGrid.isRunning();
 }
 
+double ChordPerformer::songBarOrigin() const noexcept
+{
+    const auto& bars = songTransport;
+    return bars.hasBarStart && std::isfinite (bars.barStart) && bars.barStart <= bars.quarterNotes ? bars.barStart : 0.0;
+}
+
+double ChordPerformer::songBarLength() const noexcept
+{
+    return std::max (1, songTransport.numerator) * 4.0 / std::max (1, songTransport.denominator);
+}
+
 double ChordPerformer::barLineAtOrBefore (double quarterNotes) const noexcept
 {
-    return songBarOrigin + std::floor ((quarterNotes - songBarOrigin) / songBarLength + StepGrid::tolerance) * songBarLength;
+    const auto origin = songBarOrigin();
+    const auto length = songBarLength();
+    return origin + std::floor ((quarterNotes - origin) / length + StepGrid::tolerance) * length;
 }
 
 void ChordPerformer::startOwnTimeline()
@@ -55,7 +68,7 @@ void ChordPerformer::beginProgression (int key)
         const auto now = hostGrid.quarterNotesAt (sampleClock);
         play.passStart = barLineAtOrBefore (now);
         while (play.passStart + first - now < first / 2.0 - StepGrid::tolerance)
-            play.passStart += songBarLength;
+            play.passStart += songBarLength();
     }
     else
     {
@@ -117,7 +130,7 @@ void ChordPerformer::followProgression (HostGrid::Change change)
         // them, it keeps what it has left, at the tempo.
         if (onSong)
         {
-            play.nextChange = barLineAtOrBefore (hostGrid.quarterNotesAt (sampleClock)) + songBarLength;
+            play.nextChange = barLineAtOrBefore (hostGrid.quarterNotesAt (sampleClock)) + songBarLength();
         }
         else
         {
@@ -140,19 +153,6 @@ void ChordPerformer::followProgression (HostGrid::Change change)
     }
 
     placeNextChange (sampleClock);
-}
-
-void ChordPerformer::followSongBars (const HostTransport& transport) noexcept
-{
-    // Worked out again only for a new time signature, so that a block in the same one divides nothing.
-    if (transport.numerator != songNumerator || transport.denominator != songDenominator)
-    {
-        songNumerator = transport.numerator;
-        songDenominator = transport.denominator;
-        songBarLength = std::max (1, songNumerator) * 4.0 / std::max (1, songDenominator);
-    }
-
-    songBarOrigin = transport.hasBarStart && std::isfinite (transport.barStart) && transport.barStart <= transport.quarterNotes ? transport.barStart : 0.0;
 }
 
 void ChordPerformer::relocateProgression()
