@@ -204,8 +204,9 @@ void ChordPerformer::rebuildChord()
 void ChordPerformer::playUntil (int position)
 {
     // Most stretches hold no event: the sink plays them whole.
+    const auto next = nextEventSample();
     const auto stretch = position - blockPosition;
-    if (stretch > 0 && nextEventSample() - sampleClock >= stretch)
+    if (stretch > 0 && next - sampleClock >= stretch)
     {
         sink.render (blockPosition, stretch);
         sampleClock += stretch;
@@ -213,27 +214,26 @@ void ChordPerformer::playUntil (int position)
         return;
     }
 
-    playEventsUntil (position);
+    playEventsUntil (position, next);
 }
 
-void ChordPerformer::playEventsUntil (int position)
+void ChordPerformer::playEventsUntil (int position, int64_t next)
 {
-    auto done = blockPosition;
-
-    while (done < position)
+    // Nothing moves the schedule while the sink plays a stretch: the next event is looked for
+    // again only once the events due have played, and then at least a sample on.
+    while (blockPosition < position)
     {
-        blockPosition = done;
-
-        if (nextEventSample() <= sampleClock)
+        if (next <= sampleClock)
+        {
             playEventsDue();
+            next = std::max (nextEventSample(), sampleClock + 1);
+        }
 
-        const auto length = std::min ((int64_t) (position - done), std::max ((int64_t) 1, nextEventSample() - sampleClock));
-        sink.render (done, (int) length);
+        const auto length = (int) std::min ((int64_t) (position - blockPosition), next - sampleClock);
+        sink.render (blockPosition, length);
         sampleClock += length;
-        done += (int) length;
+        blockPosition += length;
     }
-
-    blockPosition = std::max (blockPosition, position);
 }
 
 void ChordPerformer::playEventsDue()

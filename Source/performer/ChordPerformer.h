@@ -130,8 +130,8 @@ private:
     // The modes as the settings number them.
     static constexpr int blockChordMode = 0, strumMode = 1, arpUpMode = 2, arpDownMode = 3, pulseMode = 5;
 
-    /** Plays on to a sample of the block through the events before it. */
-    void playEventsUntil (int position);
+    /** Plays on to a sample of the block through the events before it, the next of them at next. */
+    void playEventsUntil (int position, int64_t next);
     /** The events due at the sample reached, in their order. */
     void playEventsDue();
     /** The sample the next event of the schedule falls on, never for none. */
