@@ -95,8 +95,8 @@ void ChordPerformer::endPerformance()
     nextStepSample = never;
     gateOffSample = never;
     stepEventSample = never;
-    soundingRoot.store (-1);
-    patternStep.store (-1);
+    soundingRoot.store (-1, std::memory_order_relaxed);
+    patternStep.store (-1, std::memory_order_relaxed);
     endProgression();
     publishChord (false);
     forgetKeys();

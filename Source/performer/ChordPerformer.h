@@ -109,6 +109,8 @@ public:
     void startAudition (int key);
     void stopAudition();
 
+    // Values for other threads, each standing alone: written without ordering anything else.
+
     /** The root of the sounding chord, -1 for none. */
     std::atomic<int> soundingRoot { -1 };
 
@@ -165,7 +167,8 @@ private:
     void releaseStepNotes();
     void releaseBassNote();
     void startStepNote (int note);
-    void startStepNote (int note, float velocity);
+    /** Starts notes of the step, one after another at the sample reached. */
+    void startStepNotes (const int* notes, int count, float velocity);
     /** Samples between the notes of a strum. */
     int64_t strumInterval() const noexcept;
 

@@ -286,7 +286,7 @@ void ChordPerformer::startChord (const Chord& chord, bool learned)
     previousChord = chord;
     chordNotes = chord.notes;
     chordSize = chord.count;
-    soundingRoot.store (chord.root);
+    soundingRoot.store (chord.root, std::memory_order_relaxed);
 
     chordMode = settings.mode;
     chordOnPattern = settings.patternOn && settings.pattern != nullptr;
@@ -313,8 +313,7 @@ void ChordPerformer::startChord (const Chord& chord, bool learned)
 
     if (chordMode == blockChordMode && ! chordOnPattern)
     {
-        for (int i = 0; i < chordSize; ++i)
-            startStepNote (chordNotes[(size_t) i]);
+        startStepNotes (chordNotes.data(), chordSize, chordVelocity);
     }
     else
     {
@@ -338,8 +337,8 @@ void ChordPerformer::releaseChordNotes()
     gateOffSample = never;
     stepEventSample = never;
     chordSize = 0;
-    soundingRoot.store (-1);
-    patternStep.store (-1);
+    soundingRoot.store (-1, std::memory_order_relaxed);
+    patternStep.store (-1, std::memory_order_relaxed);
     publishChord (false);
 }
 
@@ -376,23 +375,35 @@ void ChordPerformer::resumeHeldChord()
 
 void ChordPerformer::startStepNote (int note)
 {
-    startStepNote (note, chordVelocity);
+    startStepNotes (&note, 1, chordVelocity);
 }
 
-void ChordPerformer::startStepNote (int note, float velocity)
+void ChordPerformer::startStepNotes (const int* notes, int count, float velocity)
 {
-    sink.startNote (note, velocity, false, chordChannel, blockPosition);
+    // Read once: the compiler cannot know that the sink leaves the members as they are.
+    const auto channel = chordChannel;
+    const auto position = blockPosition;
+    auto held = stepNoteCount;
 
-    if (stepNoteCount < (int) stepNotes.size())
-        stepNotes[(size_t) stepNoteCount++] = note;
+    for (int i = 0; i < count; ++i)
+    {
+        sink.startNote (notes[i], velocity, false, channel, position);
+        if (held < (int) stepNotes.size())
+            stepNotes[(size_t) held++] = notes[i];
+    }
+
+    stepNoteCount = held;
 }
 
 void ChordPerformer::releaseStepNotes()
 {
-    for (int i = 0; i < stepNoteCount; ++i)
-        sink.stopNote (stepNotes[(size_t) i], false, chordChannel, blockPosition);
-
+    const auto channel = chordChannel;
+    const auto position = blockPosition;
+    const auto held = stepNoteCount;
     stepNoteCount = 0;
+
+    for (int i = 0; i < held; ++i)
+        sink.stopNote (stepNotes[(size_t) i], false, channel, position);
 }
 
 void ChordPerformer::releaseBassNote()

@@ -88,7 +88,7 @@ void ChordPerformer::playPatternStep (bool chordBegins)
                                                                                  : stepIndex % length;
     const auto tiedOn = pattern.steps[(size_t) nextIndex].kind == PatternStep::Kind::tie;
 
-    patternStep.store (index);
+    patternStep.store (index, std::memory_order_relaxed);
     stepEventSample = never;
 
     if (step.kind == PatternStep::Kind::tie)
@@ -165,14 +165,9 @@ void ChordPerformer::startRepeat (int repeat)
         hit.soundEnd = gateOffSample;
     }
 
-    hit.nextNote = 0;
-    while (hit.nextNote < hit.count)
-    {
-        startStepNote (hit.notes[(size_t) hit.nextNote++], hit.velocity);
-        if (hit.strumInterval > 0)
-            break;
-    }
-
+    // Every note at once, or a strum's first; the rest of a strum follow as step events.
+    hit.nextNote = hit.strumInterval > 0 ? std::min (1, hit.count) : hit.count;
+    startStepNotes (hit.notes.data(), hit.nextNote, hit.velocity);
     scheduleStepEvent();
 }
 
@@ -198,7 +193,7 @@ void ChordPerformer::playStepEvent()
 {
     if (hit.nextNote < hit.count)
     {
-        startStepNote (hit.notes[(size_t) hit.nextNote++], hit.velocity);
+        startStepNotes (&hit.notes[(size_t) hit.nextNote++], 1, hit.velocity);
         scheduleStepEvent();
     }
     else if (hit.repeat + 1 < hit.repeats)

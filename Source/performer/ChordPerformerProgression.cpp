@@ -59,7 +59,7 @@ void ChordPerformer::beginProgression (int key)
     play.key = key;
     play.onSong = progressionOnSong();
     play.passStart = 0.0;
-    progressionKey.store (key);
+    progressionKey.store (key, std::memory_order_relaxed);
     takeProgressionChord (0);
 
     const auto first = (double) progression.beatsOf (0);
@@ -109,7 +109,7 @@ void ChordPerformer::takeProgressionChord (int index)
     play.index = index;
     play.chord = progression.chords[(size_t) index].chord;
     play.tonic = std::clamp (progression.tonic, 0, 127);
-    progressionChord.store (index);
+    progressionChord.store (index, std::memory_order_relaxed);
 }
 
 void ChordPerformer::playProgressionChord (bool onSongPoint, double at)
@@ -194,6 +194,6 @@ void ChordPerformer::endProgression()
 {
     playedProgression.playing = false;
     nextChangeSample = never;
-    progressionChord.store (-1);
+    progressionChord.store (-1, std::memory_order_relaxed);
 }
 } // namespace nuvel

@@ -76,8 +76,7 @@ void ChordPerformer::playStep (bool chordBegins)
 
     if (chordMode == pulseMode)
     {
-        for (int i = 0; i < chordSize; ++i)
-            startStepNote (chordNotes[(size_t) i]);
+        startStepNotes (chordNotes.data(), chordSize, chordVelocity);
     }
     else
     {
