@@ -10,17 +10,12 @@ namespace
 // The tempos a step follows, as for the performer's own tempo.
 constexpr double lowestTempo = 20.0, highestTempo = 400.0;
 
-// A host position this close to where the last one led (a thousandth of a sample) is that same
-// position, given with the host's own rounding: the anchor stays.
-constexpr double sameSample = 1.0e-3;
-
-constexpr double farthestPosition = 1.0e10, highestSampleRate = 1.0e7;
+constexpr double highestSampleRate = 1.0e7;
 } // namespace
 
-HostGrid::Change HostGrid::follow (const HostTransport& transport, double sampleRate, int64_t clock) noexcept
+HostGrid::Change HostGrid::timelineChange (const HostTransport& transport, double sampleRate, int64_t clock) noexcept
 {
-    // A position beyond some centuries of song is no position a host means.
-    if (! transport.playing || ! transport.hasPosition || ! transport.hasTempo || ! (std::abs (transport.quarterNotes) < farthestPosition))
+    if (! gives (transport))
         return stop();
 
     // Checked and worked out again only for a new tempo or sample rate (those taken are good), so
@@ -52,7 +47,7 @@ HostGrid::Change HostGrid::follow (const HostTransport& transport, double sample
         return reanchor (Change::started);
     }
 
-    const auto drift = std::abs (transport.quarterNotes - quarterNotesAt (clock));
+    const auto drift = driftAt (transport, clock);
 
     if (drift > jumpQuarterNotes)
         return reanchor (Change::jump);
@@ -60,7 +55,7 @@ HostGrid::Change HostGrid::follow (const HostTransport& transport, double sample
     if (newTempo)
         return reanchor (Change::tempo);
 
-    if (drift * samplesPerQuarterNote > sameSample)
+    if (nudgedBy (drift))
         return reanchor (Change::nudged);
 
     return Change::none;
@@ -71,11 +66,6 @@ HostGrid::Change HostGrid::stop() noexcept
     const auto wasRunning = running;
     running = false;
     return wasRunning ? Change::stopped : Change::none;
-}
-
-double HostGrid::quarterNotesAt (int64_t clock) const noexcept
-{
-    return anchorQuarterNotes + (double) (clock - anchorClock) * quarterNotesPerSample;
 }
 
 int64_t HostGrid::sampleAt (double quarterNotes) const noexcept
