@@ -167,6 +167,7 @@ private:
     void releaseStepNotes();
     void releaseBassNote();
     void startStepNote (int note);
+    void startStepNote (int note, float velocity);
     /** Starts notes of the step, one after another at the sample reached. */
     void startStepNotes (const int* notes, int count, float velocity);
     /** Samples between the notes of a strum. */

@@ -375,7 +375,15 @@ void ChordPerformer::resumeHeldChord()
 
 void ChordPerformer::startStepNote (int note)
 {
-    startStepNotes (&note, 1, chordVelocity);
+    startStepNote (note, chordVelocity);
+}
+
+void ChordPerformer::startStepNote (int note, float velocity)
+{
+    sink.startNote (note, velocity, false, chordChannel, blockPosition);
+
+    if (stepNoteCount < (int) stepNotes.size())
+        stepNotes[(size_t) stepNoteCount++] = note;
 }
 
 void ChordPerformer::startStepNotes (const int* notes, int count, float velocity)

@@ -193,7 +193,7 @@ void ChordPerformer::playStepEvent()
 {
     if (hit.nextNote < hit.count)
     {
-        startStepNotes (&hit.notes[(size_t) hit.nextNote++], 1, hit.velocity);
+        startStepNote (hit.notes[(size_t) hit.nextNote++], hit.velocity);
         scheduleStepEvent();
     }
     else if (hit.repeat + 1 < hit.repeats)
