@@ -218,8 +218,8 @@ private:
 
     // The pattern (ChordPerformerPattern.cpp).
     void playPatternStep (bool chordBegins);
-    /** The pattern's step due now, by the chord's step count or by the song's grid point. */
-    int patternIndexNow (const StepGrid& grid, int length, bool chordBegins) const noexcept;
+    /** The step due now of a pattern that starts on the bars: the one of the song's grid point. */
+    int patternIndexOnBars (const StepGrid& grid, int length, bool chordBegins) const noexcept;
     void prepareHit (const PatternStep& step, int64_t length, bool tiedOn);
     void startRepeat (int repeat);
     /** A strum's next note or a ratchet's next repeat, due now. */

@@ -60,11 +60,8 @@ float hitVelocity (float played, int percent) noexcept
 }
 } // namespace
 
-int ChordPerformer::patternIndexNow (const StepGrid& grid, int length, bool chordBegins) const noexcept
+int ChordPerformer::patternIndexOnBars (const StepGrid& grid, int length, bool chordBegins) const noexcept
 {
-    if (! stepsOnGrid() || settings.pattern->start != Pattern::Start::bar)
-        return stepIndex % length;
-
     // The song's grid point j plays step j; a chord struck between two plays the earlier's.
     const auto point = chordBegins || ! nextStepOnGrid ? songPositionOfStep (chordBegins) : nextGridPoint;
     return wrapped (grid.indexAtOrBefore (point), length);
@@ -76,7 +73,9 @@ void ChordPerformer::playPatternStep (bool chordBegins)
     const auto length = pattern.stepCount();
     const auto grid = pattern.grid();
 
-    const auto index = patternIndexNow (grid, length, chordBegins);
+    // The pattern's steps by the chord's step count, or by the song's grid points.
+    const auto onBars = stepsOnGrid() && pattern.start == Pattern::Start::bar;
+    const auto index = onBars ? patternIndexOnBars (grid, length, chordBegins) : stepIndex % length;
     const auto& step = pattern.steps[(size_t) index];
 
     // Off the grid, the first step of each pair lasts the swing's share of the pair.
@@ -84,8 +83,7 @@ void ChordPerformer::playPatternStep (bool chordBegins)
     const auto stepLength = scheduleNextStep (grid, chordBegins, share);
 
     stepIndex = (stepIndex + 1) % stepIndexWrap;
-    const auto nextIndex = stepsOnGrid() && pattern.start == Pattern::Start::bar ? wrapped (grid.indexAtOrBefore (nextGridPoint), length)
-                                                                                 : stepIndex % length;
+    const auto nextIndex = onBars ? wrapped (grid.indexAtOrBefore (nextGridPoint), length) : stepIndex % length;
     const auto tiedOn = pattern.steps[(size_t) nextIndex].kind == PatternStep::Kind::tie;
 
     patternStep.store (index, std::memory_order_relaxed);
