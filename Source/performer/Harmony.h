@@ -26,14 +26,18 @@ int64_t harmonyFingerprint (const PerformanceSettings& settings) noexcept;
     the same in both. What every block asks, for less than the two fingerprints cost. */
 inline bool sameHarmony (const PerformanceSettings& a, const PerformanceSettings& b) noexcept
 {
-    // The numbers of the harmony, then its switches, lie side by side from the settings' start.
-    constexpr auto numbers = offsetof (PerformanceSettings, voiceLead);
-    constexpr auto switches = offsetof (PerformanceSettings, progressionOn) + sizeof (bool) - numbers;
-    static_assert (numbers == 10 * sizeof (int) && switches == 6 * sizeof (bool), "the harmony's settings lie side by side");
+    // The numbers of the harmony, then its switches, lie side by side from the settings' start,
+    // with nothing between them.
+    constexpr auto run = offsetof (PerformanceSettings, progressionOn) + sizeof (bool);
+    static_assert (offsetof (PerformanceSettings, voiceLead) == 10 * sizeof (int) && run == 10 * sizeof (int) + 6 * sizeof (bool),
+                   "the harmony's settings lie side by side");
 
+    // Compared as its first 32 bytes and its last 16, which overlap: two runs the compiler
+    // compares a word at a time.
+    static_assert (run > 32 && run <= 48, "two runs cover the harmony's settings");
     const auto* first = reinterpret_cast<const unsigned char*> (&a);
     const auto* second = reinterpret_cast<const unsigned char*> (&b);
-    return std::memcmp (first, second, numbers) == 0 && std::memcmp (first + numbers, second + numbers, switches) == 0;
+    return std::memcmp (first, second, 32) == 0 && std::memcmp (first + run - 16, second + run - 16, 16) == 0;
 }
 
 /** The extension that stays selected when the switches in mask (bit i: extension i) are on. One
