@@ -166,7 +166,7 @@ private:
     void playStep (bool chordBegins);
     void releaseStepNotes();
     void releaseBassNote();
-    void startStepNote (int note);
+    void startStepNote (int note) { startStepNote (note, chordVelocity); }
     void startStepNote (int note, float velocity);
     /** Starts notes of the step, one after another at the sample reached. */
     void startStepNotes (const int* notes, int count, float velocity);
@@ -325,6 +325,15 @@ private:
     PlayedChord lastPlayed;
     PublishedWords<4> publishedChord;
 };
+
+// In the header: every strum's note is one.
+inline void ChordPerformer::startStepNote (int note, float velocity)
+{
+    sink.startNote (note, velocity, false, chordChannel, blockPosition);
+
+    if (stepNoteCount < (int) stepNotes.size())
+        stepNotes[(size_t) stepNoteCount++] = note;
+}
 
 // In the header: every block asks it.
 inline bool ChordPerformer::stepsOnGrid() const noexcept

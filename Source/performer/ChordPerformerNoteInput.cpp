@@ -373,19 +373,6 @@ void ChordPerformer::resumeHeldChord()
     rootNote = -1;
 }
 
-void ChordPerformer::startStepNote (int note)
-{
-    startStepNote (note, chordVelocity);
-}
-
-void ChordPerformer::startStepNote (int note, float velocity)
-{
-    sink.startNote (note, velocity, false, chordChannel, blockPosition);
-
-    if (stepNoteCount < (int) stepNotes.size())
-        stepNotes[(size_t) stepNoteCount++] = note;
-}
-
 void ChordPerformer::startStepNotes (const int* notes, int count, float velocity)
 {
     // Read once: the compiler cannot know that the sink leaves the members as they are.
