@@ -143,13 +143,14 @@ void ChordPerformer::followProgression (HostGrid::Change change)
             play.passStart = play.nextChange - settings.progression->beatsBefore (play.index + 1);
         play.onSong = onSong;
     }
+    else if (onSong ? change == HostGrid::Change::none : ownTimeline.goOnAt (tempo(), sampleRate, sampleClock) == HostGrid::Change::none)
+    {
+        // Its time line rolls on as it did: the change due stays on its sample.
+        return;
+    }
     else if (onSong && change == HostGrid::Change::jump)
     {
         relocateProgression();
-    }
-    else if (! onSong)
-    {
-        ownTimeline.follow ({ true, true, tempo(), true, ownTimeline.quarterNotesAt (sampleClock) }, sampleRate, sampleClock);
     }
 
     placeNextChange (sampleClock);

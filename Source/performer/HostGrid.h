@@ -57,6 +57,18 @@ public:
         return timelineChange (transport, sampleRate, clock);
     }
 
+    /** A timeline of the performer's own rather than the host's, at a tempo: it goes on from
+        where it is, as follow would have it for a host at that very place. */
+    Change goOnAt (double tempo, double sampleRate, int64_t clock) noexcept
+    {
+        // The tempo of the last block, and a place a host could give: nothing to work out.
+        const auto here = quarterNotesAt (clock);
+        if (running && tempo == tempoGiven && sampleRate == sampleRateGiven && std::abs (here) < farthestPosition)
+            return Change::none;
+
+        return timelineChange ({ true, true, tempo, true, here }, sampleRate, clock);
+    }
+
     /** Forgets the timeline (a new sample rate). */
     void forget() noexcept { running = false; }
 
