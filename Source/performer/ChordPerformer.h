@@ -326,7 +326,7 @@ private:
     PublishedWords<4> publishedChord;
 };
 
-// In the header: every strum's note is one.
+// In the header, so that a strum's every note starts without a call.
 inline void ChordPerformer::startStepNote (int note, float velocity)
 {
     sink.startNote (note, velocity, false, chordChannel, blockPosition);
@@ -335,7 +335,7 @@ inline void ChordPerformer::startStepNote (int note, float velocity)
         stepNotes[(size_t) stepNoteCount++] = note;
 }
 
-// In the header: every block asks it.
+// In the header, so that every block asks it without a call.
 inline bool ChordPerformer::stepsOnGrid() const noexcept
 {
     if (! hostGrid.isRunning() || chordSize < 1)
