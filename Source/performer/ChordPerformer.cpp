@@ -75,7 +75,7 @@ void ChordPerformer::prepare (double newSampleRate)
     reset();
 
     wasPlaying = false;
-    lastHarmonyFingerprint = 0;
+    harmonyKnown = false;
     previousChord = noPreviousChord;
 }
 
@@ -92,11 +92,11 @@ void ChordPerformer::endPerformance()
     chordSize = 0;
     stepNoteCount = 0;
     bassNote = -1;
-    nextStepSample = -1;
-    gateOffSample = -1;
-    stepEventSample = -1;
-    soundingRoot.store (-1);
-    patternStep.store (-1);
+    nextStepSample = never;
+    gateOffSample = never;
+    stepEventSample = never;
+    soundingRoot.store (-1, std::memory_order_relaxed);
+    patternStep.store (-1, std::memory_order_relaxed);
     endProgression();
     publishChord (false);
     forgetKeys();
@@ -122,19 +122,31 @@ bool ChordPerformer::followsHostTempo (const PerformanceSettings& settings, cons
 
 double ChordPerformer::tempoOf (const PerformanceSettings& settings, const HostTransport& transport) noexcept
 {
-    if (followsHostTempo (settings, transport))
-        return std::clamp (transport.tempo, lowestHostTempo, highestHostTempo);
+    return followsHostTempo (settings, transport) ? hostTempoOf (transport) : settings.tempo;
+}
 
-    return settings.tempo;
+double ChordPerformer::hostTempoOf (const HostTransport& transport) noexcept
+{
+    return std::clamp (transport.tempo, lowestHostTempo, highestHostTempo);
 }
 
 bool ChordPerformer::beginBlock (const PerformanceSettings& newSettings, const HostTransport& transport)
 {
     blockPosition = 0;
-    settings = newSettings;
-    currentTempo.store (tempoOf (settings, transport), std::memory_order_relaxed);
-    currentTempoIsTheHosts.store (followsHostTempo (settings, transport), std::memory_order_relaxed);
-    followProgression (transport, followHostGrid (transport));
+    const auto hostsTempo = followsHostTempo (newSettings, transport);
+    currentTempo.store (hostsTempo ? hostTempoOf (transport) : newSettings.tempo, std::memory_order_relaxed);
+    currentTempoIsTheHosts.store (hostsTempo, std::memory_order_relaxed);
+    const auto harmonyChanged = takeSettings (newSettings);
+
+    // Most blocks roll on under the host as the last did, with nothing to move.
+    const auto change = hostGrid.follow (transport, sampleRate, sampleClock);
+    if (hostGrid.isRunning())
+        songTransport = transport;
+    // Where the timeline stays as it was and the lock holds as it did, so does a step waiting for it.
+    if (nextStepSample != never && (change != HostGrid::Change::none || nextStepOnGrid != stepsOnGrid()))
+        followHostGrid (change);
+    if (playedProgression.playing)
+        followProgression (change);
 
     // A stop ends the performance, but what sounds fades as after a key release: a cut here
     // would click at every stop of the host.
@@ -152,75 +164,97 @@ bool ChordPerformer::beginBlock (const PerformanceSettings& newSettings, const H
         resumeHeldChord();
     wasHolding = settings.hold;
 
-    changeSettings (settings);
+    if (harmonyChanged)
+        rebuildChord();
     return stopped;
 }
 
 void ChordPerformer::changeSettings (const PerformanceSettings& newSettings)
 {
-    if (&newSettings != &settings)
-        settings = newSettings;
+    if (takeSettings (newSettings))
+        rebuildChord();
+}
+
+bool ChordPerformer::takeSettings (const PerformanceSettings& newSettings) noexcept
+{
+    const auto harmonyChanged = ! harmonyKnown || ! sameHarmony (settings, newSettings);
+    settings = newSettings;
+    harmonyKnown = true;
+    return harmonyChanged;
+}
+
+void ChordPerformer::rebuildChord()
+{
+    if (rootNote < 0)
+        return;
 
     // A progression plays on through a change of how its chords sound: the one playing is built
     // again. Switched on or off, it begins, or gives way to the key's own chord.
-    const auto fingerprint = harmonyFingerprint (settings);
-    if (fingerprint != lastHarmonyFingerprint && rootNote >= 0)
+    if (playedProgression.playing && progressionPlays())
     {
-        if (playedProgression.playing && progressionPlays())
-        {
-            releaseChordNotes();
-            playProgressionChord (false, 0.0);
-        }
-        else
-        {
-            triggerChord (rootNote, chordVelocity);
-        }
+        releaseChordNotes();
+        playProgressionChord (false, 0.0);
     }
-    lastHarmonyFingerprint = fingerprint;
+    else
+    {
+        triggerChord (rootNote, chordVelocity);
+    }
 }
 
 void ChordPerformer::playUntil (int position)
 {
-    auto done = blockPosition;
-
-    while (done < position)
+    // Most stretches hold no event: the sink plays them whole.
+    const auto next = nextEventSample();
+    const auto stretch = position - blockPosition;
+    if (stretch > 0 && next - sampleClock >= stretch)
     {
-        blockPosition = done;
-
-        if (gateOffSample >= 0 && gateOffSample <= sampleClock)
-        {
-            releaseStepNotes();
-            gateOffSample = -1;
-        }
-
-        // A chord change starts its chord's performance afresh, whatever step was due with it.
-        if (nextChangeSample >= 0 && nextChangeSample <= sampleClock)
-            changeProgressionChord();
-
-        // A step that begins now ends whatever the one before had still to start.
-        const auto stepDue = nextStepSample >= 0 && nextStepSample <= sampleClock;
-        if (! stepDue && stepEventSample >= 0 && stepEventSample <= sampleClock)
-            playStepEvent();
-
-        if (stepDue)
-            playStep (false);
-
-        auto length = (int64_t) (position - done);
-        if (gateOffSample >= 0)
-            length = std::min (length, std::max ((int64_t) 1, gateOffSample - sampleClock));
-        if (stepEventSample >= 0)
-            length = std::min (length, std::max ((int64_t) 1, stepEventSample - sampleClock));
-        if (nextStepSample >= 0)
-            length = std::min (length, std::max ((int64_t) 1, nextStepSample - sampleClock));
-        if (nextChangeSample >= 0)
-            length = std::min (length, std::max ((int64_t) 1, nextChangeSample - sampleClock));
-
-        sink.render (done, (int) length);
-        sampleClock += length;
-        done += (int) length;
+        sink.render (blockPosition, stretch);
+        sampleClock += stretch;
+        blockPosition = position;
+        return;
     }
 
-    blockPosition = std::max (blockPosition, position);
+    playEventsUntil (position, next);
+}
+
+void ChordPerformer::playEventsUntil (int position, int64_t next)
+{
+    // Nothing moves the schedule while the sink plays a stretch: the next event is looked for
+    // again only once the events due have played, and then at least a sample on.
+    while (blockPosition < position)
+    {
+        if (next <= sampleClock)
+        {
+            playEventsDue();
+            next = std::max (nextEventSample(), sampleClock + 1);
+        }
+
+        const auto length = (int) std::min ((int64_t) (position - blockPosition), next - sampleClock);
+        sink.render (blockPosition, length);
+        sampleClock += length;
+        blockPosition += length;
+    }
+}
+
+void ChordPerformer::playEventsDue()
+{
+    if (gateOffSample <= sampleClock)
+    {
+        releaseStepNotes();
+        gateOffSample = never;
+    }
+
+    // A chord change starts its chord's performance afresh, whatever step was due with it.
+    if (nextChangeSample <= sampleClock)
+        changeProgressionChord();
+
+    // A step that begins now ends whatever the one before had still to start.
+    const auto stepDue = nextStepSample <= sampleClock;
+    if (! stepDue && stepEventSample <= sampleClock)
+        playStepEvent();
+
+    if (stepDue)
+        playStep (false);
 }
 
 void ChordPerformer::endBlock (int numSamples)

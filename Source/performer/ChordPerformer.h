@@ -25,10 +25,12 @@
 #include "performer/PlayedChord.h"
 #include "performer/PublishedWords.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace nuvel
 {
@@ -86,6 +88,8 @@ public:
         what a step can follow; otherwise the settings'. */
     static double tempoOf (const PerformanceSettings& settings, const HostTransport& transport) noexcept;
     static bool followsHostTempo (const PerformanceSettings& settings, const HostTransport& transport) noexcept;
+    /** The host's tempo, limited to what a step can follow. */
+    static double hostTempoOf (const HostTransport& transport) noexcept;
 
     /** The chord note an arpeggio plays at a step: up, down, or bounce (up and back down). */
     static int arpeggioIndex (int mode, int step, int chordSize) noexcept;
@@ -111,6 +115,8 @@ public:
         octaves into the keyboard where that leaves it; its lowest note stands as its root. */
     static Chord voicedAsLearned (const LearnedChord& learned, int shift) noexcept;
 
+    // Values for other threads, each standing alone: written without ordering anything else.
+
     /** The root of the sounding chord, -1 for none. */
     std::atomic<int> soundingRoot { -1 };
 
@@ -129,6 +135,21 @@ private:
     friend class PerformerProbe;
 
     static constexpr int stepIndexWrap = 1000000;
+    // The modes as the settings number them.
+    static constexpr int blockChordMode = 0, strumMode = 1, arpUpMode = 2, arpDownMode = 3, pulseMode = 5;
+
+    /** Plays on to a sample of the block through the events before it, the next of them at next. */
+    void playEventsUntil (int position, int64_t next);
+    /** The events due at the sample reached, in their order. */
+    void playEventsDue();
+    /** The sample the next event of the schedule falls on, never for none. */
+    int64_t nextEventSample() const noexcept { return std::min ({ gateOffSample, stepEventSample, nextStepSample, nextChangeSample }); }
+
+    /** Takes the settings of the block, or of a change inside it; returns whether they shape
+        the sounding chord otherwise than those before. */
+    bool takeSettings (const PerformanceSettings& newSettings) noexcept;
+    /** Builds the sounding chord again from the settings: the key's, or the progression's. */
+    void rebuildChord();
 
     void triggerChord (int note, float velocity);
     /** Sounds a chord from its first note on, as a new chord: its bass, its first step, its name
@@ -148,15 +169,17 @@ private:
     void playStep (bool chordBegins);
     void releaseStepNotes();
     void releaseBassNote();
-    void startStepNote (int note);
+    void startStepNote (int note) { startStepNote (note, chordVelocity); }
     void startStepNote (int note, float velocity);
+    /** Starts notes of the step, one after another at the sample reached. */
+    void startStepNotes (const int* notes, int count, float velocity);
     /** Samples between the notes of a strum. */
     int64_t strumInterval() const noexcept;
 
     // The host's grid (ChordPerformerGrid.cpp).
-    /** The block's transport: a step waiting for the grid is placed anew where the host's
-        timeline moved. Returns what the transport did to the timeline. */
-    HostGrid::Change followHostGrid (const HostTransport& transport);
+    /** What the block's transport did to the host's timeline, or a lock that took hold or let go:
+        a step waiting for the grid is placed anew where the timeline moved. */
+    void followHostGrid (HostGrid::Change change);
     /** Whether the chord's steps fall on the host's grid now. */
     bool stepsOnGrid() const noexcept;
     /** The grid the chord's steps fall on: the mode's rate, or the pattern's rate and swing. */
@@ -182,8 +205,12 @@ private:
     /** Sounds the chord the progression plays, in the key; onSongPoint: it begins on the point
         of the host's song at, on the sample that point falls on. */
     void playProgressionChord (bool onSongPoint, double at);
-    /** The block's transport and what it did to the song: the change due moves with it. */
-    void followProgression (const HostTransport& transport, HostGrid::Change change);
+    /** What the block's transport did to the song, while a progression plays: the change due
+        moves with it. */
+    void followProgression (HostGrid::Change change);
+    /** Where a bar line of the host's song lies, and a bar's length, by its transport. */
+    double songBarOrigin() const noexcept;
+    double songBarLength() const noexcept;
     /** A relocation of the host: the chord the progression has at the song's new place. */
     void relocateProgression();
     void startOwnTimeline();
@@ -194,8 +221,8 @@ private:
 
     // The pattern (ChordPerformerPattern.cpp).
     void playPatternStep (bool chordBegins);
-    /** The pattern's step due now, by the chord's step count or by the song's grid point. */
-    int patternIndexNow (const StepGrid& grid, int length, bool chordBegins) const noexcept;
+    /** The step due now of a pattern that starts on the bars: the one of the song's grid point. */
+    int patternIndexOnBars (const StepGrid& grid, int length, bool chordBegins) const noexcept;
     void prepareHit (const PatternStep& step, int64_t length, bool tiedOn);
     void startRepeat (int repeat);
     /** A strum's next note or a ratchet's next repeat, due now. */
@@ -255,10 +282,13 @@ private:
     std::array<bool, numChannels> sustainDown {};
     int noteCounter = 0;
 
+    // The samples the events of the schedule fall on; one not scheduled falls on never, so that
+    // the next of them all is their minimum.
+    static constexpr int64_t never = std::numeric_limits<int64_t>::max();
     int64_t sampleClock = 0;
-    int64_t nextStepSample = -1;
-    int64_t gateOffSample = -1;
-    int64_t stepEventSample = -1; // a strum's next note or a ratchet's next repeat, inside a step
+    int64_t nextStepSample = never;
+    int64_t gateOffSample = never;
+    int64_t stepEventSample = never; // a strum's next note or a ratchet's next repeat, inside a step
 
     // The progression a key plays: which chord, and on which time line its changes lie, in
     // quarter notes: the host's song, or its own from the key at the tempo.
@@ -275,10 +305,9 @@ private:
     };
     ProgressionPlay playedProgression;
     HostGrid ownTimeline;
-    int64_t nextChangeSample = -1;
-    // The host's bars, as the block's transport gives them: a bar line, and a bar's length.
-    double songBarOrigin = 0.0;
-    double songBarLength = 4.0;
+    int64_t nextChangeSample = never;
+    // The host's transport as the last block that ran on its song gave it: where its bars lie.
+    HostTransport songTransport;
     // A chord a progression changes to on the host's song begins on the point of its change,
     // which the sample it sounds on only rounds: its steps are counted from there.
     bool chordBeginsOnSongPoint = false;
@@ -290,7 +319,7 @@ private:
     int blockPosition = 0; // the sample of the block the performer is at
     bool wasPlaying = false;
     bool wasHolding = false;
-    int64_t lastHarmonyFingerprint = 0;
+    bool harmonyKnown = false; // settings were given since prepare: until then every harmony is new
 
     ChordLearner learner;
     LearnedChord auditioned; // the chord an audition plays, until it stops
@@ -299,4 +328,27 @@ private:
     PlayedChord lastPlayed;
     PublishedWords<4> publishedChord;
 };
+
+// In the header, so that a strum's every note starts without a call.
+inline void ChordPerformer::startStepNote (int note, float velocity)
+{
+    sink.startNote (note, velocity, false, chordChannel, blockPosition);
+
+    if (stepNoteCount < (int) stepNotes.size())
+        stepNotes[(size_t) stepNoteCount++] = note;
+}
+
+// In the header, so that every block asks it without a call.
+inline bool ChordPerformer::stepsOnGrid() const noexcept
+{
+    if (! hostGrid.isRunning() || chordSize < 1)
+        return false;
+
+    // A pattern that starts on the bars follows them whatever the switch says: its steps are
+    // numbered by the song's grid points.
+    if (chordOnPattern)
+        return settings.gridLock || (settings.pattern != nullptr && settings.pattern->start == Pattern::Start::bar);
+
+    return settings.gridLock && chordMode != blockChordMode && chordMode != strumMode;
+}
 } // namespace nuvel

@@ -12,36 +12,12 @@
 
 namespace nuvel
 {
-namespace
+void ChordPerformer::followHostGrid (HostGrid::Change change)
 {
-constexpr int blockChordMode = 0, strumMode = 1;
-} // namespace
-
-bool ChordPerformer::stepsOnGrid() const noexcept
-{
-    if (! hostGrid.isRunning() || chordSize < 1)
-        return false;
-
-    // A pattern that starts on the bars follows them whatever the switch says: its steps are
-    // numbered by the song's grid points.
-    if (chordOnPattern)
-        return settings.gridLock || (settings.pattern != nullptr && settings.pattern->start == Pattern::Start::bar);
-
-    return settings.gridLock && chordMode != blockChordMode && chordMode != strumMode;
-}
-
-HostGrid::Change ChordPerformer::followHostGrid (const HostTransport& transport)
-{
-    const auto change = hostGrid.follow (transport, sampleRate, sampleClock);
-
-    // Where the timeline stays as it was, so does a step waiting for it.
-    if (nextStepSample < 0 || (change == HostGrid::Change::none && nextStepOnGrid == stepsOnGrid()))
-        return change;
-
     if (! stepsOnGrid())
     {
         nextStepOnGrid = false;
-        return change;
+        return;
     }
 
     if (! nextStepOnGrid || change == HostGrid::Change::jump || change == HostGrid::Change::started)
@@ -51,7 +27,6 @@ HostGrid::Change ChordPerformer::followHostGrid (const HostTransport& transport)
     }
 
     nextStepSample = std::max (sampleClock, hostGrid.sampleAt (nextGridPoint));
-    return change;
 }
 
 double ChordPerformer::songPositionOfStep (bool chordBegins) const noexcept

@@ -292,7 +292,7 @@ void ChordPerformer::startChord (const Chord& chord, bool learned)
     previousChord = chord;
     chordNotes = chord.notes;
     chordSize = chord.count;
-    soundingRoot.store (chord.root);
+    soundingRoot.store (chord.root, std::memory_order_relaxed);
 
     chordMode = settings.mode;
     chordOnPattern = settings.patternOn && settings.pattern != nullptr;
@@ -317,10 +317,9 @@ void ChordPerformer::startChord (const Chord& chord, bool learned)
     sink.chordStarted (lastPlayed, blockPosition);
     publishChord (true);
 
-    if (chordMode == 0 && ! chordOnPattern)
+    if (chordMode == blockChordMode && ! chordOnPattern)
     {
-        for (int i = 0; i < chordSize; ++i)
-            startStepNote (chordNotes[(size_t) i]);
+        startStepNotes (chordNotes.data(), chordSize, chordVelocity);
     }
     else
     {
@@ -340,12 +339,12 @@ void ChordPerformer::releaseChordNotes()
     releaseBassNote();
 
     bassNote = -1;
-    nextStepSample = -1;
-    gateOffSample = -1;
-    stepEventSample = -1;
+    nextStepSample = never;
+    gateOffSample = never;
+    stepEventSample = never;
     chordSize = 0;
-    soundingRoot.store (-1);
-    patternStep.store (-1);
+    soundingRoot.store (-1, std::memory_order_relaxed);
+    patternStep.store (-1, std::memory_order_relaxed);
     publishChord (false);
 }
 
@@ -380,25 +379,32 @@ void ChordPerformer::resumeHeldChord()
     rootNote = -1;
 }
 
-void ChordPerformer::startStepNote (int note)
+void ChordPerformer::startStepNotes (const int* notes, int count, float velocity)
 {
-    startStepNote (note, chordVelocity);
-}
+    // Read once: the compiler cannot know that the sink leaves the members as they are.
+    const auto channel = chordChannel;
+    const auto position = blockPosition;
+    auto held = stepNoteCount;
 
-void ChordPerformer::startStepNote (int note, float velocity)
-{
-    sink.startNote (note, velocity, false, chordChannel, blockPosition);
+    for (int i = 0; i < count; ++i)
+    {
+        sink.startNote (notes[i], velocity, false, channel, position);
+        if (held < (int) stepNotes.size())
+            stepNotes[(size_t) held++] = notes[i];
+    }
 
-    if (stepNoteCount < (int) stepNotes.size())
-        stepNotes[(size_t) stepNoteCount++] = note;
+    stepNoteCount = held;
 }
 
 void ChordPerformer::releaseStepNotes()
 {
-    for (int i = 0; i < stepNoteCount; ++i)
-        sink.stopNote (stepNotes[(size_t) i], false, chordChannel, blockPosition);
-
+    const auto channel = chordChannel;
+    const auto position = blockPosition;
+    const auto held = stepNoteCount;
     stepNoteCount = 0;
+
+    for (int i = 0; i < held; ++i)
+        sink.stopNote (stepNotes[(size_t) i], false, channel, position);
 }
 
 void ChordPerformer::releaseBassNote()

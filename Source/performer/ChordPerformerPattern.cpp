@@ -1,7 +1,9 @@
 #include "performer/ChordPerformer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 // The pattern plays the chord, one step after another: a rest, a tie or a hit. Every sample is
 // worked out when a step begins, from its length: a hit's ratchet repeats start at
@@ -20,6 +22,35 @@ int wrapped (int64_t index, int length) noexcept
     return (int) (step < 0 ? step + length : step);
 }
 
+/** Keys of the keyboard, each at most once, read out from the lowest: a hit's notes, without
+    searching and sorting them. */
+class KeySet
+{
+public:
+    void add (int note) noexcept
+    {
+        if (note >= 0 && note < 128)
+            bits[(size_t) note / 64] |= uint64_t { 1 } << (note % 64);
+    }
+
+    /** Writes the keys out from the lowest, as many as fit, and returns how many it wrote. */
+    template <size_t size>
+    int ascending (std::array<int, size>& notes) const noexcept
+    {
+        auto count = 0;
+        for (size_t word = 0; word < bits.size(); ++word)
+        {
+            // The lowest bit left is the lowest key left: its index is the count of zeros below it.
+            for (auto rest = bits[word]; rest != 0 && count < (int) size; rest &= rest - 1)
+                notes[(size_t) count++] = (int) word * 64 + __builtin_ctzll (rest);
+        }
+        return count;
+    }
+
+private:
+    std::array<uint64_t, 2> bits {};
+};
+
 /** The velocity of a hit: its percentage of the velocity played, as MIDI counts it. */
 float hitVelocity (float played, int percent) noexcept
 {
@@ -29,11 +60,8 @@ float hitVelocity (float played, int percent) noexcept
 }
 } // namespace
 
-int ChordPerformer::patternIndexNow (const StepGrid& grid, int length, bool chordBegins) const noexcept
+int ChordPerformer::patternIndexOnBars (const StepGrid& grid, int length, bool chordBegins) const noexcept
 {
-    if (! stepsOnGrid() || settings.pattern->start != Pattern::Start::bar)
-        return stepIndex % length;
-
     // The song's grid point j plays step j; a chord struck between two plays the earlier's.
     const auto point = chordBegins || ! nextStepOnGrid ? songPositionOfStep (chordBegins) : nextGridPoint;
     return wrapped (grid.indexAtOrBefore (point), length);
@@ -45,7 +73,9 @@ void ChordPerformer::playPatternStep (bool chordBegins)
     const auto length = pattern.stepCount();
     const auto grid = pattern.grid();
 
-    const auto index = patternIndexNow (grid, length, chordBegins);
+    // The pattern's steps by the chord's step count, or by the song's grid points.
+    const auto onBars = stepsOnGrid() && pattern.start == Pattern::Start::bar;
+    const auto index = onBars ? patternIndexOnBars (grid, length, chordBegins) : stepIndex % length;
     const auto& step = pattern.steps[(size_t) index];
 
     // Off the grid, the first step of each pair lasts the swing's share of the pair.
@@ -53,24 +83,23 @@ void ChordPerformer::playPatternStep (bool chordBegins)
     const auto stepLength = scheduleNextStep (grid, chordBegins, share);
 
     stepIndex = (stepIndex + 1) % stepIndexWrap;
-    const auto nextIndex = stepsOnGrid() && pattern.start == Pattern::Start::bar ? wrapped (grid.indexAtOrBefore (nextGridPoint), length)
-                                                                                 : stepIndex % length;
+    const auto nextIndex = onBars ? wrapped (grid.indexAtOrBefore (nextGridPoint), length) : stepIndex % length;
     const auto tiedOn = pattern.steps[(size_t) nextIndex].kind == PatternStep::Kind::tie;
 
-    patternStep.store (index);
-    stepEventSample = -1;
+    patternStep.store (index, std::memory_order_relaxed);
+    stepEventSample = never;
 
     if (step.kind == PatternStep::Kind::tie)
     {
         if (stepNoteCount == 0 || tiedOn)
-            gateOffSample = -1;
+            gateOffSample = never;
         else
             gateOffSample = sampleClock + std::max ((int64_t) 1, (int64_t) (step.gateShare() * (double) stepLength));
         return;
     }
 
     releaseStepNotes();
-    gateOffSample = -1;
+    gateOffSample = never;
 
     if (step.kind == PatternStep::Kind::hit)
     {
@@ -81,31 +110,26 @@ void ChordPerformer::playPatternStep (bool chordBegins)
 
 void ChordPerformer::prepareHit (const PatternStep& step, int64_t length, bool tiedOn)
 {
-    hit.count = 0;
     const auto octave = 12 * std::clamp (step.octave, -2, 2);
-    const auto add = [this] (int note)
-    {
-        if (note >= 0 && note <= 127 && std::find (hit.notes.begin(), hit.notes.begin() + hit.count, note) == hit.notes.begin() + hit.count)
-            hit.notes[(size_t) hit.count++] = note;
-    };
+    KeySet keys;
 
     // Chord tones by index from 1, the lowest; past the chord's size they go on an octave up.
     const auto indices = std::clamp (step.count, 0, PatternStep::maxNotes);
     if (indices == 0)
     {
         for (int i = 0; i < chordSize; ++i)
-            add (chordNotes[(size_t) i] + octave);
+            keys.add (chordNotes[(size_t) i] + octave);
     }
     else
     {
         for (int i = 0; i < indices; ++i)
         {
             const auto tone = std::max (1, (int) step.notes[(size_t) i]) - 1;
-            add (chordNotes[(size_t) (tone % chordSize)] + 12 * (tone / chordSize) + octave);
+            keys.add (chordNotes[(size_t) (tone % chordSize)] + 12 * (tone / chordSize) + octave);
         }
     }
 
-    std::sort (hit.notes.begin(), hit.notes.begin() + hit.count);
+    hit.count = keys.ascending (hit.notes);
     if (step.strum == PatternStep::Strum::down)
         std::reverse (hit.notes.begin(), hit.notes.begin() + hit.count);
 
@@ -130,7 +154,7 @@ void ChordPerformer::startRepeat (int repeat)
 
     if (repeat + 1 == hit.repeats && hit.tiedOn)
     {
-        gateOffSample = -1;
+        gateOffSample = never;
         hit.soundEnd = repeatEnd;
     }
     else
@@ -139,14 +163,9 @@ void ChordPerformer::startRepeat (int repeat)
         hit.soundEnd = gateOffSample;
     }
 
-    hit.nextNote = 0;
-    while (hit.nextNote < hit.count)
-    {
-        startStepNote (hit.notes[(size_t) hit.nextNote++], hit.velocity);
-        if (hit.strumInterval > 0)
-            break;
-    }
-
+    // Every note at once, or a strum's first; the rest of a strum follow as step events.
+    hit.nextNote = hit.strumInterval > 0 ? std::min (1, hit.count) : hit.count;
+    startStepNotes (hit.notes.data(), hit.nextNote, hit.velocity);
     scheduleStepEvent();
 }
 
@@ -165,7 +184,7 @@ void ChordPerformer::scheduleStepEvent() noexcept
     }
 
     const auto next = hit.repeat + 1;
-    stepEventSample = next < hit.repeats ? hit.repeatStarts[(size_t) next] : -1;
+    stepEventSample = next < hit.repeats ? hit.repeatStarts[(size_t) next] : never;
 }
 
 void ChordPerformer::playStepEvent()
@@ -181,7 +200,7 @@ void ChordPerformer::playStepEvent()
     }
     else
     {
-        stepEventSample = -1;
+        stepEventSample = never;
     }
 }
 } // namespace nuvel

@@ -27,9 +27,22 @@ bool ChordPerformer::progressionOnSong() const noexcept
     return settings.gridLock && hostGrid.isRunning();
 }
 
+double ChordPerformer::songBarOrigin() const noexcept
+{
+    const auto& bars = songTransport;
+    return bars.hasBarStart && std::isfinite (bars.barStart) && bars.barStart <= bars.quarterNotes ? bars.barStart : 0.0;
+}
+
+double ChordPerformer::songBarLength() const noexcept
+{
+    return std::max (1, songTransport.numerator) * 4.0 / std::max (1, songTransport.denominator);
+}
+
 double ChordPerformer::barLineAtOrBefore (double quarterNotes) const noexcept
 {
-    return songBarOrigin + std::floor ((quarterNotes - songBarOrigin) / songBarLength + StepGrid::tolerance) * songBarLength;
+    const auto origin = songBarOrigin();
+    const auto length = songBarLength();
+    return origin + std::floor ((quarterNotes - origin) / length + StepGrid::tolerance) * length;
 }
 
 void ChordPerformer::startOwnTimeline()
@@ -46,7 +59,7 @@ void ChordPerformer::beginProgression (int key)
     play.key = key;
     play.onSong = progressionOnSong();
     play.passStart = 0.0;
-    progressionKey.store (key);
+    progressionKey.store (key, std::memory_order_relaxed);
     takeProgressionChord (0);
 
     const auto first = (double) progression.beatsOf (0);
@@ -55,7 +68,7 @@ void ChordPerformer::beginProgression (int key)
         const auto now = hostGrid.quarterNotesAt (sampleClock);
         play.passStart = barLineAtOrBefore (now);
         while (play.passStart + first - now < first / 2.0 - StepGrid::tolerance)
-            play.passStart += songBarLength;
+            play.passStart += songBarLength();
     }
     else
     {
@@ -69,7 +82,7 @@ void ChordPerformer::beginProgression (int key)
 
 void ChordPerformer::changeProgressionChord()
 {
-    nextChangeSample = -1;
+    nextChangeSample = never;
 
     if (! progressionPlays())
     {
@@ -96,7 +109,7 @@ void ChordPerformer::takeProgressionChord (int index)
     play.index = index;
     play.chord = progression.chords[(size_t) index].chord;
     play.tonic = std::clamp (progression.tonic, 0, 127);
-    progressionChord.store (index);
+    progressionChord.store (index, std::memory_order_relaxed);
 }
 
 void ChordPerformer::playProgressionChord (bool onSongPoint, double at)
@@ -108,27 +121,16 @@ void ChordPerformer::playProgressionChord (bool onSongPoint, double at)
     chordBeginsOnSongPoint = false;
 }
 
-void ChordPerformer::followProgression (const HostTransport& transport, HostGrid::Change change)
+void ChordPerformer::followProgression (HostGrid::Change change)
 {
-    if (hostGrid.isRunning())
-    {
-        songBarLength = std::max (1, transport.numerator) * 4.0 / std::max (1, transport.denominator);
-        songBarOrigin = transport.hasBarStart && std::isfinite (transport.barStart) && transport.barStart <= transport.quarterNotes
-                          ? transport.barStart
-                          : 0.0;
-    }
-
     auto& play = playedProgression;
-    if (! play.playing)
-        return;
-
     if (const auto onSong = progressionOnSong(); onSong != play.onSong)
     {
         // Taken onto the song's bars, the chord playing changes on the next bar line; let go of
         // them, it keeps what it has left, at the tempo.
         if (onSong)
         {
-            play.nextChange = barLineAtOrBefore (hostGrid.quarterNotesAt (sampleClock)) + songBarLength;
+            play.nextChange = barLineAtOrBefore (hostGrid.quarterNotesAt (sampleClock)) + songBarLength();
         }
         else
         {
@@ -141,13 +143,14 @@ void ChordPerformer::followProgression (const HostTransport& transport, HostGrid
             play.passStart = play.nextChange - settings.progression->beatsBefore (play.index + 1);
         play.onSong = onSong;
     }
+    else if (onSong ? change == HostGrid::Change::none : ownTimeline.goOnAt (tempo(), sampleRate, sampleClock) == HostGrid::Change::none)
+    {
+        // Its time line rolls on as it did: the change due stays on its sample.
+        return;
+    }
     else if (onSong && change == HostGrid::Change::jump)
     {
         relocateProgression();
-    }
-    else if (! onSong)
-    {
-        ownTimeline.follow ({ true, true, tempo(), true, ownTimeline.quarterNotesAt (sampleClock) }, sampleRate, sampleClock);
     }
 
     placeNextChange (sampleClock);
@@ -191,7 +194,7 @@ void ChordPerformer::placeNextChange (int64_t earliest)
 void ChordPerformer::endProgression()
 {
     playedProgression.playing = false;
-    nextChangeSample = -1;
-    progressionChord.store (-1);
+    nextChangeSample = never;
+    progressionChord.store (-1, std::memory_order_relaxed);
 }
 } // namespace nuvel

@@ -9,11 +9,6 @@ namespace
 {
 // Step length in beats for each rate: 1/4, 1/8, 1/8 triplet, 1/16.
 constexpr std::array<double, 4> beats { 1.0, 0.5, 1.0 / 3.0, 0.25 };
-
-constexpr int strumMode = 1;
-constexpr int arpUpMode = 2;
-constexpr int arpDownMode = 3;
-constexpr int pulseMode = 5;
 } // namespace
 
 int ChordPerformer::arpeggioIndex (int mode, int step, int size) noexcept
@@ -50,7 +45,7 @@ void ChordPerformer::playStep (bool chordBegins)
 {
     if (chordSize < 1)
     {
-        nextStepSample = -1;
+        nextStepSample = never;
         return;
     }
 
@@ -59,7 +54,7 @@ void ChordPerformer::playStep (bool chordBegins)
         if (settings.pattern != nullptr)
             playPatternStep (chordBegins);
         else
-            nextStepSample = -1;
+            nextStepSample = never;
         return;
     }
 
@@ -71,9 +66,9 @@ void ChordPerformer::playStep (bool chordBegins)
         if (stepIndex < chordSize)
             nextStepSample = sampleClock + strumInterval();
         else
-            nextStepSample = -1;
+            nextStepSample = never;
 
-        gateOffSample = -1;
+        gateOffSample = never;
         return;
     }
 
@@ -81,8 +76,7 @@ void ChordPerformer::playStep (bool chordBegins)
 
     if (chordMode == pulseMode)
     {
-        for (int i = 0; i < chordSize; ++i)
-            startStepNote (chordNotes[(size_t) i]);
+        startStepNotes (chordNotes.data(), chordSize, chordVelocity);
     }
     else
     {

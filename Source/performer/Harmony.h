@@ -8,7 +8,9 @@
 #include "performer/ChordSet.h"
 #include "performer/PlayedChord.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace nuvel
@@ -19,6 +21,24 @@ namespace nuvel
     custom chords switch, the scale and the extensions from the key lead, as they are. When it
     changes, a sounding chord is rebuilt. */
 int64_t harmonyFingerprint (const PerformanceSettings& settings) noexcept;
+
+/** Whether two settings shape the same sounding chord: every setting the fingerprint counts is
+    the same in both. What every block asks, for less than the two fingerprints cost. */
+inline bool sameHarmony (const PerformanceSettings& a, const PerformanceSettings& b) noexcept
+{
+    // The numbers of the harmony, then its switches, lie side by side from the settings' start,
+    // with nothing between them.
+    constexpr auto run = offsetof (PerformanceSettings, progressionOn) + sizeof (bool);
+    static_assert (offsetof (PerformanceSettings, voiceLead) == 10 * sizeof (int) && run == 10 * sizeof (int) + 6 * sizeof (bool),
+                   "the harmony's settings lie side by side");
+
+    // Compared as its first 32 bytes and its last 16, which overlap: two runs the compiler
+    // compares a word at a time.
+    static_assert (run > 32 && run <= 48, "two runs cover the harmony's settings");
+    const auto* first = reinterpret_cast<const unsigned char*> (&a);
+    const auto* second = reinterpret_cast<const unsigned char*> (&b);
+    return std::memcmp (first, second, 32) == 0 && std::memcmp (first + run - 16, second + run - 16, 16) == 0;
+}
 
 /** The extension that stays selected when the switches in mask (bit i: extension i) are on. One
     switch or none decides alone. Of several, with preferNew, one that came on since previousMask

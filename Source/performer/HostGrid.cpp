@@ -10,32 +10,26 @@ namespace
 // The tempos a step follows, as for the performer's own tempo.
 constexpr double lowestTempo = 20.0, highestTempo = 400.0;
 
-// A host position this close to where the last one led (a thousandth of a sample) is that same
-// position, given with the host's own rounding: the anchor stays.
-constexpr double sameSample = 1.0e-3;
-
-constexpr double farthestPosition = 1.0e10, highestSampleRate = 1.0e7;
+constexpr double highestSampleRate = 1.0e7;
 } // namespace
 
-HostGrid::Change HostGrid::follow (const HostTransport& transport, double sampleRate, int64_t clock) noexcept
+HostGrid::Change HostGrid::timelineChange (const HostTransport& transport, double sampleRate, int64_t clock) noexcept
 {
-    // A position beyond some centuries of song is no position a host means.
-    const auto known = transport.playing && transport.hasPosition && transport.hasTempo && std::abs (transport.quarterNotes) < farthestPosition
-                    && std::isfinite (transport.tempo) && sampleRate > 0.0 && sampleRate < highestSampleRate;
+    if (! gives (transport))
+        return stop();
 
-    if (! known)
-    {
-        const auto wasRunning = running;
-        running = false;
-        return wasRunning ? Change::stopped : Change::none;
-    }
-
-    // Worked out again only for a new tempo, so that a block at the tempo of the last divides nothing.
+    // Checked and worked out again only for a new tempo or sample rate (those taken are good), so
+    // that a block at the tempo of the last does neither.
+    auto newTempo = false;
     if (transport.tempo != tempoGiven || sampleRate != sampleRateGiven)
     {
+        if (! std::isfinite (transport.tempo) || ! (sampleRate > 0.0 && sampleRate < highestSampleRate))
+            return stop();
+
         tempoGiven = transport.tempo;
         sampleRateGiven = sampleRate;
         samplesPerQuarterGiven = sampleRate * 60.0 / std::clamp (transport.tempo, lowestTempo, highestTempo);
+        newTempo = samplesPerQuarterGiven != samplesPerQuarterNote;
     }
 
     const auto reanchor = [&] (Change change)
@@ -53,23 +47,25 @@ HostGrid::Change HostGrid::follow (const HostTransport& transport, double sample
         return reanchor (Change::started);
     }
 
-    const auto drift = std::abs (transport.quarterNotes - quarterNotesAt (clock));
+    const auto drift = driftAt (transport, clock);
 
     if (drift > jumpQuarterNotes)
         return reanchor (Change::jump);
 
-    if (samplesPerQuarterGiven != samplesPerQuarterNote)
+    if (newTempo)
         return reanchor (Change::tempo);
 
-    if (drift * samplesPerQuarterNote > sameSample)
+    if (nudgedBy (drift))
         return reanchor (Change::nudged);
 
     return Change::none;
 }
 
-double HostGrid::quarterNotesAt (int64_t clock) const noexcept
+HostGrid::Change HostGrid::stop() noexcept
 {
-    return anchorQuarterNotes + (double) (clock - anchorClock) * quarterNotesPerSample;
+    const auto wasRunning = running;
+    running = false;
+    return wasRunning ? Change::stopped : Change::none;
 }
 
 int64_t HostGrid::sampleAt (double quarterNotes) const noexcept

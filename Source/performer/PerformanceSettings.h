@@ -12,6 +12,10 @@ namespace nuvel
 {
 struct PerformanceSettings
 {
+    // What shapes the sounding chord: a change of any of these rebuilds it. Every block compares
+    // them as two runs of bytes (see sameHarmony), so they come first, the numbers and then the
+    // switches, with nothing between them.
+
     // The chord a key gives (see nuvel::ChordSettings).
     int chordType = 0;
     int keyMode = 0;
@@ -19,22 +23,28 @@ struct PerformanceSettings
     int inversion = 0;
     int spread = 0;
     int octave = 0;
-    bool voiceLead = false;
     int extension = 3; // 0 sixth, 1 minor seventh, 2 major seventh, 3 ninth, -1 none
     int scale = 0;     // of the key modes: 0 the key mode's own (major or minor), then the modes
-    bool extensionsFromKey = false;
+    // The separate bass note's octave offset from the chord's root, -2..0.
+    int bassOctave = -2;
+    // How the chord is played: 0 Chord, 1 Strum, 2 Arp up, 3 Arp down, 4 Arp bounce, 5 Pulse.
+    int mode = 0;
 
-    // The chords players taught keys: a key that holds one plays it while customChords is on. The
-    // set is a snapshot that stays valid for the block.
+    bool voiceLead = false;
+    bool extensionsFromKey = false;
+    // The chords players taught keys: a key that holds one plays it while customChords is on.
     bool customChords = false;
+    // The separate bass note.
+    bool bass = true;
+    // The rhythm a player wrote: while patternOn, it plays every chord in place of the mode.
+    bool patternOn = false;
+    // The chords one key plays one after another while progressionOn, in that key, in place of the
+    // chord the key would give.
+    bool progressionOn = false;
+
+    // The learned chords, a snapshot that stays valid for the block.
     const ChordSet* chordSet = nullptr;
 
-    // The separate bass note: an octave offset from the chord's root, -2..0.
-    bool bass = true;
-    int bassOctave = -2;
-
-    // How the chord is played.
-    int mode = 0; // 0 Chord, 1 Strum, 2 Arp up, 3 Arp down, 4 Arp bounce, 5 Pulse
     int rate = 1; // step length: 1/4, 1/8, 1/8 triplet, 1/16
     bool hold = false;
     bool sync = true;      // follow the host's tempo when it gives one
@@ -42,15 +52,10 @@ struct PerformanceSettings
     float strum = 28.0f;   // milliseconds between the notes of a strum
     float gate = 0.72f;    // share of a step a note sounds
 
-    // The rhythm a player wrote: while patternOn, it plays every chord in place of the mode. The
-    // pattern is a snapshot that stays valid for the block; without one the mode plays.
-    bool patternOn = false;
+    // The pattern and the progression, snapshots that stay valid for the block; without a
+    // pattern the mode plays, and without a progression, or with no chords in it, a key plays
+    // its own chord.
     const Pattern* pattern = nullptr;
-
-    // The chords one key plays one after another while progressionOn, in that key, in place of the
-    // chord the key would give. The progression is a snapshot that stays valid for the block;
-    // without one, or with no chords in it, a key plays its own chord.
-    bool progressionOn = false;
     const Progression* progression = nullptr;
 
     // Steps after a chord's first fall on the host's grid while its transport runs and it says

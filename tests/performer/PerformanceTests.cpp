@@ -1,3 +1,4 @@
+#include "performer/Harmony.h"
 #include "performer/PerformerHarness.h"
 #include "performer/PerformerProbe.h"
 
@@ -166,6 +167,39 @@ TEST (Modes, ChangingTheChordTypeRestartsTheChordButChangingTheRateDoesNot)
     EXPECT_EQ (PerformerProbe::stepIndex (driver.performer), 1) << "restarted in the next block";
     EXPECT_EQ (PerformerProbe::previousChord (driver.performer).notes[1], 63);
     EXPECT_FLOAT_EQ (PerformerProbe::chordVelocity (driver.performer), 90.0f / 127.0f);
+}
+
+TEST (Modes, ASettingRebuildsTheChordWhenTheFingerprintCountsIt)
+{
+    // Every setting, changed alone: those of the fingerprint make another harmony, the others not.
+    const nuvel::ChordSet chords;
+    const nuvel::Pattern pattern;
+    const nuvel::Progression progression;
+    const std::vector<std::pair<std::function<void (nuvel::PerformanceSettings&)>, bool>> changes {
+        { [] (auto& s) { s.chordType = 1; }, true },         { [] (auto& s) { s.keyMode = 1; }, true },
+        { [] (auto& s) { s.key = 3; }, true },               { [] (auto& s) { s.inversion = 1; }, true },
+        { [] (auto& s) { s.spread = 1; }, true },            { [] (auto& s) { s.octave = -1; }, true },
+        { [] (auto& s) { s.voiceLead = true; }, true },      { [] (auto& s) { s.extension = 1; }, true },
+        { [] (auto& s) { s.scale = 2; }, true },             { [] (auto& s) { s.extensionsFromKey = true; }, true },
+        { [] (auto& s) { s.customChords = true; }, true },   { [] (auto& s) { s.bass = false; }, true },
+        { [] (auto& s) { s.bassOctave = -1; }, true },       { [] (auto& s) { s.mode = arpUp; }, true },
+        { [] (auto& s) { s.patternOn = true; }, true },      { [] (auto& s) { s.progressionOn = true; }, true },
+        { [&] (auto& s) { s.chordSet = &chords; }, false },  { [] (auto& s) { s.rate = 3; }, false },
+        { [] (auto& s) { s.hold = true; }, false },          { [] (auto& s) { s.sync = false; }, false },
+        { [] (auto& s) { s.tempo = 90.0f; }, false },        { [] (auto& s) { s.strum = 10.0f; }, false },
+        { [] (auto& s) { s.gate = 0.3f; }, false },          { [&] (auto& s) { s.pattern = &pattern; }, false },
+        { [&] (auto& s) { s.progression = &progression; }, false }, { [] (auto& s) { s.gridLock = false; }, false },
+    };
+
+    const nuvel::PerformanceSettings before;
+    for (size_t i = 0; i < changes.size(); ++i)
+    {
+        auto after = before;
+        changes[i].first (after);
+        const auto rebuilds = changes[i].second;
+        EXPECT_EQ (nuvel::harmonyFingerprint (after) != nuvel::harmonyFingerprint (before), rebuilds) << "change " << i;
+        EXPECT_EQ (nuvel::sameHarmony (after, before), ! rebuilds) << "change " << i;
+    }
 }
 
 TEST (Modes, ANewKeyCancelsTheSchedule)
