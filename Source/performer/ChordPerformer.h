@@ -152,9 +152,15 @@ private:
     void rebuildChord();
 
     void triggerChord (int note, float velocity);
+    /** How a chord's bass note is found. */
+    enum class BassOf
+    {
+        root,      // its root, moved by the bass octave
+        lowestNote // its own lowest note, as it is, which then plays as the bass alone
+    };
     /** Sounds a chord from its first note on, as a new chord: its bass, its first step, its name
         to the sink. */
-    void startChord (const Chord& chord, bool learned);
+    void startChord (const Chord& chord, bool learned, BassOf bassOf = BassOf::root);
     /** Forgets the chord, its schedule, the audition and the keys; sounds nothing. */
     void endPerformance();
     /** Forgets the keys down, the pedals and the chord's key; sounds nothing. */

@@ -287,7 +287,7 @@ void ChordPerformer::triggerChord (int note, float velocity)
     startChord (chordFor (note), learnedChordOf (note) != nullptr);
 }
 
-void ChordPerformer::startChord (const Chord& chord, bool learned)
+void ChordPerformer::startChord (const Chord& chord, bool learned, BassOf bassOf)
 {
     previousChord = chord;
     chordNotes = chord.notes;
@@ -300,7 +300,14 @@ void ChordPerformer::startChord (const Chord& chord, bool learned)
 
     chordChannel = rootChannel;
 
-    if (settings.bass && chord.count > 0)
+    if (settings.bass && bassOf == BassOf::lowestNote && chordSize >= 2)
+    {
+        bassNote = chordNotes[0];
+        std::copy (chordNotes.begin() + 1, chordNotes.begin() + chordSize, chordNotes.begin());
+        chordNotes[(size_t) --chordSize] = 0;
+        sink.startNote (bassNote, chordVelocity, true, chordChannel, blockPosition);
+    }
+    else if (settings.bass && chord.count > 0)
     {
         auto bass = chord.root + 12 * settings.bassOctave;
         while (bass < lowestBass)

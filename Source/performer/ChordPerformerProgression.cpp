@@ -14,6 +14,9 @@
 //
 // The chord playing keeps its length when the progression is changed under it: the new one takes
 // over at the next change, the chord after the one that played (modulo its count).
+//
+// A progression's chords were written with their bass under them: with the bass on, a chord's
+// lowest note sounds as its bass, once, and the notes above it by the mode or the pattern.
 
 namespace nuvel
 {
@@ -117,7 +120,7 @@ void ChordPerformer::playProgressionChord (bool onSongPoint, double at)
     const auto& play = playedProgression;
     chordBeginsOnSongPoint = onSongPoint;
     chordSongPoint = at;
-    startChord (voicedAsLearned (play.chord, play.key - play.tonic + 12 * std::clamp (settings.octave, -2, 2)), true);
+    startChord (voicedAsLearned (play.chord, play.key - play.tonic + 12 * std::clamp (settings.octave, -2, 2)), true, BassOf::lowestNote);
     chordBeginsOnSongPoint = false;
 }
 

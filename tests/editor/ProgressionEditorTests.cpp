@@ -585,12 +585,12 @@ TEST_F (ProgressionEditorTest, TheDragWritesOnePassInTheKeyPlayedLast)
     EXPECT_EQ (dragged[0].getFileName(), "Nuvel progression Mine ab D G over D A7.mid") << "nothing of the name makes a folder";
     EXPECT_EQ (dragged[0].getParentDirectory(), folder.getChildFile ("clips"));
 
-    // 960 ticks to the beat.
+    // 960 ticks to the beat. With the bass on, each chord's lowest note is its bass, not doubled.
     const auto clip = readClip (dragged[0]);
     EXPECT_EQ (clip.markers, (std::vector<std::pair<int, juce::String>> { { 0, "D" }, { 3840, "G/D" }, { 7680, "A7" } }));
-    EXPECT_EQ (clip.notes, (std::vector<std::pair<int, int>> { { 0, 26 }, { 0, 50 }, { 0, 57 }, { 0, 66 }, { 0, 74 },
-                                                              { 3840, 26 }, { 3840, 50 }, { 3840, 55 }, { 3840, 59 }, { 3840, 67 },
-                                                              { 7680, 21 }, { 7680, 45 }, { 7680, 55 }, { 7680, 61 }, { 7680, 64 }, { 7680, 69 } }));
+    EXPECT_EQ (clip.notes, (std::vector<std::pair<int, int>> { { 0, 50 }, { 0, 57 }, { 0, 66 }, { 0, 74 },
+                                                              { 3840, 50 }, { 3840, 55 }, { 3840, 59 }, { 3840, 67 },
+                                                              { 7680, 45 }, { 7680, 55 }, { 7680, 61 }, { 7680, 64 }, { 7680, 69 } }));
 
     // From the chord display, once the editor has closed: the same clip, the same file.
     findFirst<juce::CallOutBox> (*editor)->dismiss();

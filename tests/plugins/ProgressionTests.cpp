@@ -12,8 +12,9 @@
 // rules give, at the instrument's tempo and on the host's song (the lock on and off, a new tempo,
 // relocations, a stop), round its loop, let go in the middle of a chord, held by hold and the pedal,
 // a second key and the fallback to the first, moved to the key played, by the octave setting and
-// with the bass, as block chords, an arpeggio and patterns; what Nuvel's synth is given and what
-// Nuvel Chords sends alike, in blocks whose ends fall inside the chords.
+// with the bass (each chord's own lowest note), as block chords, an arpeggio and patterns; what
+// Nuvel's synth is given and what Nuvel Chords sends alike, in blocks whose ends fall inside the
+// chords.
 //
 // At 48 kHz and 120 beats per minute a beat (a quarter note) is 24000 samples. The progression,
 // over the tonic C4 (60), is C (48 64 67) for 2 beats, F (53 60 69) for 1 and G (55 62 71) for 1:
@@ -119,10 +120,20 @@ const Scenario scenarios[] {
     { "a key high on the keyboard folds each chord down an octave, as a whole", {}, {}, { { 0, keyOn (127) } }, 48001,
       joined ({ on (0, { 103, 119, 122 }), change (48000, { 103, 119, 122 }, { 108, 115, 124 }) }) },
 
-    // Every note up an octave; the bass an octave below each chord's lowest note.
-    { "the octave setting and the bass", { { "octave", 1.0f }, { "bass", 1.0f }, { "bassOctave", -1.0f } }, {}, { { 0, keyOn (60) } }, 72001,
-      joined ({ on (0, { 48, 60, 76, 79 }), change (48000, { 48, 60, 76, 79 }, { 53, 65, 72, 81 }),
-                change (72000, { 53, 65, 72, 81 }, { 55, 67, 74, 83 }) }) },
+    // Every note up an octave. Each chord holds its own bass, its lowest note: the bass setting
+    // doubles it in no octave.
+    { "the octave setting, and the bass at any bass octave", { { "octave", 1.0f }, { "bass", 1.0f }, { "bassOctave", -1.0f } }, {},
+      { { 0, keyOn (60) } }, 72001,
+      joined ({ on (0, { 60, 76, 79 }), change (48000, { 60, 76, 79 }, { 65, 72, 81 }), change (72000, { 65, 72, 81 }, { 67, 74, 83 }) }) },
+    // With the bass, the lowest note sounds once through its chord; the arpeggio's eighths (8640
+    // of 12000 samples) step through the notes above it.
+    { "with the bass, an arpeggio steps through the notes above it", { { "bass", 1.0f }, { "mode", 2.0f }, { "rate", 1.0f } }, {},
+      { { 0, keyOn (60) } }, 96001,
+      joined ({ note (0, 48, true), note (48000, 48, false), note (0, 64, true), note (8640, 64, false), note (12000, 67, true),
+                note (20640, 67, false), note (24000, 64, true), note (32640, 64, false), note (36000, 67, true), note (44640, 67, false),
+                note (48000, 53, true), note (72000, 53, false), note (48000, 60, true), note (56640, 60, false), note (60000, 69, true),
+                note (68640, 69, false), note (72000, 55, true), note (96000, 55, false), note (72000, 62, true), note (80640, 62, false),
+                note (84000, 71, true), note (92640, 71, false), note (96000, 48, true), note (96000, 64, true) }) },
 
     // Struck at quarter note 0.25: the pass counts from the bar line at 0, so C ends on 2
     // (48000), F on 3 (72000), G on 4 (96000); the next pass's C on 6 (144000), and so on.

@@ -584,35 +584,35 @@ TEST (RenderTool, WritesWhatAProgressionPlayedAndWithoutAMidiFileOnePassOfItAsTh
     const auto played = folder.file ("played.mid");
 
     // Keys from a MIDI file at 120, the instrument's tempo: C from beat 0 to 3.5 plays the
-    // progression a tone down, C F G, as a pulse of quarter notes gated at half, each chord's
-    // bass two octaves below its lowest note, each chord named where it begins.
+    // progression a tone down, C F G, as a pulse of quarter notes gated at half over each chord's
+    // lowest note, its bass, held through the chord; each chord named where it begins.
     const auto keys = folder.file ("keys.mid");
     writeMidiFile (keys, { { 1, 60, 0.0, 3.5 } }, 120.0);
     auto run = runTool ({ keys.getFullPathName(), "--progression", progression.getFullPathName(), "--midi-output", played.getFullPathName(),
                           "--set", "mode=5", "--set", "rate=0", "--set", "gate=0.5", "--tail", "0.5", "--quiet" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_EQ (tempoAndNotesOf (played), (std::vector<juce::String> {
-                                             "0 tempo 500000", "0 on 1 24 100", "0 on 1 48 100", "0 on 1 64 100", "0 on 1 67 100",
-                                             "480 off 1 48", "480 off 1 64", "480 off 1 67", "960 on 1 48 100", "960 on 1 64 100", "960 on 1 67 100",
-                                             "1440 off 1 48", "1440 off 1 64", "1440 off 1 67",
-                                             "1920 off 1 24", "1920 on 1 29 100", "1920 on 1 53 100", "1920 on 1 60 100", "1920 on 1 69 100",
-                                             "2400 off 1 53", "2400 off 1 60", "2400 off 1 69",
-                                             "2880 off 1 29", "2880 on 1 31 100", "2880 on 1 55 100", "2880 on 1 62 100", "2880 on 1 71 100",
-                                             "3360 off 1 55", "3360 off 1 62", "3360 off 1 71", "3360 off 1 31" }));
+                                             "0 tempo 500000", "0 on 1 48 100", "0 on 1 64 100", "0 on 1 67 100",
+                                             "480 off 1 64", "480 off 1 67", "960 on 1 64 100", "960 on 1 67 100",
+                                             "1440 off 1 64", "1440 off 1 67",
+                                             "1920 off 1 48", "1920 on 1 53 100", "1920 on 1 60 100", "1920 on 1 69 100",
+                                             "2400 off 1 60", "2400 off 1 69",
+                                             "2880 off 1 53", "2880 on 1 55 100", "2880 on 1 62 100", "2880 on 1 71 100",
+                                             "3360 off 1 62", "3360 off 1 71", "3360 off 1 55" }));
     EXPECT_EQ (markersOf (played), (std::vector<juce::String> { "0 C", "1920 F", "2880 G" }));
 
     // No MIDI file: one pass in the tonic, held as block chords to where the pass ends.
     played.deleteFile();
     run = runTool ({ "--progression", progression.getFullPathName(), "--midi-output", played.getFullPathName(), "--quiet" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_TRUE (run.output.contains ("(12 notes)")) << run.output;
+    EXPECT_TRUE (run.output.contains ("(9 notes)")) << run.output;
     EXPECT_EQ (tempoAndNotesOf (played), (std::vector<juce::String> {
-                                             "0 tempo 500000", "0 on 1 26 100", "0 on 1 50 100", "0 on 1 66 100", "0 on 1 69 100",
-                                             "1920 off 1 50", "1920 off 1 66", "1920 off 1 69", "1920 off 1 26",
-                                             "1920 on 1 31 100", "1920 on 1 55 100", "1920 on 1 62 100", "1920 on 1 71 100",
-                                             "2880 off 1 55", "2880 off 1 62", "2880 off 1 71", "2880 off 1 31",
-                                             "2880 on 1 33 100", "2880 on 1 57 100", "2880 on 1 64 100", "2880 on 1 73 100",
-                                             "3840 off 1 57", "3840 off 1 64", "3840 off 1 73", "3840 off 1 33" }));
+                                             "0 tempo 500000", "0 on 1 50 100", "0 on 1 66 100", "0 on 1 69 100",
+                                             "1920 off 1 66", "1920 off 1 69", "1920 off 1 50",
+                                             "1920 on 1 55 100", "1920 on 1 62 100", "1920 on 1 71 100",
+                                             "2880 off 1 62", "2880 off 1 71", "2880 off 1 55",
+                                             "2880 on 1 57 100", "2880 on 1 64 100", "2880 on 1 73 100",
+                                             "3840 off 1 64", "3840 off 1 73", "3840 off 1 57" }));
     EXPECT_EQ (markersOf (played), (std::vector<juce::String> { "0 D", "1920 G", "2880 A" }));
 
     // The editor's clip of the same instance is that file; and so under a host's song, with a
@@ -664,7 +664,7 @@ TEST (RenderTool, WritesWhatAProgressionPlayedAndWithoutAMidiFileOnePassOfItAsTh
         ASSERT_TRUE (file.replaceWithData (written.getData(), written.getSize()));
         EXPECT_EQ (tempoAndNotesOf (file), tempoAndNotesOf (played)) << render.arguments.joinIntoString (" ");
         EXPECT_EQ (markersOf (file), markersOf (played)) << render.arguments.joinIntoString (" ");
-        EXPECT_GT (tempoAndNotesOf (file).size(), 20u);
+        EXPECT_GE (tempoAndNotesOf (file).size(), 19u);
     }
 }
 
@@ -760,6 +760,9 @@ TEST (RenderTool, WarnsOfEverySettingThatHasNoEffectAndRendersOn)
     TemporaryFolder folder;
     const auto midi = writeChordFile (folder).getFullPathName();
     const auto played = folder.file ("played.mid");
+    const auto progression = folder.file ("c.json");
+    ASSERT_TRUE (progression.replaceWithText (R"({ "format": "NuvelProgression", "version": 1, "name": "C", "tonic": 60,
+        "chords": [ { "notes": [ 48, 64, 67 ], "beats": 4 } ] })"));
 
     struct Case
     {
@@ -798,6 +801,8 @@ TEST (RenderTool, WarnsOfEverySettingThatHasNoEffectAndRendersOn)
           { warning + "sync=0 has no effect: without --host-tempo there is no host tempo to follow, and the instrument plays at its own" } },
         { "the bass's level with no bass", { "--set", "bass=0", "--set", "bassLevel=0.2" },
           { warning + "bassLevel=0.2 has no effect: the bass is off (bass=0)" } },
+        { "a bass octave under a progression", { "--progression", progression.getFullPathName(), "--set", "bassOctave=-1" },
+          { warning + "bassOctave=-1 has no effect: a progression's chords hold their own bass, their lowest note (progression=1)" } },
         { "custom chords with none", { "--set", "customChords=1" },
           { warning + "customChords=1 has no effect: no key holds a chord; --chord-set gives them, or a state with --state-in" } },
         { "the progression switch with no progression", { "--set", "progression=1" },

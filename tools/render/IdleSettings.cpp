@@ -71,6 +71,8 @@ const std::vector<Rule>& rules()
           [] (const Setup&) { return juce::String ("without --host-tempo there is no host tempo to follow, and the instrument plays at its own"); } },
         { { "bassOctave", "bassLevel" }, [] (const Setup& s) { return ! s.isOn ("bass"); },
           [] (const Setup&) { return juce::String ("the bass is off (bass=0)"); } },
+        { { "bassOctave" }, [] (const Setup& s) { return s.isOn ("bass") && s.isOn ("progression") && ! s.processor.progression().isEmpty(); },
+          [] (const Setup&) { return juce::String ("a progression's chords hold their own bass, their lowest note (progression=1)"); } },
         { { "customChords" }, [] (const Setup& s) { return s.isOn ("customChords") && s.processor.chordSet().isEmpty(); },
           [] (const Setup&) { return juce::String ("no key holds a chord; --chord-set gives them, or a state with --state-in"); } },
         { { "progression" }, [] (const Setup& s) { return s.isOn ("progression") && s.processor.progression().isEmpty(); },
