@@ -300,12 +300,16 @@ void ChordPerformer::startChord (const Chord& chord, bool learned, BassOf bassOf
 
     chordChannel = rootChannel;
 
-    if (settings.bass && bassOf == BassOf::lowestNote && chordSize >= 2)
+    if (bassOf == BassOf::lowestNote)
     {
-        bassNote = chordNotes[0];
-        std::copy (chordNotes.begin() + 1, chordNotes.begin() + chordSize, chordNotes.begin());
-        chordNotes[(size_t) --chordSize] = 0;
-        sink.startNote (bassNote, chordVelocity, true, chordChannel, blockPosition);
+        // A single note stays the chord's: it is not doubled either.
+        if (settings.bass && chordSize >= 2)
+        {
+            bassNote = chordNotes[0];
+            std::copy (chordNotes.begin() + 1, chordNotes.begin() + chordSize, chordNotes.begin());
+            chordNotes[(size_t) --chordSize] = 0;
+            sink.startNote (bassNote, chordVelocity, true, chordChannel, blockPosition);
+        }
     }
     else if (settings.bass && chord.count > 0)
     {

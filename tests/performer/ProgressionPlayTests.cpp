@@ -8,7 +8,8 @@
 
 // How the performer plays a progression over time: one changed while it plays, a change of how
 // its chords sound, the switch turned off and on under a key, a progression emptied, the lock
-// taking hold and letting go, hold switched off, and what it publishes for the editor.
+// taking hold and letting go, its chords' own bass, hold switched off, and what it publishes for
+// the editor.
 //
 // At 48 kHz and 120 beats per minute a beat is 24000 samples; blocks are 1000 samples long, so
 // that a setting changed "at" a sample takes hold there. Unless a case says otherwise the
@@ -158,6 +159,29 @@ TEST (ProgressionPlay, TheLockTakingHoldMovesTheNextChangeToTheNextBarLineAndLet
 
     EXPECT_EQ (driver.played(), joined ({ sounds (0, c, true), change (120000, c, f), change (144000, f, g), change (168000, g, c),
                                           change (232000, c, f), change (280000, f, g) }));
+}
+
+TEST (ProgressionPlay, WithTheBassAChordsLowestNoteIsItsBassAndALoneNoteStaysTheChords)
+{
+    // C for a beat, then a lone D (50) for a beat. With the bass on, at any bass octave, C's 48
+    // sounds as its bass and nothing is added below it; the lone note is the chord, with no bass
+    // of its own. With the bass off, every note is the chord's.
+    const auto withALoneNote = progressionOf ({ { c, 1 }, { { 50 }, 1 } });
+    for (const auto bass : { true, false })
+    {
+        ProgressionDriver driver (withALoneNote);
+        driver.settings.bass = bass;
+        driver.settings.bassOctave = -1;
+        driver.render (48001);
+
+        const auto cChord = [bass] (int64_t sample, bool start)
+        {
+            return Played { { sample, 48, bass, start }, { sample, 64, false, start }, { sample, 67, false, start } };
+        };
+        EXPECT_EQ (driver.played(), joined ({ cChord (0, true), cChord (24000, false), sounds (24000, { 50 }, true), sounds (48000, { 50 }, false),
+                                              cChord (48000, true) }))
+            << (bass ? "the bass on" : "the bass off");
+    }
 }
 
 TEST (ProgressionPlay, HoldSwitchedOffWithTheKeyUpEndsIt)
