@@ -156,7 +156,7 @@ private:
     enum class BassOf
     {
         root,      // its root, moved by the bass octave
-        lowestNote // its own lowest note, as it is, which then plays as the bass alone
+        lowestNote // its own lowest note, as it is, which then leaves the notes the steps play
     };
     /** Sounds a chord from its first note on, as a new chord: its bass, its first step, its name
         to the sink. */
