@@ -430,6 +430,7 @@ struct Candidate
     std::string name;
     int cost;
     Reading reading;
+    int root; // the pitch class the name stands on
 };
 
 // A triad with its fifth and nothing more: major, minor, diminished, augmented or sus.
@@ -457,7 +458,7 @@ std::optional<Candidate> bestReading (const std::vector<int>& sorted, const Pitc
             continue;
 
         const Candidate candidate { spelling.name (root) + describe (*r, Style::symbol) + slashOf (*r, root, bass, spelling),
-                                    costOf (*r) + roles[bassRole].bassCost, *r };
+                                    costOf (*r) + roles[bassRole].bassCost, *r, root };
 
         if (! best || candidate.cost < best->cost)
             best = candidate;
@@ -483,7 +484,7 @@ std::optional<Candidate> bestReading (const std::vector<int>& sorted, const Pitc
         const int cost = r ? costOf (*r) + foreignBassCost : 0;
 
         if (r && isPlain (*r) && (! best || cost < best->cost))
-            best = Candidate { spelling.name (root) + describe (*r, Style::symbol) + "/" + spelling.name (bass), cost, *r };
+            best = Candidate { spelling.name (root) + describe (*r, Style::symbol) + "/" + spelling.name (bass), cost, *r, root };
     }
 
     return best;
@@ -545,6 +546,20 @@ std::string nameOfNotes (const int* notes, int count, const NoteSpelling& spelli
 
     const auto best = bestReading (sorted, set, spelling);
     return best ? best->name : listOf (sorted, spelling);
+}
+
+int rootOfNotes (const int* notes, int count)
+{
+    const auto sorted = sortedNotes (notes, count);
+
+    if (sorted.empty())
+        return 0;
+
+    // One pitch class, an interval, a power chord and notes of no chord name all begin with the
+    // lowest note.
+    const auto set = pitchClassesOf (sorted);
+    const auto best = set.count() > 2 ? bestReading (sorted, set, NoteSpelling()) : std::nullopt;
+    return best ? best->root : pitchClassOf (sorted.front());
 }
 
 std::string romanNumeral (int degree, int root, const int* notes, int count)

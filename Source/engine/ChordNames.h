@@ -41,6 +41,11 @@ std::string chordSymbol (int root, const int* notes, int count, const NoteSpelli
     written as for chordSymbol. */
 std::string nameOfNotes (const int* notes, int count, const NoteSpelling& spelling = NoteSpelling());
 
+/** The pitch class of the root nameOfNotes names the notes over ("Bb" of "Bb7/D", "F" of "F/G");
+    the lowest note's where the name stands on no root (one pitch class, an interval, a power
+    chord, a list of notes). 0 for no notes. */
+int rootOfNotes (const int* notes, int count);
+
 /** The roman numeral of a chord built on a scale degree (0 = the first degree, any int taken
     modulo 7) of a key: upper case when its third is major (or it has none), lower case when
     minor; "°" for a diminished triad, "ø7" for a half-diminished seventh, "°7" for a diminished

@@ -2,17 +2,14 @@
 
 #include "engine/ChordNames.h"
 #include "engine/NoteSpelling.h"
-#include "performer/Harmony.h"
 
+#include <algorithm>
 #include <array>
-#include <string_view>
 
 namespace nuvel
 {
 namespace
 {
-constexpr std::string_view letters = "CDEFGAB";
-constexpr std::array<int, 7> naturals { 0, 2, 4, 5, 7, 9, 11 };
 constexpr int middleC = 60;
 
 // A root by the semitones it lies above the tonic: the scale degree it is written on (0 the
@@ -27,23 +24,21 @@ constexpr std::array<Place, 12> majorPlaces { { { 0, "" }, { 1, "b" }, { 1, "" }
                                                  { 3, "#" }, { 4, "" }, { 5, "b" }, { 5, "" }, { 6, "b" }, { 6, "" } } };
 constexpr std::array<Place, 12> minorPlaces { { { 0, "" }, { 1, "b" }, { 1, "" }, { 2, "" }, { 2, "#" }, { 3, "" },
                                                  { 3, "#" }, { 4, "" }, { 5, "" }, { 5, "#" }, { 6, "" }, { 6, "" } } };
+
+/** The chord's first count notes, as the names read them. */
+std::array<int, LearnedChord::maxNotes> notesOf (const LearnedChord& chord, int count)
+{
+    std::array<int, LearnedChord::maxNotes> notes {};
+    for (int i = 0; i < count; ++i)
+        notes[(size_t) i] = chord.notes[(size_t) i];
+    return notes;
+}
 } // namespace
 
 int rootOf (const LearnedChord& chord)
 {
-    if (chord.count == 0)
-        return 0;
-
-    const auto name = chordName (chord);
-    const auto letter = name.empty() ? std::string_view::npos : letters.find (name[0]);
-    if (letter == std::string_view::npos)
-        return chord.notes[0] % 12;
-
-    auto pitchClass = naturals[letter];
-    for (size_t i = 1; i < name.size() && (name[i] == '#' || name[i] == 'b'); ++i)
-        pitchClass += name[i] == '#' ? 1 : -1;
-
-    return pitchClassOf (pitchClass);
+    const auto count = std::clamp (chord.count, 0, LearnedChord::maxNotes);
+    return rootOfNotes (notesOf (chord, count).data(), count);
 }
 
 int tonicNear (int rootPitchClass)
@@ -82,10 +77,7 @@ std::string numeralOf (const LearnedChord& chord, int tonic, bool minor)
     const auto root = rootOf (chord);
     const auto& place = (minor ? minorPlaces : majorPlaces)[(size_t) pitchClassOf (root - tonic)];
 
-    std::array<int, LearnedChord::maxNotes> notes {};
-    for (int i = 0; i < chord.count; ++i)
-        notes[(size_t) i] = chord.notes[(size_t) i];
-
-    return place.sign + romanNumeral (place.degree, root, notes.data(), chord.count);
+    const auto count = std::clamp (chord.count, 0, LearnedChord::maxNotes);
+    return place.sign + romanNumeral (place.degree, root, notesOf (chord, count).data(), count);
 }
 } // namespace nuvel

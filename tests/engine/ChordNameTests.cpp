@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using nuvel::chordSymbol;
@@ -348,6 +349,26 @@ TEST (ChordNameOfNotes, NamesSinglePitchClassesIntervalsAndUnnamedNotes)
 
     for (const auto& c : cases)
         EXPECT_EQ (nameOf (c.notes), c.name) << listed (c.notes);
+}
+
+TEST (ChordNameOfNotes, TheRootIsTheOneTheNameStandsOn)
+{
+    // The pitch class each name begins with; the lowest note's where no root is named.
+    const std::pair<std::vector<int>, int> cases[] = {
+        { { 52, 55, 60 }, 0 },       // C/E
+        { { 43, 53, 57, 60 }, 5 },   // F/G: a plain chord over a bass not in it
+        { { 50, 56, 58, 65 }, 10 },  // Bb7/D
+        { { 47, 52, 57 }, 4 },       // Esus4/B, not B7sus4
+        { { 57, 60, 64, 67 }, 9 },   // Am7
+        { { 66 }, 6 },
+        { { 64, 72 }, 4 },           // E-C (min 6th)
+        { { 48, 55, 60 }, 0 },       // C5
+        { { 62, 61, 60, 74 }, 0 },   // C-Db-D
+        { {}, 0 },
+    };
+
+    for (const auto& [notes, root] : cases)
+        EXPECT_EQ (nuvel::rootOfNotes (notes.data(), (int) notes.size()), root) << nameOf (notes);
 }
 
 namespace
