@@ -249,7 +249,7 @@ void PluginCore::playBlock (const juce::MidiBuffer& hostEvents, int numSamples, 
         capture.transportStopped();
     }
 
-    if (learningRequest.load (std::memory_order_relaxed) != noRequest || auditionRequest.load (std::memory_order_relaxed) != noRequest)
+    if (learningRequest.load (std::memory_order_relaxed) != noRequest || auditionRequest.load (std::memory_order_relaxed) != noAudition)
         handleChordRequests();
 
     refreshSound();

@@ -262,7 +262,8 @@ private:
     std::atomic<int> learningRequest { noRequest }; // 1 start, 0 stop
     // A key's chord, a chord of its own or a stop, in one word, so that the last asked is the one
     // done (see PluginCoreChordSets.cpp).
-    std::atomic<uint64_t> auditionRequest { 0 };
+    static constexpr uint64_t noAudition = 0;
+    std::atomic<uint64_t> auditionRequest { noAudition };
 
     std::array<std::atomic<float>*, parameterSlots> rawValues {};
     std::array<juce::RangedAudioParameter*, parameterSlots> parameterObjects {};

@@ -23,7 +23,7 @@ void PluginCore::requestLearning (bool learn)
 
 namespace
 {
-// An audition asked for, as one word: none (0), a stop, a key of the chord set, or a chord of its
+// An audition asked for, as one word: none (noAudition), a stop, a key of the chord set, or a chord of its
 // own: its count and its notes, seven bits each, under a bit of its own.
 constexpr uint64_t auditionStop = 1;
 constexpr uint64_t firstKeyWord = 2;
@@ -78,7 +78,7 @@ void PluginCore::handleChordRequests()
             performer.stopLearning();
     }
 
-    if (const auto word = auditionRequest.exchange (0); (word & chordWordBit) != 0)
+    if (const auto word = auditionRequest.exchange (noAudition); (word & chordWordBit) != 0)
         performer.startAudition (chordOfWord (word));
     else if (word >= firstKeyWord)
         performer.startAudition ((int) (word - firstKeyWord));
