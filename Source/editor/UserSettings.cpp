@@ -1,6 +1,7 @@
 #include "editor/UserSettings.h"
 
 #include "chords/UserFolders.h"
+#include "instruments/CleanText.h"
 
 #include <cmath>
 
@@ -10,14 +11,16 @@ namespace
 {
 constexpr auto zoomProperty = "zoom";
 
-/** The file's settings, or none when it is missing, too large or not a JSON object. */
+/** The file's settings, or none when it is missing, too large, not clean text for the JSON
+    reader or not a JSON object. */
 juce::DynamicObject::Ptr readSettings()
 {
     const auto settings = file();
-    if (! settings.existsAsFile() || settings.getSize() > maxFileBytes)
+    juce::String text;
+    if (! settings.existsAsFile() || instruments::readJsonText (settings, maxFileBytes, text).failed())
         return nullptr;
 
-    return juce::JSON::parse (settings.loadFileAsString()).getDynamicObject();
+    return juce::JSON::parse (text).getDynamicObject();
 }
 } // namespace
 
@@ -54,10 +57,8 @@ juce::Result writeZoom (int percent)
     if (const auto folder = target.getParentDirectory().createDirectory(); folder.failed())
         return folder;
 
-    // Written beside the file and moved over it in one step.
-    juce::TemporaryFile written (target);
-    if (! written.getFile().replaceWithText (juce::JSON::toString (juce::var (settings.get())) + "\n")
-        || ! written.overwriteTargetFileWithTemporary())
+    // The framework writes it beside the file and moves it over the file in one step.
+    if (! target.replaceWithText (juce::JSON::toString (juce::var (settings.get())) + "\n"))
         return juce::Result::fail ("Could not write " + target.getFullPathName());
 
     return juce::Result::ok();

@@ -275,7 +275,9 @@ TEST_F (EditorZoomTest, ADamagedSettingsFileIsIgnored)
 
     const juce::String contents[] { "", "not JSON", "[ 150 ]", R"({ "zoom": "150" })", R"({ "zoom": 130 })",
                                     R"({ "zoom": 150.5 })", R"({ "zoom": -150 })", R"({ "zoom": 1e300 })",
-                                    R"({ "zoom": null })", juce::String::fromUTF8 ("\xff\xfe\x00\x01", 4), tooLarge };
+                                    R"({ "zoom": null })", juce::String::fromUTF8 ("\xff\xfe\x00\x01", 4), tooLarge,
+                                    // Nested deeper than the framework's reader can recurse.
+                                    juce::String::repeatedString ("[", 60000) };
 
     for (const auto& content : contents)
     {
