@@ -8,12 +8,11 @@
 #include "editor/UserSettings.h"
 #include "editor/ZoomMenu.h"
 #include "EditorTestSupport.h"
+#include "UserFolderTestSupport.h"
 
 #include <X11/Xlib.h>
 
-#include <cstdlib>
 #include <optional>
-#include <string>
 
 // The window's zoom: chosen in the header's menu and kept as the user's default for new windows,
 // times the host's scale; a window never opens larger than its screen. The settings file is the
@@ -35,24 +34,15 @@ public:
     ConfigHome()
     {
         folder.createDirectory();
-        if (const auto* before = std::getenv ("XDG_CONFIG_HOME"))
-            saved = before;
-        setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+        configHome.set (folder.getFullPathName());
     }
 
-    ~ConfigHome()
-    {
-        if (saved)
-            setenv ("XDG_CONFIG_HOME", saved->c_str(), 1);
-        else
-            unsetenv ("XDG_CONFIG_HOME");
-        folder.deleteRecursively();
-    }
+    ~ConfigHome() { folder.deleteRecursively(); }
 
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nuvel-config", {}, false);
 
 private:
-    std::optional<std::string> saved;
+    ScopedVariable configHome { "XDG_CONFIG_HOME" };
 };
 
 class EditorZoomTest : public ::testing::Test
