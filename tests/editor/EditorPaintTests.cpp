@@ -29,6 +29,9 @@ using namespace componentTests;
 
 namespace
 {
+/** How long what must come (a paint, a tick of the editor's timer) may take on a busy machine. */
+const auto waitLimit = juce::RelativeTime::seconds (5.0);
+
 enum class Plugin
 {
     nuvel,
@@ -88,8 +91,7 @@ public:
         since, then forgets what was counted so far. */
     void settle()
     {
-        for (int wait = 0; wait < 100 && editorPaints->paints() == 0; ++wait)
-            runMessageLoop (juce::RelativeTime::milliseconds (20));
+        runMessageLoopUntil ([this] { return editorPaints->paints() > 0; }, waitLimit);
         ASSERT_GT (editorPaints->paints(), 0) << "the first paint";
         ASSERT_GT (canvasPaints->paints(), 0);
 
@@ -201,7 +203,9 @@ private:
     running paint nothing at all, in it or in the window; then the counts start again. */
 void expectNothingPaintedWhileNothingChanges (ShownEditor& shown, PanelPaints& panelPaints, juce::Component& shownFirst)
 {
+    // The span first, so that whatever follows the first paint is over before the counts start.
     runMessageLoop (juce::RelativeTime::milliseconds (500));
+    runMessageLoopUntil ([&] { return panelPaints.of (shownFirst).paints() > 0; }, waitLimit);
     ASSERT_GT (panelPaints.of (shownFirst).paints(), 0) << "shown";
     shown.forget();
     panelPaints.forget();
@@ -244,14 +248,15 @@ TEST (EditorPaints, AChordRepaintsWhatItChangesAlone)
         ShownEditor shown (plugin, { 4000, 1000 }, zoom);
         ASSERT_NO_FATAL_FAILURE (shown.settle());
 
-        shown.play ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) });
-        runMessageLoop (juce::RelativeTime::milliseconds (500));
-
         // The chord's name, the status and (in Nuvel) the meter in the display; the key pressed
         // on the keyboard and its marks; the take that began. Nuvel Chords also names the keys
-        // it sends, in its MIDI out card, where its take strip is too.
+        // it sends, in its MIDI out card, where its take strip is too. The whole span, so that
+        // what should not be painted has the time to be, and longer while what must be is late.
         auto* keyboard = shown.widgetsOf<juce::MidiKeyboardComponent>().front();
         auto* marks = shown.widgetsOf<nuvel::editor::KeyboardMarks>().front();
+        shown.play ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) });
+        runMessageLoop (juce::RelativeTime::milliseconds (500));
+        runMessageLoopUntil ([&] { return shown.canvasPaints->paints() > 0 && shown.paintsOf (keyboard) > 0 && shown.paintsOf (marks) > 0; }, waitLimit);
         auto* takeStrip = shown.widgetsOf<nuvel::editor::TakeStrip>().front();
         auto* chordDrag = findNamed (shown.canvas(), "Chord");
         const std::vector<juce::Rectangle<int>> changedAreas { chordDisplay, keyboard->getBounds(), takeStrip->getBounds(), { 725, 121, 367, 416 } };
@@ -266,13 +271,14 @@ TEST (EditorPaints, AChordRepaintsWhatItChangesAlone)
 
         // Another extension lights its pad and puts out the one lit before, and no other pad.
         shown.forget();
+        const auto pads = shown.widgetsOf<nuvel::editor::HarmonyPad>();
+        const auto changes = [] (const juce::Component* pad) { return pad->getName() == "Pad 6 7" || pad->getName() == "Pad 8 9"; };
         shown.processor->selectExtension (1);
-        runMessageLoop (juce::RelativeTime::milliseconds (300));
-        for (auto* pad : shown.widgetsOf<nuvel::editor::HarmonyPad>())
-        {
-            const auto changes = pad->getName() == "Pad 6 7" || pad->getName() == "Pad 8 9";
-            EXPECT_EQ (shown.paintsOf (pad) > 0, changes) << pad->getName();
-        }
+        runMessageLoop (juce::RelativeTime::milliseconds (300)); // as above: the span, then as long as the pads take
+        runMessageLoopUntil ([&] { return std::all_of (pads.begin(), pads.end(), [&] (auto* pad) { return ! changes (pad) || shown.paintsOf (pad) > 0; }); },
+                             waitLimit);
+        for (auto* pad : pads)
+            EXPECT_EQ (shown.paintsOf (pad) > 0, changes (pad)) << pad->getName();
     }
 }
 
@@ -307,8 +313,7 @@ TEST (EditorPaints, APlayingPatternRepaintsOnlyTheColumnsItLights)
             else
                 shown.play ({}, 6);
             // Until the timer has ticked since, however busy the machine.
-            for (int wait = 0; wait < 100 && grid.litStep() != shown.processor->performer.patternStep.load(); ++wait)
-                runMessageLoop (juce::RelativeTime::milliseconds (20));
+            runMessageLoopUntil ([&] { return grid.litStep() == shown.processor->performer.patternStep.load(); }, waitLimit);
             lit.insert (grid.litStep());
         }
         EXPECT_EQ (lit, (std::set<int> { 0, 1, 2, 3 }));
@@ -373,12 +378,10 @@ TEST (EditorPaints, APlayingProgressionRepaintsOnlyTheCellsItLights)
 
         // The key, then half a beat a round: the first two chords, and no more.
         shown.play ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) }, 23);
-        for (int wait = 0; wait < 100 && shown.canvasPaints->paints() == 0; ++wait)
-            runMessageLoop (juce::RelativeTime::milliseconds (20));
+        runMessageLoopUntil ([&] { return shown.canvasPaints->paints() > 0; }, waitLimit);
         shown.forget();
         shown.play ({}, 47);
-        for (int wait = 0; wait < 100 && shown.processor->performer.progressionChord.load() == 1 && shown.canvasPaints->paints() == 0; ++wait)
-            runMessageLoop (juce::RelativeTime::milliseconds (20));
+        runMessageLoopUntil ([&] { return shown.processor->performer.progressionChord.load() != 1 || shown.canvasPaints->paints() > 0; }, waitLimit);
         runMessageLoop (juce::RelativeTime::milliseconds (200));
         ASSERT_EQ (shown.processor->performer.progressionChord.load(), 1);
 
@@ -429,8 +432,7 @@ TEST (EditorPaints, APlayingProgressionRepaintsOnlyTheCardsItLights)
         for (int round = 0; round < 14; ++round)
         {
             shown.play (round == 0 ? std::vector<juce::MidiMessage> { juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) } : std::vector<juce::MidiMessage> {}, 12);
-            for (int wait = 0; wait < 100 && lane.litChord() != shown.processor->performer.progressionChord.load(); ++wait)
-                runMessageLoop (juce::RelativeTime::milliseconds (20));
+            runMessageLoopUntil ([&] { return lane.litChord() == shown.processor->performer.progressionChord.load(); }, waitLimit);
             lit.insert (lane.litChord());
         }
         EXPECT_EQ (lit, (std::set<int> { 0, 1, 2, 3 }));
