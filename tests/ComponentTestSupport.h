@@ -84,6 +84,12 @@ inline juce::String shownText (juce::Slider& slider)
     return findFirst<juce::Label> (slider)->getText();
 }
 
+/** Where component lies in window, one of its parents, through every scale between them. */
+inline juce::Rectangle<int> inWindow (juce::Component& window, juce::Component& component)
+{
+    return window.getLocalArea (&component, component.getLocalBounds());
+}
+
 /** Delivers every message already posted to the message thread (clicks, call-out dismissals). */
 inline void deliverPendingMessages()
 {

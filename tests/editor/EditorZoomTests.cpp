@@ -75,12 +75,6 @@ protected:
     NuvelProcessor processor;
 };
 
-/** Where a component lies in the window, through every scale between them. */
-juce::Rectangle<int> inWindow (NuvelEditor& editor, juce::Component& component)
-{
-    return editor.getLocalArea (&component, component.getLocalBounds());
-}
-
 /** A pop-over opened by button at every zoom lies whole in the window, above the button or below
     it, and scales with the window; a pop-over of that kind is open when called. */
 template <typename Panel>

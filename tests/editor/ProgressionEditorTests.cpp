@@ -619,9 +619,9 @@ void expectProgressionPicture (NuvelEditor& editor, const juce::Image& image, in
     auto& panel = require (findFirst<ProgressionEditor> (editor), "the progression editor");
     auto& lane = require (findFirst<ProgressionLane> (panel), "the lane of chords");
     auto& button = named (editor, "EDIT PROGRESSION");
-    const auto panelArea = editor.getLocalArea (&panel, panel.getLocalBounds());
+    const auto panelArea = inWindow (editor, panel);
     EXPECT_TRUE (editor.getLocalBounds().contains (panelArea)) << panelArea.toString();
-    EXPECT_GT (panelArea.getY(), editor.getLocalArea (&button, button.getLocalBounds()).getBottom());
+    EXPECT_GT (panelArea.getY(), inWindow (editor, button).getBottom());
 
     ASSERT_EQ (lane.litChord(), litChord);
     for (int chord = 0; chord < lane.progression().chordCount(); ++chord)
