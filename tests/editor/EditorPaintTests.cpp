@@ -2,7 +2,6 @@
 #include "chords/PluginCore.h"
 #include "editor/HarmonyPad.h"
 #include "editor/KeyboardMarks.h"
-#include "editor/Knob.h"
 #include "TestParameters.h"
 #include "editor/NuvelEditor.h"
 #include "editor/PatternEditor.h"
@@ -261,7 +260,10 @@ TEST (EditorPaints, AChordRepaintsWhatItChangesAlone)
         auto* chordDrag = findNamed (shown.canvas(), "Chord");
         const std::vector<juce::Rectangle<int>> changedAreas { chordDisplay, keyboard->getBounds(), takeStrip->getBounds(), { 725, 121, 367, 416 } };
         EXPECT_GT (shown.canvasPaints->paints(), 0);
-        EXPECT_TRUE (zoom != 100 || shown.canvasPaints->paintedOnlyWithin (changedAreas)) << "the canvas, unscaled";
+        if (zoom == 100)
+        {
+            EXPECT_TRUE (shown.canvasPaints->paintedOnlyWithin (changedAreas)) << "the canvas, unscaled";
+        }
         EXPECT_GT (shown.paintsOf (keyboard), 0);
         EXPECT_GT (shown.paintsOf (marks), 0);
 

@@ -4,7 +4,6 @@
 #include "editor/ProgressionEditor.h"
 #include "editor/ProgressionLane.h"
 #include "chords/FactoryProgressions.h"
-#include "editor/Knob.h"
 #include "editor/UserSettings.h"
 #include "editor/ZoomMenu.h"
 #include "EditorTestSupport.h"

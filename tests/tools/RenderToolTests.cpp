@@ -626,6 +626,10 @@ TEST (RenderTool, WritesWhatAProgressionPlayedAndWithoutAMidiFileOnePassOfItAsTh
         { { "--pattern", pattern.getFullPathName(), "--host-tempo", "90" }, true, 90.0, {} },
         { { "--set", "mode=4", "--set", "rate=3", "--host-tempo", "133" }, false, 133.0, { { "mode", 4.0f }, { "rate", 3.0f } } },
     };
+    NamedProgression read;
+    ASSERT_TRUE (progressionFiles::read (progression, read).wasOk());
+    NamedPattern offbeats;
+    ASSERT_TRUE (patternFiles::read (pattern, offbeats).wasOk());
     for (const auto& render : renders)
     {
         auto arguments = juce::StringArray { "--progression", progression.getFullPathName(), "--midi-output", played.getFullPathName(), "--quiet" };
@@ -635,14 +639,10 @@ TEST (RenderTool, WritesWhatAProgressionPlayedAndWithoutAMidiFileOnePassOfItAsTh
         ASSERT_EQ (run.exitCode, 0) << run.output;
 
         NuvelProcessor instance { folder.file ("default.json") };
-        NamedProgression read;
-        ASSERT_TRUE (progressionFiles::read (progression, read).wasOk());
         instance.setProgression (read.progression, read.name);
         setParameter (instance, "progression", 1.0f);
         if (render.withPattern)
         {
-            NamedPattern offbeats;
-            ASSERT_TRUE (patternFiles::read (pattern, offbeats).wasOk());
             instance.setPattern (offbeats.pattern, offbeats.name);
             setParameter (instance, "pattern", 1.0f);
         }
