@@ -42,6 +42,18 @@ const char* nameOf (Plugin plugin)
     return plugin == Plugin::nuvel ? "Nuvel" : "Nuvel Chords";
 }
 
+/** The components counted that were painted since their counts were last forgotten, but for
+    those named, each by its name or its type, in alphabetical order. */
+std::string namesPaintedBut (const std::map<juce::Component*, PaintCounter*>& counted, const std::vector<const juce::Component*>& changed)
+{
+    juce::StringArray names;
+    for (const auto& [component, counter] : counted)
+        if (counter->paints() > 0 && std::find (changed.begin(), changed.end(), component) == changed.end())
+            names.add (component->getName().isNotEmpty() ? component->getName() : juce::String (typeid (*component).name()));
+    names.sort (false);
+    return names.joinIntoString (", ").toStdString();
+}
+
 /** A plug-in's editor shown in a window of its own, as a host shows it, with the paints of the
     editor, of its canvas and of every widget on the canvas counted. The window lies beyond the
     screen's edge, where no other test's window covers it and the pointer never is, so the server
@@ -130,17 +142,8 @@ public:
         return found;
     }
 
-    /** The widgets painted since the counts were last forgotten, but for those named, each by
-        its name or its type. */
-    std::string paintedWidgetsBut (const std::vector<juce::Component*>& changed = {}) const
-    {
-        juce::StringArray names;
-        for (const auto& [widget, counter] : widgetPaints)
-            if (counter->paints() > 0 && std::find (changed.begin(), changed.end(), widget) == changed.end())
-                names.add (widget->getName().isNotEmpty() ? widget->getName() : juce::String (typeid (*widget).name()));
-        names.sort (false);
-        return names.joinIntoString (", ").toStdString();
-    }
+    /** The widgets painted since the counts were last forgotten, but for those named. */
+    std::string paintedWidgetsBut (const std::vector<const juce::Component*>& changed = {}) const { return namesPaintedBut (widgetPaints, changed); }
 
     int paintsOf (juce::Component* widget) const { return widgetPaints.at (widget)->paints(); }
 
@@ -174,16 +177,8 @@ public:
             counter->forget();
     }
 
-    /** What was painted since the counts were last forgotten, but for those named, each by its
-        name or its type. */
-    std::string paintedBut (const std::vector<const juce::Component*>& changed) const
-    {
-        juce::StringArray names;
-        for (const auto& [component, counter] : counters)
-            if (counter->paints() > 0 && std::find (changed.begin(), changed.end(), component) == changed.end())
-                names.add (component->getName().isNotEmpty() ? component->getName() : juce::String (typeid (*component).name()));
-        return names.joinIntoString (", ").toStdString();
-    }
+    /** What was painted since the counts were last forgotten, but for those named. */
+    std::string paintedBut (const std::vector<const juce::Component*>& changed) const { return namesPaintedBut (counters, changed); }
 
 private:
     void installBelow (juce::Component& parent)
