@@ -84,6 +84,12 @@ inline juce::String shownText (juce::Slider& slider)
     return findFirst<juce::Label> (slider)->getText();
 }
 
+/** Where component lies in window, one of its parents, through every scale between them. */
+inline juce::Rectangle<int> inWindow (juce::Component& window, juce::Component& component)
+{
+    return window.getLocalArea (&component, component.getLocalBounds());
+}
+
 /** Delivers every message already posted to the message thread (clicks, call-out dismissals). */
 inline void deliverPendingMessages()
 {
@@ -92,13 +98,22 @@ inline void deliverPendingMessages()
     }
 }
 
+/** Runs the message loop, as a host's event loop does (timers fire, windows paint), until
+    condition holds or limit has passed, however busy the machine; whether it holds. */
+template <typename Condition>
+bool runMessageLoopUntil (Condition condition, juce::RelativeTime limit)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + limit.inSeconds() * 1000.0;
+    while (! condition() && juce::Time::getMillisecondCounterHiRes() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    return condition();
+}
+
 /** Runs the message loop for a while, as a host's event loop does: timers fire, windows paint. */
 inline void runMessageLoop (juce::RelativeTime duration)
 {
-    const auto end = juce::Time::getMillisecondCounterHiRes() + duration.inSeconds() * 1000.0;
-    while (juce::Time::getMillisecondCounterHiRes() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+    runMessageLoopUntil ([] { return false; }, duration);
 }
 
 /** Counts the framework's paints of a component (a paint of a child is the child's own) and what

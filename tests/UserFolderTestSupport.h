@@ -1,7 +1,8 @@
 #pragma once
 
-// The folders of the user's own files (chord sets, patterns) follow XDG_DATA_HOME; tests change it
-// for a while and put back what it was, and never reach the real user folder.
+// The folders of the user's own files (chord sets, patterns) follow XDG_DATA_HOME, and the settings
+// XDG_CONFIG_HOME; tests change them for a while and put back what they were, and never reach the
+// real user folders.
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -11,30 +12,39 @@
 #include <optional>
 #include <string>
 
-/** XDG_DATA_HOME as a test sets it, put back as it was at the end of the test. */
-class ScopedDataHome
+/** An environment variable as a test sets it, put back as it was at the end of the test. */
+class ScopedVariable
 {
 public:
-    ScopedDataHome()
+    explicit ScopedVariable (const char* nameToUse) : name (nameToUse)
     {
-        if (const auto* value = std::getenv (variable))
+        if (const auto* value = std::getenv (name))
             saved = value;
     }
 
-    ~ScopedDataHome()
+    ~ScopedVariable()
     {
         if (saved)
-            setenv (variable, saved->c_str(), 1);
+            setenv (name, saved->c_str(), 1);
         else
-            unsetenv (variable);
+            unsetenv (name);
     }
 
-    void set (const juce::String& value) { setenv (variable, value.toRawUTF8(), 1); }
-    void unset() { unsetenv (variable); }
+    void set (const juce::String& value) { setenv (name, value.toRawUTF8(), 1); }
+    void unset() { unsetenv (name); }
 
 private:
-    static constexpr const char* variable = "XDG_DATA_HOME";
+    const char* const name;
     std::optional<std::string> saved;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedVariable)
+};
+
+/** XDG_DATA_HOME as a test sets it, put back as it was at the end of the test. */
+class ScopedDataHome : public ScopedVariable
+{
+public:
+    ScopedDataHome() : ScopedVariable ("XDG_DATA_HOME") {}
 };
 
 /** The folder is subfolder of nuvel in XDG_DATA_HOME when that is absolute, else in

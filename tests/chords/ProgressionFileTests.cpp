@@ -1,5 +1,6 @@
 #include "ControllerMapTestSupport.h"
 #include "TestParameters.h"
+#include "UserFolderTestSupport.h"
 #include "chords/FactoryProgressions.h"
 #include "chords/ProgressionFile.h"
 #include "performer/Harmony.h"
@@ -9,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 
 // Progressions as files and in projects: what a file holds comes back whole, a damaged or foreign
 // file is refused with its reason and changes nothing, and the factory progressions are the
@@ -175,46 +174,9 @@ TEST (ProgressionFiles, ADamagedOrForeignFileIsRefusedWithItsReasonAndChangesNot
 
 TEST (ProgressionFiles, TheUsersFolderFollowsXdgDataHome)
 {
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    const auto* before = std::getenv ("XDG_DATA_HOME");
-    const std::optional<std::string> saved = before != nullptr ? std::optional<std::string> (before) : std::nullopt;
-    const auto elsewhere = home.getChildFile ("progression data");
-
-    struct Case
-    {
-        std::optional<std::string> dataHome;
-        juce::File folder;
-    };
-
-    const Case cases[] {
-        { std::nullopt, home.getChildFile (".local/share/nuvel/progressions") },
-        { "relative/data", home.getChildFile (".local/share/nuvel/progressions") }, // a relative one is ignored
-        { elsewhere.getFullPathName().toStdString(), elsewhere.getChildFile ("nuvel/progressions") },
-    };
-
-    for (const auto& c : cases)
-    {
-        if (c.dataHome)
-            setenv ("XDG_DATA_HOME", c.dataHome->c_str(), 1);
-        else
-            unsetenv ("XDG_DATA_HOME");
-        EXPECT_EQ (progressionFiles::userFolder(), c.folder) << c.dataHome.value_or ("unset");
-    }
-
-    // The user's files, by name; other files are not offered.
-    ASSERT_TRUE (progressionFiles::write (progressionFiles::userFolder().getChildFile ("b.json"), cToGOverB()).wasOk());
-    ASSERT_TRUE (progressionFiles::write (progressionFiles::userFolder().getChildFile ("a.json"), cToGOverB()).wasOk());
-    ASSERT_TRUE (progressionFiles::userFolder().getChildFile ("notes.txt").replaceWithText ("C G Am F"));
-    const auto files = progressionFiles::userFiles();
-    ASSERT_EQ (files.size(), 2);
-    EXPECT_EQ (files[0].getFileName(), "a.json");
-    EXPECT_EQ (files[1].getFileName(), "b.json");
-    elsewhere.deleteRecursively();
-
-    if (saved)
-        setenv ("XDG_DATA_HOME", saved->c_str(), 1);
-    else
-        unsetenv ("XDG_DATA_HOME");
+    expectFolderFollowsXdgDataHome (progressionFiles::userFolder, "progressions",
+                                    [] (const juce::File& file) { ASSERT_TRUE (progressionFiles::write (file, cToGOverB()).wasOk()); },
+                                    progressionFiles::userFiles);
 }
 
 TEST (ProgressionState, TheProgressionTravelsWithTheProjectInBothPlugIns)

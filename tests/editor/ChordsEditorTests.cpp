@@ -109,7 +109,7 @@ TEST_F (ChordsEditorTest, SnapshotWithATakeInTheMidiOutCard)
     processor.prepareToPlay (48000.0, 512);
     auto* strip = findFirst<nuvel::editor::TakeStrip> (canvas());
     ASSERT_NE (strip, nullptr);
-    const auto stripArea = editor->getLocalArea (strip, strip->getLocalBounds());
+    const auto stripArea = inWindow (*editor, *strip);
     EXPECT_TRUE (keysOutArea.contains (stripArea)) << "in the MIDI out card";
     EXPECT_GE (stripArea.getY(), keysOutText.getBottom());
 
@@ -127,8 +127,7 @@ TEST_F (ChordsEditorTest, SnapshotWithATakeInTheMidiOutCard)
     tick();
 
     const auto image = snapshot (*editor, "chords-editor-take.png");
-    auto& rollComponent = *findFirst<nuvel::editor::ClipRoll> (*strip);
-    const auto roll = editor->getLocalArea (&rollComponent, rollComponent.getLocalBounds());
+    const auto roll = inWindow (*editor, *findFirst<nuvel::editor::ClipRoll> (*strip));
     EXPECT_GT (countNear (image, roll, deepColour, 10), 300) << "the chord notes";
     EXPECT_GT (countNear (image, roll.withTrimmedTop (roll.getHeight() - 16), mutedColour, 10), 150) << "the bass apart";
     EXPECT_EQ (named<juce::ComboBox> (*strip, "Takes").getText(),

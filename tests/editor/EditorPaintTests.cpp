@@ -2,7 +2,6 @@
 #include "chords/PluginCore.h"
 #include "editor/HarmonyPad.h"
 #include "editor/KeyboardMarks.h"
-#include "editor/Knob.h"
 #include "TestParameters.h"
 #include "editor/NuvelEditor.h"
 #include "editor/PatternEditor.h"
@@ -29,6 +28,9 @@ using namespace componentTests;
 
 namespace
 {
+/** How long what must come (a paint, a tick of the editor's timer) may take on a busy machine. */
+const auto waitLimit = juce::RelativeTime::seconds (5.0);
+
 enum class Plugin
 {
     nuvel,
@@ -38,6 +40,18 @@ enum class Plugin
 const char* nameOf (Plugin plugin)
 {
     return plugin == Plugin::nuvel ? "Nuvel" : "Nuvel Chords";
+}
+
+/** The components counted that were painted since their counts were last forgotten, but for
+    those named, each by its name or its type, in alphabetical order. */
+std::string namesPaintedBut (const std::map<juce::Component*, PaintCounter*>& counted, const std::vector<const juce::Component*>& changed)
+{
+    juce::StringArray names;
+    for (const auto& [component, counter] : counted)
+        if (counter->paints() > 0 && std::find (changed.begin(), changed.end(), component) == changed.end())
+            names.add (component->getName().isNotEmpty() ? component->getName() : juce::String (typeid (*component).name()));
+    names.sort (false);
+    return names.joinIntoString (", ").toStdString();
 }
 
 /** A plug-in's editor shown in a window of its own, as a host shows it, with the paints of the
@@ -88,8 +102,7 @@ public:
         since, then forgets what was counted so far. */
     void settle()
     {
-        for (int wait = 0; wait < 100 && editorPaints->paints() == 0; ++wait)
-            runMessageLoop (juce::RelativeTime::milliseconds (20));
+        runMessageLoopUntil ([this] { return editorPaints->paints() > 0; }, waitLimit);
         ASSERT_GT (editorPaints->paints(), 0) << "the first paint";
         ASSERT_GT (canvasPaints->paints(), 0);
 
@@ -129,17 +142,8 @@ public:
         return found;
     }
 
-    /** The widgets painted since the counts were last forgotten, but for those named, each by
-        its name or its type. */
-    std::string paintedWidgetsBut (const std::vector<juce::Component*>& changed = {}) const
-    {
-        juce::StringArray names;
-        for (const auto& [widget, counter] : widgetPaints)
-            if (counter->paints() > 0 && std::find (changed.begin(), changed.end(), widget) == changed.end())
-                names.add (widget->getName().isNotEmpty() ? widget->getName() : juce::String (typeid (*widget).name()));
-        names.sort (false);
-        return names.joinIntoString (", ").toStdString();
-    }
+    /** The widgets painted since the counts were last forgotten, but for those named. */
+    std::string paintedWidgetsBut (const std::vector<const juce::Component*>& changed = {}) const { return namesPaintedBut (widgetPaints, changed); }
 
     int paintsOf (juce::Component* widget) const { return widgetPaints.at (widget)->paints(); }
 
@@ -173,16 +177,8 @@ public:
             counter->forget();
     }
 
-    /** What was painted since the counts were last forgotten, but for those named, each by its
-        name or its type. */
-    std::string paintedBut (const std::vector<const juce::Component*>& changed) const
-    {
-        juce::StringArray names;
-        for (const auto& [component, counter] : counters)
-            if (counter->paints() > 0 && std::find (changed.begin(), changed.end(), component) == changed.end())
-                names.add (component->getName().isNotEmpty() ? component->getName() : juce::String (typeid (*component).name()));
-        return names.joinIntoString (", ").toStdString();
-    }
+    /** What was painted since the counts were last forgotten, but for those named. */
+    std::string paintedBut (const std::vector<const juce::Component*>& changed) const { return namesPaintedBut (counters, changed); }
 
 private:
     void installBelow (juce::Component& parent)
@@ -201,7 +197,9 @@ private:
     running paint nothing at all, in it or in the window; then the counts start again. */
 void expectNothingPaintedWhileNothingChanges (ShownEditor& shown, PanelPaints& panelPaints, juce::Component& shownFirst)
 {
+    // The span first, so that whatever follows the first paint is over before the counts start.
     runMessageLoop (juce::RelativeTime::milliseconds (500));
+    runMessageLoopUntil ([&] { return panelPaints.of (shownFirst).paints() > 0; }, waitLimit);
     ASSERT_GT (panelPaints.of (shownFirst).paints(), 0) << "shown";
     shown.forget();
     panelPaints.forget();
@@ -244,19 +242,23 @@ TEST (EditorPaints, AChordRepaintsWhatItChangesAlone)
         ShownEditor shown (plugin, { 4000, 1000 }, zoom);
         ASSERT_NO_FATAL_FAILURE (shown.settle());
 
-        shown.play ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) });
-        runMessageLoop (juce::RelativeTime::milliseconds (500));
-
         // The chord's name, the status and (in Nuvel) the meter in the display; the key pressed
         // on the keyboard and its marks; the take that began. Nuvel Chords also names the keys
-        // it sends, in its MIDI out card, where its take strip is too.
+        // it sends, in its MIDI out card, where its take strip is too. The whole span, so that
+        // what should not be painted has the time to be, and longer while what must be is late.
         auto* keyboard = shown.widgetsOf<juce::MidiKeyboardComponent>().front();
         auto* marks = shown.widgetsOf<nuvel::editor::KeyboardMarks>().front();
+        shown.play ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) });
+        runMessageLoop (juce::RelativeTime::milliseconds (500));
+        runMessageLoopUntil ([&] { return shown.canvasPaints->paints() > 0 && shown.paintsOf (keyboard) > 0 && shown.paintsOf (marks) > 0; }, waitLimit);
         auto* takeStrip = shown.widgetsOf<nuvel::editor::TakeStrip>().front();
         auto* chordDrag = findNamed (shown.canvas(), "Chord");
         const std::vector<juce::Rectangle<int>> changedAreas { chordDisplay, keyboard->getBounds(), takeStrip->getBounds(), { 725, 121, 367, 416 } };
         EXPECT_GT (shown.canvasPaints->paints(), 0);
-        EXPECT_TRUE (zoom != 100 || shown.canvasPaints->paintedOnlyWithin (changedAreas)) << "the canvas, unscaled";
+        if (zoom == 100)
+        {
+            EXPECT_TRUE (shown.canvasPaints->paintedOnlyWithin (changedAreas)) << "the canvas, unscaled";
+        }
         EXPECT_GT (shown.paintsOf (keyboard), 0);
         EXPECT_GT (shown.paintsOf (marks), 0);
 
@@ -266,13 +268,14 @@ TEST (EditorPaints, AChordRepaintsWhatItChangesAlone)
 
         // Another extension lights its pad and puts out the one lit before, and no other pad.
         shown.forget();
+        const auto pads = shown.widgetsOf<nuvel::editor::HarmonyPad>();
+        const auto changes = [] (const juce::Component* pad) { return pad->getName() == "Pad 6 7" || pad->getName() == "Pad 8 9"; };
         shown.processor->selectExtension (1);
-        runMessageLoop (juce::RelativeTime::milliseconds (300));
-        for (auto* pad : shown.widgetsOf<nuvel::editor::HarmonyPad>())
-        {
-            const auto changes = pad->getName() == "Pad 6 7" || pad->getName() == "Pad 8 9";
-            EXPECT_EQ (shown.paintsOf (pad) > 0, changes) << pad->getName();
-        }
+        runMessageLoop (juce::RelativeTime::milliseconds (300)); // as above: the span, then as long as the pads take
+        runMessageLoopUntil ([&] { return std::all_of (pads.begin(), pads.end(), [&] (auto* pad) { return ! changes (pad) || shown.paintsOf (pad) > 0; }); },
+                             waitLimit);
+        for (auto* pad : pads)
+            EXPECT_EQ (shown.paintsOf (pad) > 0, changes (pad)) << pad->getName();
     }
 }
 
@@ -307,8 +310,7 @@ TEST (EditorPaints, APlayingPatternRepaintsOnlyTheColumnsItLights)
             else
                 shown.play ({}, 6);
             // Until the timer has ticked since, however busy the machine.
-            for (int wait = 0; wait < 100 && grid.litStep() != shown.processor->performer.patternStep.load(); ++wait)
-                runMessageLoop (juce::RelativeTime::milliseconds (20));
+            runMessageLoopUntil ([&] { return grid.litStep() == shown.processor->performer.patternStep.load(); }, waitLimit);
             lit.insert (grid.litStep());
         }
         EXPECT_EQ (lit, (std::set<int> { 0, 1, 2, 3 }));
@@ -373,12 +375,10 @@ TEST (EditorPaints, APlayingProgressionRepaintsOnlyTheCellsItLights)
 
         // The key, then half a beat a round: the first two chords, and no more.
         shown.play ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) }, 23);
-        for (int wait = 0; wait < 100 && shown.canvasPaints->paints() == 0; ++wait)
-            runMessageLoop (juce::RelativeTime::milliseconds (20));
+        runMessageLoopUntil ([&] { return shown.canvasPaints->paints() > 0; }, waitLimit);
         shown.forget();
         shown.play ({}, 47);
-        for (int wait = 0; wait < 100 && shown.processor->performer.progressionChord.load() == 1 && shown.canvasPaints->paints() == 0; ++wait)
-            runMessageLoop (juce::RelativeTime::milliseconds (20));
+        runMessageLoopUntil ([&] { return shown.processor->performer.progressionChord.load() != 1 || shown.canvasPaints->paints() > 0; }, waitLimit);
         runMessageLoop (juce::RelativeTime::milliseconds (200));
         ASSERT_EQ (shown.processor->performer.progressionChord.load(), 1);
 
@@ -429,8 +429,7 @@ TEST (EditorPaints, APlayingProgressionRepaintsOnlyTheCardsItLights)
         for (int round = 0; round < 14; ++round)
         {
             shown.play (round == 0 ? std::vector<juce::MidiMessage> { juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) } : std::vector<juce::MidiMessage> {}, 12);
-            for (int wait = 0; wait < 100 && lane.litChord() != shown.processor->performer.progressionChord.load(); ++wait)
-                runMessageLoop (juce::RelativeTime::milliseconds (20));
+            runMessageLoopUntil ([&] { return lane.litChord() == shown.processor->performer.progressionChord.load(); }, waitLimit);
             lit.insert (lane.litChord());
         }
         EXPECT_EQ (lit, (std::set<int> { 0, 1, 2, 3 }));

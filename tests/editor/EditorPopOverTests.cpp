@@ -14,12 +14,6 @@ juce::CallOutBox* openBox (NuvelEditor& editor)
     return findFirst<juce::CallOutBox> (editor);
 }
 
-/** Where a component lies in the window, through the canvas's zoom. */
-juce::Rectangle<int> inWindow (NuvelEditor& editor, juce::Component& component)
-{
-    return editor.getLocalArea (&component, component.getLocalBounds());
-}
-
 // The box's arrow reaches into the target by a few pixels (at the window's zoom), on whichever
 // side of it there was room. Both are given in the window's coordinates.
 ::testing::AssertionResult pointsAt (juce::Rectangle<int> box, juce::Rectangle<int> target, float zoom = 1.0f)

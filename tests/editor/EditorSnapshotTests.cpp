@@ -1,6 +1,8 @@
 #include "editor/AdvancedPanel.h"
+#include "ControllerMapTestSupport.h"
 #include "EditorTestSupport.h"
 #include "OfflineDriver.h"
+#include "UserFolderTestSupport.h"
 #include "chords/ChordSetFile.h"
 #include "chords/FactoryChordSets.h"
 #include "editor/ChordSetMenu.h"
@@ -202,8 +204,13 @@ TEST_F (EditorTest, MeterLightsOneSegmentPerStepOfLevel)
 
 TEST_F (EditorTest, SnapshotOfTheChordSetMenuWithItsSectionHeaders)
 {
-    // One set of the player's own, in this run's own data folder, so both headers show.
+    // One set of the player's own, in a data folder of the test's own, so both headers show; the
+    // folder goes with the test, however it ends.
+    controllerTests::TemporaryFolder data;
+    ScopedDataHome dataHome;
+    dataHome.set (data.folder.getFullPathName());
     const auto own = chordSetFiles::userFolder().getChildFile ("My progression.json");
+    ASSERT_TRUE (own.isAChildOf (data.folder));
     ASSERT_TRUE (chordSetFiles::write (own, { "My progression", factoryChordSets()[0].chords }).wasOk());
 
     // A menu of its own on the desktop, whose X errors its host would keep to itself.
@@ -220,7 +227,6 @@ TEST_F (EditorTest, SnapshotOfTheChordSetMenuWithItsSectionHeaders)
     juce::PopupMenu::dismissAllActiveMenus();
     deliverPendingMessages();
     XSetErrorHandler (hostsHandler);
-    own.deleteFile();
 
     // The headers are drawn in the items' ink, not in a pale colour lost on the menu's face.
     EXPECT_GT (countNear (image, image.getBounds(), inkColour, 40), 400);

@@ -4,16 +4,15 @@
 #include "editor/ProgressionEditor.h"
 #include "editor/ProgressionLane.h"
 #include "chords/FactoryProgressions.h"
-#include "editor/Knob.h"
 #include "editor/UserSettings.h"
 #include "editor/ZoomMenu.h"
 #include "EditorTestSupport.h"
+#include "UserFolderTestSupport.h"
 
 #include <X11/Xlib.h>
 
-#include <cstdlib>
+#include <functional>
 #include <optional>
-#include <string>
 
 // The window's zoom: chosen in the header's menu and kept as the user's default for new windows,
 // times the host's scale; a window never opens larger than its screen. The settings file is the
@@ -35,61 +34,16 @@ public:
     ConfigHome()
     {
         folder.createDirectory();
-        if (const auto* before = std::getenv ("XDG_CONFIG_HOME"))
-            saved = before;
-        setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+        configHome.set (folder.getFullPathName());
     }
 
-    ~ConfigHome()
-    {
-        if (saved)
-            setenv ("XDG_CONFIG_HOME", saved->c_str(), 1);
-        else
-            unsetenv ("XDG_CONFIG_HOME");
-        folder.deleteRecursively();
-    }
+    ~ConfigHome() { folder.deleteRecursively(); }
 
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nuvel-config", {}, false);
 
 private:
-    std::optional<std::string> saved;
+    ScopedVariable configHome { "XDG_CONFIG_HOME" };
 };
-
-class EditorZoomTest : public ::testing::Test
-{
-protected:
-    // Menus are windows of their own, which the server is asked to show. A host keeps the X
-    // errors of its windows to itself, as here: without a window manager the framework names a
-    // few of its atoms that do not exist.
-    EditorZoomTest() : hostsHandler (XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; })) {}
-    ~EditorZoomTest() override { XSetErrorHandler (hostsHandler); }
-
-    std::unique_ptr<NuvelEditor> open()
-    {
-        auto editor = std::make_unique<NuvelEditor> (processor, processor.outputLevel);
-        editor->setVisible (true);
-        return editor;
-    }
-
-    static juce::Component& canvasOf (NuvelEditor& editor) { return *findFirst<nuvel::editor::Canvas> (editor); }
-    static ZoomMenu& zoomMenuOf (NuvelEditor& editor) { return named<ZoomMenu> (editor, "Zoom"); }
-    static void choose (NuvelEditor& editor, int percent) { zoomMenuOf (editor).setSelectedId (percent, juce::sendNotificationSync); }
-
-    /** What the settings file says, or "" when there is none. */
-    juce::String settingsText() const { return settingsFile().loadFileAsString(); }
-    juce::File settingsFile() const { return config.folder.getChildFile ("nuvel/settings.json"); }
-
-    XErrorHandler hostsHandler;
-    ConfigHome config;
-    std::optional<StandInScreen> screen { std::in_place, largeScreen };
-    NuvelProcessor processor;
-};
-
-/** Where a component lies in the window, through every scale between them. */
-juce::Rectangle<int> inWindow (NuvelEditor& editor, juce::Component& component)
-{
-    return editor.getLocalArea (&component, component.getLocalBounds());
-}
 
 /** A pop-over opened by button at every zoom lies whole in the window, above the button or below
     it, and scales with the window; a pop-over of that kind is open when called. */
@@ -114,6 +68,58 @@ void expectWholeAtEveryZoom (NuvelEditor& editor, juce::Button& button, bool bel
         EXPECT_NEAR (area.getWidth(), Panel::width * percent / 100, 1) << percent << " %";
     }
 }
+
+class EditorZoomTest : public ::testing::Test
+{
+protected:
+    // Menus are windows of their own, which the server is asked to show. A host keeps the X
+    // errors of its windows to itself, as here: without a window manager the framework names a
+    // few of its atoms that do not exist.
+    EditorZoomTest() : hostsHandler (XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; })) {}
+    ~EditorZoomTest() override { XSetErrorHandler (hostsHandler); }
+
+    std::unique_ptr<NuvelEditor> open()
+    {
+        auto editor = std::make_unique<NuvelEditor> (processor, processor.outputLevel);
+        editor->setVisible (true);
+        return editor;
+    }
+
+    static juce::Component& canvasOf (NuvelEditor& editor) { return *findFirst<nuvel::editor::Canvas> (editor); }
+    static ZoomMenu& zoomMenuOf (NuvelEditor& editor) { return named<ZoomMenu> (editor, "Zoom"); }
+    static void choose (NuvelEditor& editor, int percent) { zoomMenuOf (editor).setSelectedId (percent, juce::sendNotificationSync); }
+
+    /** A pop-over opened by the button of that name at 200 %: twice its size, with what
+        checkInside checks of what is in it, at the window's scale, and kept as the picture
+        fileName; then at every zoom whole in the window, above its button or below it. */
+    template <typename Panel>
+    void expectPopOverTakesTheZoom (const juce::String& buttonName, bool below, const juce::String& fileName,
+                                    const std::function<void (NuvelEditor&, Panel&)>& checkInside)
+    {
+        auto editor = open();
+        choose (*editor, 200);
+        auto& button = named<juce::Button> (canvasOf (*editor), buttonName);
+        click (button);
+        auto* panel = findFirst<Panel> (*editor);
+        ASSERT_NE (panel, nullptr);
+        EXPECT_EQ (inWindow (*editor, *panel).getWidth(), 2 * Panel::width);
+        EXPECT_EQ (inWindow (*editor, *panel).getHeight(), 2 * Panel::height);
+        checkInside (*editor, *panel);
+        EXPECT_FLOAT_EQ (juce::Component::getApproximateScaleFactorForComponent (panel), 2.0f);
+        ASSERT_NO_FATAL_FAILURE (snapshot (*editor, fileName));
+
+        expectWholeAtEveryZoom<Panel> (*editor, button, below);
+    }
+
+    /** What the settings file says, or "" when there is none. */
+    juce::String settingsText() const { return settingsFile().loadFileAsString(); }
+    juce::File settingsFile() const { return config.folder.getChildFile ("nuvel/settings.json"); }
+
+    XErrorHandler hostsHandler;
+    ConfigHome config;
+    std::optional<StandInScreen> screen { std::in_place, largeScreen };
+    NuvelProcessor processor;
+};
 
 struct FitCase
 {
@@ -179,45 +185,30 @@ TEST_F (EditorZoomTest, TheWindowAndAPopOverAt200Percent)
 // every zoom it lies whole in the window, above the button that opened it.
 TEST_F (EditorZoomTest, ThePatternEditorTakesTheWindowsZoom)
 {
-    auto editor = open();
-    choose (*editor, 200);
-    auto& button = named<juce::Button> (canvasOf (*editor), "EDIT PATTERN  +");
-    click (button);
-    auto* panel = findFirst<nuvel::editor::PatternEditor> (*editor);
-    ASSERT_NE (panel, nullptr);
-
-    EXPECT_EQ (inWindow (*editor, *panel).getWidth(), 2 * nuvel::editor::PatternEditor::width);
-    EXPECT_EQ (inWindow (*editor, *panel).getHeight(), 2 * nuvel::editor::PatternEditor::height);
-    auto& grid = require (findFirst<nuvel::editor::PatternGrid> (*panel), "the step grid");
-    EXPECT_EQ (inWindow (*editor, grid).getWidth(), 2000);
-    EXPECT_EQ (editor->getLocalArea (&grid, nuvel::editor::PatternGrid::columnArea (31)).getWidth(), 60) << "the last of the 32 columns";
-    EXPECT_FLOAT_EQ (juce::Component::getApproximateScaleFactorForComponent (panel), 2.0f);
-    ASSERT_NO_FATAL_FAILURE (snapshot (*editor, "editor-pattern-200.png"));
-
-    expectWholeAtEveryZoom<nuvel::editor::PatternEditor> (*editor, button, false);
+    using nuvel::editor::PatternEditor;
+    using nuvel::editor::PatternGrid;
+    const auto columnsTwiceAsWide = [] (NuvelEditor& editor, PatternEditor& panel)
+    {
+        auto& grid = require (findFirst<PatternGrid> (panel), "the step grid");
+        EXPECT_EQ (inWindow (editor, grid).getWidth(), 2000);
+        EXPECT_EQ (editor.getLocalArea (&grid, PatternGrid::columnArea (31)).getWidth(), 60) << "the last of the 32 columns";
+    };
+    expectPopOverTakesTheZoom<PatternEditor> ("EDIT PATTERN  +", false, "editor-pattern-200.png", columnsTwiceAsWide);
 }
 
 // The progression editor too: at 200 % its cards are twice as wide; at every zoom it lies whole in
 // the window, below the button that opened it.
 TEST_F (EditorZoomTest, TheProgressionEditorTakesTheWindowsZoom)
 {
+    using nuvel::editor::ProgressionEditor;
+    using nuvel::editor::ProgressionLane;
     processor.setProgression (factoryProgressions()[0].progression, factoryProgressions()[0].name);
-    auto editor = open();
-    choose (*editor, 200);
-
-    auto& button = named<juce::Button> (canvasOf (*editor), "EDIT PROGRESSION");
-    click (button);
-    auto* panel = findFirst<nuvel::editor::ProgressionEditor> (*editor);
-    ASSERT_NE (panel, nullptr);
-    EXPECT_EQ (inWindow (*editor, *panel).getWidth(), 2 * nuvel::editor::ProgressionEditor::width);
-    EXPECT_EQ (inWindow (*editor, *panel).getHeight(), 2 * nuvel::editor::ProgressionEditor::height);
-    auto& lane = require (findFirst<nuvel::editor::ProgressionLane> (*panel), "the lane");
-    EXPECT_EQ (editor->getLocalArea (&lane, nuvel::editor::ProgressionLane::cardArea (31)).getWidth(), 2 * nuvel::editor::ProgressionLane::cardWidth)
-        << "the last of the 32 cards";
-    EXPECT_FLOAT_EQ (juce::Component::getApproximateScaleFactorForComponent (panel), 2.0f);
-    ASSERT_NO_FATAL_FAILURE (snapshot (*editor, "editor-progression-200.png"));
-
-    expectWholeAtEveryZoom<nuvel::editor::ProgressionEditor> (*editor, button, true);
+    const auto cardsTwiceAsWide = [] (NuvelEditor& editor, ProgressionEditor& panel)
+    {
+        auto& lane = require (findFirst<ProgressionLane> (panel), "the lane");
+        EXPECT_EQ (editor.getLocalArea (&lane, ProgressionLane::cardArea (31)).getWidth(), 2 * ProgressionLane::cardWidth) << "the last of the 32 cards";
+    };
+    expectPopOverTakesTheZoom<ProgressionEditor> ("EDIT PROGRESSION", true, "editor-progression-200.png", cardsTwiceAsWide);
 }
 
 TEST_F (EditorZoomTest, AMenuOpensAtTheWindowsZoom)

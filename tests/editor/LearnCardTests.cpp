@@ -44,18 +44,6 @@ void click (juce::MidiKeyboardComponent& keyboard, int note)
     keyboard.mouseUp (event (false));
 }
 
-/** A press and release of the left button at a point of a window on the desktop, through its
-    peer, as the system delivers them: the framework finds the component under it. */
-void clickThroughPeer (juce::Component& window, juce::Point<float> at)
-{
-    auto& peer = require (window.getPeer(), "the window's peer");
-    const auto now = juce::Time::currentTimeMillis();
-    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys::leftButtonModifier,
-                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now);
-    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
-                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now + 80);
-}
-
 class LearnCardTest : public EditorTest
 {
 protected:
@@ -325,6 +313,7 @@ TEST_F (LearnCardTest, ARefusedChordSetFilesMessageGoesWithTheNextActionOrAClick
     auto& menu = *findFirst<nuvel::editor::ChordSetMenu> (canvas());
     const juce::Rectangle<int> line { 426, 309, 261, 43 };
     const auto shownLine = [&] { return snapshot (*editor).getClippedImage (line).createCopy(); };
+    PeerMouse mouse { *editor };
 
     struct Case
     {
@@ -339,7 +328,7 @@ TEST_F (LearnCardTest, ARefusedChordSetFilesMessageGoesWithTheNextActionOrAClick
         { "a preset loaded by the host", [&] { processor.setCurrentProgram (3); } },
         { "a preset stepped to", [&] { click (named<juce::Button> (canvas(), ">")); } },
         { "LEARN", [&] { click (named<juce::Button> (canvas(), "LEARN")); click (named<juce::Button> (card(), "CANCEL")); } },
-        { "a click on it", [&] { clickThroughPeer (*editor, line.getCentre().toFloat()); } },
+        { "a click on it", [&] { mouse.click (*editor, line.getCentre()); } },
     };
 
     for (const auto& c : cases)
@@ -354,7 +343,7 @@ TEST_F (LearnCardTest, ARefusedChordSetFilesMessageGoesWithTheNextActionOrAClick
         // Ten seconds of nothing, and a click beside it: it stays.
         for (int i = 0; i < 240; ++i)
             tick();
-        clickThroughPeer (*editor, { 500.0f, 380.0f });
+        mouse.click (*editor, { 500, 380 });
         tick();
         EXPECT_TRUE (imagesEqual (shownLine(), refused)) << c.action << ": it stays until read";
 

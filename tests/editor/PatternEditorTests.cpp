@@ -37,18 +37,18 @@ void expectPatternPicture (NuvelEditor& editor, const juce::Image& image, int li
     auto& panel = require (findFirst<PatternEditor> (editor), "the pattern editor");
     auto& grid = require (findFirst<PatternGrid> (panel), "the step grid");
     auto& button = named (editor, "EDIT PATTERN  +");
-    const auto panelArea = editor.getLocalArea (&panel, panel.getLocalBounds());
+    const auto panelArea = inWindow (editor, panel);
     EXPECT_TRUE (editor.getLocalBounds().contains (panelArea)) << panelArea.toString();
-    EXPECT_LT (panelArea.getBottom(), editor.getLocalArea (&button, button.getLocalBounds()).getY());
+    EXPECT_LT (panelArea.getBottom(), inWindow (editor, button).getY());
 
     ASSERT_EQ (grid.litStep(), litStep);
-    const auto inWindow = [&] (juce::Rectangle<int> area) { return editor.getLocalArea (&grid, area); };
-    EXPECT_GT (countNear (image, inWindow (PatternGrid::numberArea (litStep)), nuvel::editor::limeColour, 4), 100);
+    const auto onGrid = [&] (juce::Rectangle<int> area) { return editor.getLocalArea (&grid, area); };
+    EXPECT_GT (countNear (image, onGrid (PatternGrid::numberArea (litStep)), nuvel::editor::limeColour, 4), 100);
 
     const auto& pattern = grid.pattern();
     for (int step = 0; step < pattern.stepCount(); ++step)
     {
-        const auto bars = countNear (image, inWindow (PatternGrid::barArea (step).reduced (2)), nuvel::editor::deepColour, 4);
+        const auto bars = countNear (image, onGrid (PatternGrid::barArea (step).reduced (2)), nuvel::editor::deepColour, 4);
         if (pattern.steps[(size_t) step].kind == PatternStep::Kind::hit)
             EXPECT_GT (bars, 6) << "step " << step + 1;
         else

@@ -49,6 +49,21 @@ nuvel::ChordSet fourChords()
     return set;
 }
 
+/** Chooses the take menu's item that makes a progression of the take shown, as a click on it
+    does: found by its text, whatever its id. A menu without it is a fatal failure. */
+void makeAProgressionOfTheTake (juce::ComboBox& takeMenu)
+{
+    for (int i = 0; i < takeMenu.getNumItems(); ++i)
+    {
+        if (takeMenu.getItemText (i) == "Make a progression of this take")
+        {
+            takeMenu.setSelectedId (takeMenu.getItemId (i), juce::sendNotificationSync);
+            return;
+        }
+    }
+    FAIL() << "the take menu has no item to make a progression";
+}
+
 /** The markers of a MIDI file's first track, each as (tick, text), and its note-ons as (tick, key). */
 struct ReadClip
 {
@@ -339,15 +354,7 @@ TEST_F (ProgressionEditorTest, ATakeIsMadeTheProgressionFromTheTakeMenu)
 
     auto& takeMenu = named<juce::ComboBox> (canvas(), "Takes");
     const auto chosen = takeMenu.getText();
-    const auto item = [&]
-    {
-        for (int i = 0; i < takeMenu.getNumItems(); ++i)
-            if (takeMenu.getItemText (i) == "Make a progression of this take")
-                return takeMenu.getItemId (i);
-        return 0;
-    }();
-    ASSERT_NE (item, 0);
-    takeMenu.setSelectedId (item, juce::sendNotificationSync); // as the menu's item chosen does
+    ASSERT_NO_FATAL_FAILURE (makeAProgressionOfTheTake (takeMenu));
 
     EXPECT_EQ (chordsOf (processor.progression()), (std::vector<ReadChord> { { "C", { 48, 55, 64, 72 }, 4 }, { "F/C", { 48, 53, 57, 65 }, 4 },
                                                                             { "G7", { 43, 53, 59, 62, 67 }, 8 } }));
@@ -619,9 +626,9 @@ void expectProgressionPicture (NuvelEditor& editor, const juce::Image& image, in
     auto& panel = require (findFirst<ProgressionEditor> (editor), "the progression editor");
     auto& lane = require (findFirst<ProgressionLane> (panel), "the lane of chords");
     auto& button = named (editor, "EDIT PROGRESSION");
-    const auto panelArea = editor.getLocalArea (&panel, panel.getLocalBounds());
+    const auto panelArea = inWindow (editor, panel);
     EXPECT_TRUE (editor.getLocalBounds().contains (panelArea)) << panelArea.toString();
-    EXPECT_GT (panelArea.getY(), editor.getLocalArea (&button, button.getLocalBounds()).getBottom());
+    EXPECT_GT (panelArea.getY(), inWindow (editor, button).getBottom());
 
     ASSERT_EQ (lane.litChord(), litChord);
     for (int chord = 0; chord < lane.progression().chordCount(); ++chord)
@@ -684,8 +691,7 @@ TEST (ChordsProgressionEditor, PictureOfNuvelChordsPlayingAProgressionMadeOfATak
     blocks (192, { juce::MidiMessage::noteOff (1, held) });
     editor.timerCallback();
 
-    auto& takeMenu = named<juce::ComboBox> (editor, "Takes");
-    takeMenu.setSelectedId (1000, juce::sendNotificationSync);
+    ASSERT_NO_FATAL_FAILURE (makeAProgressionOfTheTake (named<juce::ComboBox> (editor, "Takes")));
     ASSERT_EQ (processor.progression().chordCount(), 5);
     EXPECT_EQ (processor.value ("progression"), 1.0f);
 

@@ -124,14 +124,13 @@ protected:
 
     TakeStrip& strip() { return *findFirst<TakeStrip> (canvas()); }
     ClipDragSource& handle() { return named<ClipDragSource> (strip(), "DRAG MIDI"); }
-    juce::Rectangle<int> inEditor (juce::Component& component) { return editor->getLocalArea (&component, component.getLocalBounds()); }
 
     /** Whether a control's text is drawn in the muted colour of the dimmed drag handle, with no
         mark darker than that, as the editor shows it now. */
     bool drawnDimmed (juce::Component& control)
     {
         const auto image = snapshot (*editor);
-        const auto text = inEditor (control).reduced (3);
+        const auto text = inWindow (*editor, control).reduced (3);
         const auto brightness = [] (juce::Colour colour) { return colour.getRed() + colour.getGreen() + colour.getBlue(); };
 
         for (int y = text.getY(); y < text.getBottom(); ++y)
@@ -187,8 +186,8 @@ TEST_F (TakeStripTest, SnapshotWithATakeOnScreen)
     ASSERT_NO_FATAL_FAILURE (savePng (strip().createComponentSnapshot (strip().getLocalBounds(), true, 2.0f), "take-strip.png"));
 
     // The chord notes in the roll's upper part, the bass apart in its lowest lane, the handle lit.
-    const auto roll = inEditor (*findFirst<nuvel::editor::ClipRoll> (strip()));
-    const auto handleArea = inEditor (handle());
+    const auto roll = inWindow (*editor, *findFirst<nuvel::editor::ClipRoll> (strip()));
+    const auto handleArea = inWindow (*editor, handle());
     EXPECT_GT (countNear (image, roll.withTrimmedBottom (roll.getHeight() / 2), nuvel::editor::deepColour, 10), 60) << "chord notes";
     EXPECT_GT (countNear (image, roll.withTrimmedTop (roll.getHeight() - 9), nuvel::editor::mutedColour, 10), 60) << "bass notes";
     EXPECT_TRUE (near (image.getPixelAt (handleArea.getRight() - 4, handleArea.getY() + 4), nuvel::editor::deepColour, 2)) << "lit handle";
@@ -247,7 +246,7 @@ TEST_F (TakeStripTest, NothingPlayedDimsTheHandleAndWritesNothing)
     {
         tick();
         const auto image = snapshot (*editor);
-        const auto handleArea = inEditor (handle());
+        const auto handleArea = inWindow (*editor, handle());
         EXPECT_FALSE (handle().isAvailable()) << when;
         EXPECT_TRUE (handle().getTooltip().startsWith ("Nothing played yet")) << when;
         EXPECT_TRUE (near (image.getPixelAt (handleArea.getRight() - 4, handleArea.getY() + 4), nuvel::editor::surfaceColour, 2)) << when;

@@ -49,6 +49,7 @@ TEST (RenderPlayHead, RunsFromQuarterNoteZeroAtTheFirstSampleInBarsOfFourFour)
     render::HostPlayHead standing (96.0, false, sampleRate);
     standing.moveTo (4 * samplesPerQuarterNote);
     const auto position = standing.getPosition();
+    ASSERT_TRUE (position.hasValue());
     EXPECT_FALSE (position->getIsPlaying());
     EXPECT_EQ (*position->getPpqPosition(), 0.0);
     EXPECT_EQ (*position->getPpqPositionOfLastBarStart(), 0.0);

@@ -1,11 +1,11 @@
 #include "ControllerMapTestSupport.h"
 #include "OfflineDriver.h"
+#include "ProgressionTestSupport.h"
 #include "TestParameters.h"
 #include "chords/Choices.h"
 #include "chords/MidiClipFile.h"
 #include "chords/PatternFile.h"
 #include "chords/ProgressionFile.h"
-#include "performer/Harmony.h"
 #include "plugins/NuvelProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -522,14 +522,8 @@ TEST (RenderTool, ReadsTheChordsOfAMidiFileIntoAProgressionFileAndPlaysOne)
     EXPECT_EQ (read.name, "four chords");
     EXPECT_EQ (read.progression.tonic, 60);
     ASSERT_EQ (read.progression.count, 4);
-    const std::vector<std::string> names { "C", "Am", "F", "G" };
-    for (int i = 0; i < 4; ++i)
-    {
-        const auto& chord = read.progression.chords[(size_t) i];
-        EXPECT_EQ (nuvel::chordName (chord.chord), names[(size_t) i]);
-        EXPECT_EQ (std::vector<int> (chord.chord.notes.begin(), chord.chord.notes.begin() + chord.chord.count), voicings[(size_t) i]);
-        EXPECT_EQ (chord.beats, 4);
-    }
+    EXPECT_EQ (progressionTests::chordsOf (read.progression),
+               (std::vector<progressionTests::ReadChord> { { "C", voicings[0], 4 }, { "Am", voicings[1], 4 }, { "F", voicings[2], 4 }, { "G", voicings[3], 4 } }));
 
     // Played from the file: the state it leaves holds it, with the progression switch on.
     const auto state = folder.file ("with.state");
@@ -632,6 +626,10 @@ TEST (RenderTool, WritesWhatAProgressionPlayedAndWithoutAMidiFileOnePassOfItAsTh
         { { "--pattern", pattern.getFullPathName(), "--host-tempo", "90" }, true, 90.0, {} },
         { { "--set", "mode=4", "--set", "rate=3", "--host-tempo", "133" }, false, 133.0, { { "mode", 4.0f }, { "rate", 3.0f } } },
     };
+    NamedProgression read;
+    ASSERT_TRUE (progressionFiles::read (progression, read).wasOk());
+    NamedPattern offbeats;
+    ASSERT_TRUE (patternFiles::read (pattern, offbeats).wasOk());
     for (const auto& render : renders)
     {
         auto arguments = juce::StringArray { "--progression", progression.getFullPathName(), "--midi-output", played.getFullPathName(), "--quiet" };
@@ -641,14 +639,10 @@ TEST (RenderTool, WritesWhatAProgressionPlayedAndWithoutAMidiFileOnePassOfItAsTh
         ASSERT_EQ (run.exitCode, 0) << run.output;
 
         NuvelProcessor instance { folder.file ("default.json") };
-        NamedProgression read;
-        ASSERT_TRUE (progressionFiles::read (progression, read).wasOk());
         instance.setProgression (read.progression, read.name);
         setParameter (instance, "progression", 1.0f);
         if (render.withPattern)
         {
-            NamedPattern offbeats;
-            ASSERT_TRUE (patternFiles::read (pattern, offbeats).wasOk());
             instance.setPattern (offbeats.pattern, offbeats.name);
             setParameter (instance, "pattern", 1.0f);
         }
