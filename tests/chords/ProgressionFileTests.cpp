@@ -1,4 +1,5 @@
 #include "ControllerMapTestSupport.h"
+#include "ProgressionTestSupport.h"
 #include "TestParameters.h"
 #include "chords/FactoryProgressions.h"
 #include "chords/ProgressionFile.h"
@@ -19,15 +20,7 @@
 namespace
 {
 using controllerTests::TemporaryFolder;
-
-nuvel::ProgressionChord chordOf (std::initializer_list<int> notes, int beats)
-{
-    nuvel::ProgressionChord chord;
-    for (const auto note : notes)
-        chord.chord.notes[(size_t) chord.chord.count++] = (uint8_t) note;
-    chord.beats = beats;
-    return chord;
-}
+using progressionTests::chordOf;
 
 /** C for a bar and G/B for half of one, over C4: the example of the file's description. */
 NamedProgression cToGOverB()

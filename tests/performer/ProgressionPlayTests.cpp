@@ -1,3 +1,4 @@
+#include "ProgressionTestSupport.h"
 #include "performer/HostSong.h"
 #include "performer/PerformerHarness.h"
 
@@ -21,23 +22,11 @@ namespace
 {
 using nuvel::Progression;
 using performerTests::PlayedNote;
+using progressionTests::progressionOf;
 using Played = std::vector<PlayedNote>;
 using Notes = std::vector<int>;
 
 const Notes c { 48, 64, 67 }, f { 53, 60, 69 }, g { 55, 62, 71 };
-
-Progression progressionOf (std::initializer_list<std::pair<Notes, int>> chords)
-{
-    Progression progression;
-    for (const auto& [notes, beats] : chords)
-    {
-        auto& chord = progression.chords[(size_t) progression.count++];
-        for (const auto note : notes)
-            chord.chord.notes[(size_t) chord.chord.count++] = (uint8_t) note;
-        chord.beats = beats;
-    }
-    return progression;
-}
 
 const auto cfg = progressionOf ({ { c, 2 }, { f, 1 }, { g, 1 } });
 

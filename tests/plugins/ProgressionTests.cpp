@@ -1,6 +1,7 @@
 #include "PlayedNotes.h"
 #include "performer/PatternBuilder.h"
 #include "TestParameters.h"
+#include "ProgressionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,29 +27,12 @@ using nuvel::Pattern;
 using patternBuilder::hit;
 using patternBuilder::patternOf;
 using playedNotes::NoteEvent;
+using progressionTests::progressionOf;
 using Events = std::vector<NoteEvent>;
 using Notes = std::vector<int>;
 using Stretch = performerTests::HostSong::Stretch;
 
 const Notes c { 48, 64, 67 }, f { 53, 60, 69 }, g { 55, 62, 71 };
-
-nuvel::ProgressionChord chordOf (const Notes& notes, int beats)
-{
-    nuvel::ProgressionChord chord;
-    for (const auto note : notes)
-        chord.chord.notes[(size_t) chord.chord.count++] = (uint8_t) note;
-    chord.beats = beats;
-    return chord;
-}
-
-nuvel::Progression progressionOf (std::initializer_list<std::pair<Notes, int>> chords, int tonic = 60)
-{
-    nuvel::Progression progression;
-    progression.tonic = tonic;
-    for (const auto& [notes, beats] : chords)
-        progression.chords[(size_t) progression.count++] = chordOf (notes, beats);
-    return progression;
-}
 
 const auto cfg = progressionOf ({ { c, 2 }, { f, 1 }, { g, 1 } });
 
