@@ -17,6 +17,9 @@
 
 namespace
 {
+using playedNotes::off;
+using playedNotes::on;
+
 struct BuiltPlugin
 {
     const char* formatName;
@@ -153,9 +156,6 @@ performerTests::HostSong songOf (std::vector<performerTests::HostSong::Stretch> 
 {
     return { std::move (stretches), 48000.0 };
 }
-
-playedNotes::NoteEvent on (int64_t sample, int note) { return { sample, note, true, 100 }; }
-playedNotes::NoteEvent off (int64_t sample, int note) { return { sample, note, false, 0 }; }
 
 const GridSession gridSessions[] {
     // C from quarter note 1. At sample 42000 (quarter note 1.75) the tempo halves: quarter note 2
