@@ -132,8 +132,9 @@ std::string valuesTheHostReadsWrong (juce::AudioPluginInstance& instance, juce::
 void setAsTheHostDoes (juce::AudioPluginInstance& instance, juce::AudioProcessor& reference, const BuiltPlugin& plugin, const char* id,
                        float realValue)
 {
-    auto* own = dynamic_cast<juce::RangedAudioParameter*> (dynamic_cast<PluginCore&> (reference).parameters.getParameter (id));
-    own->setValueNotifyingHost (own->convertTo0to1 (realValue));
+    auto& core = dynamic_cast<PluginCore&> (reference);
+    setParameter (core, id, realValue);
+    const auto* own = core.parameters.getParameter (id);
     for (auto* parameter : instance.getParameters())
         if (parameter->getName (100) == own->getName (100))
             parameter->setValue (hostValueOf (*own, plugin));
@@ -154,7 +155,7 @@ struct GridSession
 
 performerTests::HostSong songOf (std::vector<performerTests::HostSong::Stretch> stretches)
 {
-    return { std::move (stretches), 48000.0 };
+    return { std::move (stretches) };
 }
 
 const GridSession gridSessions[] {
