@@ -6,7 +6,6 @@
 // Simultaneous events come ordered stops first, then by note, so that lists written by hand
 // compare whatever order a chord's notes were started in.
 
-#include "OfflineDriver.h"
 #include "SongPlayHead.h"
 #include "plugins/MidiNoteSink.h"
 #include "plugins/NuvelChordsProcessor.h"

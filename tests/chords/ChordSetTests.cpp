@@ -1,5 +1,4 @@
 #include "ControllerMapTestSupport.h"
-#include "OfflineDriver.h"
 #include "StateTestSupport.h"
 #include "TestParameters.h"
 #include "UserFolderTestSupport.h"
@@ -7,6 +6,7 @@
 #include "chords/FactoryChordSets.h"
 #include "performer/Harmony.h"
 #include "plugins/NuvelChordsProcessor.h"
+#include "plugins/NuvelProcessor.h"
 
 #include <gtest/gtest.h>
 

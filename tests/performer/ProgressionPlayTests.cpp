@@ -212,8 +212,9 @@ TEST (ProgressionPlay, TheChordPlayingAndTheKeyArePublishedForTheEditor)
 TEST (ProgressionPlay, ARecordNoFileCouldHoldPlaysWithinTheKeyboardAndItsRanges)
 {
     // 99 chords (32 play), beats of 0 and 1000 (1 and 16), notes out of order and as wide as the
-    // keyboard, a chord of no notes, a tonic off the keyboard (0): the key 127 moves every note up
-    // 127 and folds each chord down by octaves; what still lies off the keyboard is left out.
+    // keyboard, a chord of no notes, a tonic off the keyboard (0). The keys 60 (the driver's) and
+    // 127 are both struck at sample 0: the last, 127, moves every note up 127 and folds each chord
+    // down by octaves; what still lies off the keyboard is left out.
     Progression damaged;
     damaged.count = 99;
     damaged.tonic = -50;
