@@ -141,8 +141,7 @@ TEST (ProgressionPlay, TheLockTakingHoldMovesTheNextChangeToTheNextBarLineAndLet
     // instrument's tempo (32000 samples, to 232000), and F its one (280000).
     ProgressionDriver driver (cfg);
     driver.settings.tempo = 60.0f;
-    const performerTests::HostSong song { { { 0, 0.0, 120.0, false }, { 30000, 0.25, 120.0 } } };
-    driver.host = [&song] (int64_t sample) { return song.at (sample); };
+    driver.host = performerTests::songOf ({ { 0, 0.0, 120.0, false }, { 30000, 0.25, 120.0 } });
     driver.at (200000, [] (auto& settings) { settings.gridLock = false; });
     driver.render (280001);
 
