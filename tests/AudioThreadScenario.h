@@ -29,10 +29,11 @@ inline nuvel::Pattern patternOfRound (int round)
     pattern.start = round % 2 == 0 ? nuvel::Pattern::Start::chord : nuvel::Pattern::Start::bar;
     pattern.length = 1 + round * 7 % nuvel::Pattern::maxSteps;
 
+    using Kind = nuvel::PatternStep::Kind;
     for (int i = 0; i < pattern.length; ++i)
     {
         auto& step = pattern.steps[(size_t) i];
-        step.kind = (nuvel::PatternStep::Kind) ((i + round) % 5 == 3 ? 1 : (i + round) % 5 == 4 ? 2 : 0);
+        step.kind = (i + round) % 5 == 3 ? Kind::rest : (i + round) % 5 == 4 ? Kind::tie : Kind::hit;
         step.count = (i + round) % 4;
         for (int tone = 0; tone < step.count; ++tone)
             step.notes[(size_t) tone] = (uint8_t) (1 + (i + tone * 3) % 9);
@@ -106,6 +107,11 @@ public:
             onBlock ([this] { processor.processBlock (buffer, midi); });
             head.advance (blockSize, 48000.0);
         };
+        const auto blocksWithoutMidi = [&block] (int count)
+        {
+            for (int i = 0; i < count; ++i)
+                block ({});
+        };
         const auto set = [&] (const char* id, float value) { betweenBlocks ([&] { setParameterOf (id, value); }); };
 
         for (int mode = 0; mode < 6; ++mode)
@@ -113,8 +119,7 @@ public:
             set ("mode", (float) mode);
             set ("rate", (float) (mode % 4));
             block ({ juce::MidiMessage::noteOn (1, 60 + mode, (juce::uint8) 100), juce::MidiMessage::noteOn (2, 64, (juce::uint8) 90) });
-            for (int i = 0; i < 40; ++i)
-                block ({});
+            blocksWithoutMidi (40);
             block ({ juce::MidiMessage::noteOff (2, 64), juce::MidiMessage::noteOff (1, 60 + mode) });
         }
 
@@ -182,8 +187,7 @@ public:
         {
             block ({ juce::MidiMessage::noteOn (1, 50 + round % 17, (juce::uint8) (40 + round * 3)) });
             messageThreadOnly ([this, pattern = audioThreadScenario::patternOfRound (round)] { processor.setPattern (pattern, "Scenario"); });
-            for (int i = 0; i < 10; ++i)
-                block ({});
+            blocksWithoutMidi (10);
             if (round % 4 == 3)
                 set ("gridLock", (float) (round / 4 % 2));
             if (round % 6 == 5)
@@ -207,14 +211,11 @@ public:
         {
             const auto key = 40 + round % 48;
             block ({ juce::MidiMessage::noteOn (1, key, (juce::uint8) 90) });
-            for (int i = 0; i < 30; ++i)
-                block ({});
+            blocksWithoutMidi (30);
             messageThreadOnly ([this, &chosen = library[(size_t) round]] { processor.setProgression (chosen.progression, chosen.name); });
-            for (int i = 0; i < 30; ++i)
-                block ({});
+            blocksWithoutMidi (30);
             messageThreadOnly ([this, round] { processor.setProgression (audioThreadScenario::progressionOfRound (round), "Scenario"); });
-            for (int i = 0; i < 30; ++i)
-                block ({});
+            blocksWithoutMidi (30);
             if (round % 5 == 4)
                 set ("gridLock", (float) (round / 5 % 2));
             if (round % 6 == 5)

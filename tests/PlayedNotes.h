@@ -6,13 +6,13 @@
 // Simultaneous events come ordered stops first, then by note, so that lists written by hand
 // compare whatever order a chord's notes were started in.
 
-#include "OfflineDriver.h"
 #include "SongPlayHead.h"
 #include "plugins/MidiNoteSink.h"
 #include "plugins/NuvelChordsProcessor.h"
 #include "plugins/NuvelProcessor.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <tuple>
@@ -39,7 +39,26 @@ inline std::ostream& operator<< (std::ostream& stream, const NoteEvent& event)
     return event.on ? stream << " velocity " << event.velocity : stream;
 }
 
+/** A note started, with its velocity, or stopped, as the list of what was played holds it. */
+inline NoteEvent on (int64_t sample, int note, int velocity = 100) { return { sample, note, true, velocity }; }
+inline NoteEvent off (int64_t sample, int note) { return { sample, note, false, 0 }; }
+
+/** Lists of what was played, as one in the order play returns. */
+inline std::vector<NoteEvent> joined (std::initializer_list<std::vector<NoteEvent>> parts)
+{
+    std::vector<NoteEvent> events;
+    for (const auto& part : parts)
+        events.insert (events.end(), part.begin(), part.end());
+    std::sort (events.begin(), events.end());
+    return events;
+}
+
 using Input = std::multimap<int64_t, juce::MidiMessage>;
+
+/** What a player's keys and pedal send, on the first channel. */
+inline juce::MidiMessage keyOn (int note, int velocity = 100) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity); }
+inline juce::MidiMessage keyOff (int note) { return juce::MidiMessage::noteOff (1, note); }
+inline juce::MidiMessage pedal (bool down) { return juce::MidiMessage::controllerEvent (1, 64, down ? 127 : 0); }
 
 /** The notes a processor plays for the input over length samples, in blocks of blockSize at
     48 kHz, under the play head when one is given; its two channels go to audio when given. */

@@ -1,11 +1,12 @@
 #include "ControllerMapTestSupport.h"
-#include "OfflineDriver.h"
+#include "StateTestSupport.h"
 #include "TestParameters.h"
 #include "UserFolderTestSupport.h"
 #include "chords/ChordSetFile.h"
 #include "chords/FactoryChordSets.h"
 #include "performer/Harmony.h"
 #include "plugins/NuvelChordsProcessor.h"
+#include "plugins/NuvelProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 namespace
 {
 using controllerTests::TemporaryFolder;
+using stateTests::restore;
+using stateTests::stateOf;
+using stateTests::xmlOf;
 
 nuvel::LearnedChord chordOf (std::initializer_list<int> notes)
 {
@@ -30,13 +34,6 @@ NamedChordSet minorColours()
     set.chords.keys[57] = chordOf ({ 45, 52, 55, 59, 60 });
     set.chords.keys[64] = chordOf ({ 40, 56, 62, 65 });
     return set;
-}
-
-juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
 }
 } // namespace
 
@@ -196,16 +193,16 @@ TEST (ChordSetState, TheSetTravelsWithTheProjectInBothPlugIns)
         const auto saved = stateOf (*source);
 
         NuvelProcessor intoNuvel { juce::File() };
-        intoNuvel.setStateInformation (saved.getData(), (int) saved.getSize());
+        restore (intoNuvel, saved);
         EXPECT_EQ (intoNuvel.chordSet(), set.chords);
         EXPECT_EQ (intoNuvel.chordSetName(), "Two chords");
 
         NuvelChordsProcessor intoChords { juce::File() };
-        intoChords.setStateInformation (saved.getData(), (int) saved.getSize());
+        restore (intoChords, saved);
         EXPECT_EQ (intoChords.chordSet(), set.chords);
 
         // Saved again after the load: one chord set, the controller map still last.
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (stateOf (intoNuvel).getData(), (int) stateOf (intoNuvel).getSize());
+        const auto xml = xmlOf (stateOf (intoNuvel));
         ASSERT_NE (xml, nullptr);
         int sets = 0;
         for (const auto* child : xml->getChildIterator())
@@ -220,12 +217,10 @@ TEST (ChordSetState, TheSetTravelsWithTheProjectInBothPlugIns)
     EXPECT_FALSE (stateOf (fresh).toString().contains ("ChordSet"));
 
     const auto saved = stateOf (nuvel);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    auto xml = xmlOf (saved);
     ASSERT_NE (xml, nullptr);
     xml->getChildByName ("ChordSet")->getChildElement (0)->setAttribute ("notes", "45 52 x");
-    juce::MemoryBlock damagedState;
-    juce::AudioProcessor::copyXmlToBinary (*xml, damagedState);
-    nuvel.setStateInformation (damagedState.getData(), (int) damagedState.getSize());
+    restore (nuvel, stateOf (*xml));
     EXPECT_TRUE (nuvel.chordSet().isEmpty());
     EXPECT_EQ (nuvel.chordSetName(), "");
 }

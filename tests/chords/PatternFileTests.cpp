@@ -1,4 +1,5 @@
 #include "ControllerMapTestSupport.h"
+#include "StateTestSupport.h"
 #include "TestParameters.h"
 #include "UserFolderTestSupport.h"
 #include "chords/FactoryPatterns.h"
@@ -18,6 +19,9 @@
 namespace
 {
 using controllerTests::TemporaryFolder;
+using stateTests::restore;
+using stateTests::stateOf;
+using stateTests::xmlOf;
 using nuvel::Pattern;
 using nuvel::PatternStep;
 using Rate = Pattern::Rate;
@@ -349,33 +353,6 @@ TEST (FactoryPatterns, EachIsWhatItsNameSaysAndReadsBackFromItsFile)
     }
     EXPECT_EQ (names.size(), factory.size()) << "each name once";
 }
-
-namespace
-{
-juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& state)
-{
-    return juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-}
-
-juce::MemoryBlock stateOf (const juce::XmlElement& xml)
-{
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (xml, block);
-    return block;
-}
-
-void restore (juce::AudioProcessor& processor, const juce::MemoryBlock& state)
-{
-    processor.setStateInformation (state.getData(), (int) state.getSize());
-}
-} // namespace
 
 TEST (PatternState, ThePatternTravelsWithTheProjectInBothPlugIns)
 {

@@ -1,4 +1,6 @@
 #include "ControllerMapTestSupport.h"
+#include "ProgressionTestSupport.h"
+#include "StateTestSupport.h"
 #include "TestParameters.h"
 #include "UserFolderTestSupport.h"
 #include "chords/FactoryProgressions.h"
@@ -18,15 +20,10 @@
 namespace
 {
 using controllerTests::TemporaryFolder;
-
-nuvel::ProgressionChord chordOf (std::initializer_list<int> notes, int beats)
-{
-    nuvel::ProgressionChord chord;
-    for (const auto note : notes)
-        chord.chord.notes[(size_t) chord.chord.count++] = (uint8_t) note;
-    chord.beats = beats;
-    return chord;
-}
+using progressionTests::chordOf;
+using stateTests::restore;
+using stateTests::stateOf;
+using stateTests::xmlOf;
 
 /** C for a bar and G/B for half of one, over C4: the example of the file's description. */
 NamedProgression cToGOverB()
@@ -39,16 +36,9 @@ NamedProgression cToGOverB()
     return made;
 }
 
-juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
 int elementsNamed (const juce::MemoryBlock& state, const char* tag)
 {
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    const auto xml = xmlOf (state);
     int found = 0;
     for (const auto* child : xml->getChildIterator())
         found += child->hasTagName (tag) ? 1 : 0;
@@ -196,13 +186,13 @@ TEST (ProgressionState, TheProgressionTravelsWithTheProjectInBothPlugIns)
         const auto saved = stateOf (*source);
 
         NuvelProcessor intoNuvel { juce::File() };
-        intoNuvel.setStateInformation (saved.getData(), (int) saved.getSize());
+        restore (intoNuvel, saved);
         EXPECT_EQ (intoNuvel.progression(), made.progression);
         EXPECT_EQ (intoNuvel.progressionName(), "Two chords");
         EXPECT_EQ (intoNuvel.value ("progression"), 1.0f);
 
         NuvelChordsProcessor intoChords { juce::File() };
-        intoChords.setStateInformation (saved.getData(), (int) saved.getSize());
+        restore (intoChords, saved);
         EXPECT_EQ (intoChords.progression(), made.progression);
         EXPECT_EQ (intoChords.progressionName(), "Two chords");
         EXPECT_EQ (intoChords.value ("progression"), 1.0f);
@@ -210,7 +200,7 @@ TEST (ProgressionState, TheProgressionTravelsWithTheProjectInBothPlugIns)
         // Saved again after the load: one progression, the controller map still last.
         const auto again = stateOf (intoChords);
         EXPECT_EQ (elementsNamed (again, "Progression"), 1);
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (again.getData(), (int) again.getSize());
+        const auto xml = xmlOf (again);
         EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 1)->getTagName(), "ControllerMap");
     }
 
@@ -239,23 +229,22 @@ TEST (ProgressionState, TheProgressionTravelsWithTheProjectInBothPlugIns)
     for (const auto& damage : damages)
     {
         const auto saved = stateOf (nuvel);
-        auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        auto xml = xmlOf (saved);
         auto* element = xml->getChildByName ("Progression");
         ASSERT_NE (element, nullptr);
         (damage.onChord ? element->getChildElement (1) : element)->setAttribute (damage.attribute, damage.value);
-        juce::MemoryBlock damaged;
-        juce::AudioProcessor::copyXmlToBinary (*xml, damaged);
+        const auto damaged = stateOf (*xml);
 
         NuvelProcessor loaded { juce::File() };
         loaded.setProgression (made.progression, "Before");
-        loaded.setStateInformation (damaged.getData(), (int) damaged.getSize());
+        restore (loaded, damaged);
         EXPECT_TRUE (loaded.progression().isEmpty()) << damage.what;
         EXPECT_EQ (loaded.progressionName(), "") << damage.what;
     }
 
     // A project saved without one, loaded over an instance that has one, leaves it with none.
     const auto none = stateOf (fresh);
-    nuvel.setStateInformation (none.getData(), (int) none.getSize());
+    restore (nuvel, none);
     EXPECT_TRUE (nuvel.progression().isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "OfflineDriver.h"
 #include "PhraseDigest.h"
 #include "ProcessorProbe.h"
+#include "StateTestSupport.h"
 #include "TestParameters.h"
 #include "plugins/NuvelChordsProcessor.h"
 
@@ -17,24 +18,13 @@
 namespace
 {
 using Map = instruments::ControllerMap;
-
-juce::MemoryBlock save (NuvelProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-void restore (NuvelProcessor& processor, const juce::MemoryBlock& block)
-{
-    processor.setStateInformation (block.getData(), (int) block.getSize());
-}
+using stateTests::restore;
+using stateTests::stateOf;
+using stateTests::xmlOf;
 
 juce::MemoryBlock wrap (const juce::String& xmlText)
 {
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), block);
-    return block;
+    return stateOf (*juce::parseXML (xmlText));
 }
 
 /** The framework's envelope around text taken as it is, damage included. */
@@ -84,7 +74,7 @@ TEST (SavedState, RoundTripsParametersPresetAndBindings)
     ASSERT_TRUE (source.controllerMap.setBinding (9, { Map::controlChange, 2, 70, 2, false }).wasOk());
 
     NuvelProcessor copy;
-    restore (copy, save (source));
+    restore (copy, stateOf (source));
 
     EXPECT_EQ (allValues (copy), allValues (source));
     EXPECT_EQ (allBindings (copy), allBindings (source));
@@ -97,9 +87,9 @@ TEST (SavedState, RoundTripsParametersPresetAndBindings)
 TEST (SavedState, SavingTwiceAfterALoadWritesOneControllerElement)
 {
     NuvelProcessor processor;
-    restore (processor, save (processor));
-    save (processor);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (save (processor).getData(), (int) save (processor).getSize());
+    restore (processor, stateOf (processor));
+    stateOf (processor);
+    const auto xml = xmlOf (stateOf (processor));
 
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "NuvelState");
@@ -116,8 +106,8 @@ TEST (SavedState, AStateWithTwoControllerElementsIsSavedWithOnlyTheMapInForce)
     restore (processor, wrap (R"(<NuvelState><ControllerMap version="7"/><ControllerMap version="8"/></NuvelState>)"));
     processor.controllerMap.selectAkai();
 
-    const auto block = save (processor);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    const auto block = stateOf (processor);
+    const auto xml = xmlOf (block);
     ASSERT_NE (xml, nullptr);
     auto count = 0;
     for (auto* child : xml->getChildIterator())
@@ -175,7 +165,7 @@ TEST (SavedState, TheStoredMapWinsOverLegacyParameters)
     OfflineDriver (source).render (64); // the block applies the legacy pads
     ASSERT_EQ (source.controllerMap.binding (0).kind, Map::note);
     source.controllerMap.selectAkai();
-    const auto state = save (source);
+    const auto state = stateOf (source);
 
     NuvelProcessor copy;
     restore (copy, state);
@@ -205,7 +195,7 @@ TEST (SavedState, TheStartupDefaultIsInForceUntilAProjectBringsItsOwnMap)
 
     NuvelProcessor withoutDefault { temporary.file ("missing.json") };
     EXPECT_EQ (withoutDefault.controllerMap.profile.load(), Map::genericProfile);
-    restore (processor, save (withoutDefault));
+    restore (processor, stateOf (withoutDefault));
     EXPECT_EQ (processor.controllerMap.profile.load(), Map::genericProfile) << "the project's own map replaces the default";
     EXPECT_EQ (processor.controllerMap.binding (0).kind, Map::unassigned);
 }
@@ -242,7 +232,7 @@ TEST (SavedState, GarbageLeavesTheInstanceUntouched)
     processor.loadPreset (5);
     processor.controllerMap.selectAkai();
     processor.resetRequested.store (false);
-    const auto reference = save (processor);
+    const auto reference = stateOf (processor);
     const std::string text (static_cast<const char*> (reference.getData()) + 8, reference.getSize() - 9);
 
     std::vector<juce::MemoryBlock> blobs;
@@ -307,7 +297,7 @@ TEST (SavedState, GarbageLeavesTheInstanceUntouched)
 
         if (! acceptable)
         {
-            EXPECT_EQ (save (victim), reference);
+            EXPECT_EQ (stateOf (victim), reference);
             EXPECT_FALSE (victim.resetRequested.load());
         }
     }
@@ -322,7 +312,7 @@ TEST (SavedState, AStateWithoutTheLockThePatternAndTheProgressionPlaysAsItDidWhi
     ASSERT_EQ (source.value ("progression"), 0.0f);
     setParameter (source, "pattern", 1.0f);
     setParameter (source, "progression", 1.0f);
-    const auto saved = save (source);
+    const auto saved = stateOf (source);
 
     NuvelProcessor reopened;
     setParameter (reopened, "gridLock", 0.0f);
@@ -332,7 +322,7 @@ TEST (SavedState, AStateWithoutTheLockThePatternAndTheProgressionPlaysAsItDidWhi
     EXPECT_EQ (reopened.value ("progression"), 1.0f);
 
     // The same state as one saved before the three switches existed: all off.
-    auto older = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    auto older = xmlOf (saved);
     ASSERT_NE (older, nullptr);
     for (const auto* id : { "gridLock", "pattern", "progression" })
         older->removeChildElement (older->getChildByAttribute ("id", id), true);
@@ -420,7 +410,7 @@ TEST (SavedState, AStateSavedBeforeTheAdditionsLoadsWithThemOffAndPlaysAsItDid)
     setParameter (chords, "progression", 1.0f);
     chords.setChordSet (learned, "In use");
     chords.setProgression (inUse, "In use");
-    chords.setStateInformation (stateSavedBeforeTheScales().getData(), (int) stateSavedBeforeTheScales().getSize());
+    restore (chords, stateSavedBeforeTheScales());
     EXPECT_EQ (chords.value ("scale"), 0.0f);
     EXPECT_EQ (chords.value ("gridLock"), 0.0f);
     EXPECT_EQ (chords.value ("pattern"), 0.0f);

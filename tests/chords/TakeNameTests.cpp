@@ -1,3 +1,4 @@
+#include "PlayedNotes.h"
 #include "TestParameters.h"
 #include "chords/MidiClipFile.h"
 #include "editor/ClipFiles.h"
@@ -8,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <vector>
 
 // What a take and a chord are called where they leave the plug-in, in the key they were played
@@ -45,28 +45,14 @@ void playInKey (Processor& processor, const KeyPlayed& played)
     setParameter (processor, "extensionsFromKey", 1.0f);
     processor.selectExtension (1);
 
-    constexpr int blockSize = 512;
-    const auto channels = processor.getTotalNumOutputChannels();
-    processor.setPlayConfigDetails (0, channels, 48000.0, blockSize);
-    processor.prepareToPlay (48000.0, blockSize);
-
-    std::multimap<int64_t, juce::MidiMessage> events;
+    playedNotes::Input events;
     for (size_t i = 0; i < played.notes.size(); ++i)
     {
-        events.emplace ((int64_t) i * bar, juce::MidiMessage::noteOn (1, played.notes[i], (juce::uint8) 100));
+        events.emplace ((int64_t) i * bar, playedNotes::keyOn (played.notes[i]));
         if (i + 1 < played.notes.size())
-            events.emplace ((int64_t) (i + 1) * bar - bar / 8, juce::MidiMessage::noteOff (1, played.notes[i]));
+            events.emplace ((int64_t) (i + 1) * bar - bar / 8, playedNotes::keyOff (played.notes[i]));
     }
-
-    juce::AudioBuffer<float> buffer (channels, blockSize);
-    juce::MidiBuffer midi;
-    for (int64_t start = 0; start < (int64_t) played.notes.size() * bar; start += blockSize)
-    {
-        midi.clear();
-        for (auto it = events.lower_bound (start); it != events.end() && it->first < start + blockSize; ++it)
-            midi.addEvent (it->second, (int) (it->first - start));
-        processor.processBlock (buffer, midi);
-    }
+    playedNotes::play (processor, events, (int64_t) played.notes.size() * bar, 512);
 }
 
 std::vector<juce::String> markersOf (const nuvel::Clip& clip)

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <vector>
 
 // The built LV2 bundles stepping on the grid of an LV2 host that says where in its song it is (by
@@ -22,7 +20,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
-using Sent = std::vector<std::tuple<int64_t, bool, int>>;
+using lv2host::Sent;
 constexpr bool noteOn = true, noteOff = false;
 
 class Lv2Grid : public testing::Test
@@ -39,30 +37,12 @@ protected:
         host->setParameter ("bass", 0.0f);
     }
 
-    /** Runs blocks until the first sample of the next block is frame. */
-    void runTo (int64_t frame)
-    {
-        while (host->frames() < frame)
-            host->run();
-    }
-
     /** A MIDI message at a frame of the run, from a block before it. */
     void midiAt (int64_t frame, std::vector<uint8_t> bytes)
     {
         const auto block = host->samplesPerBlock();
-        runTo (frame - frame % block);
+        host->runTo (frame - frame % block);
         host->midi ((int) (frame % block), std::move (bytes));
-    }
-
-    /** Every note-on (true) and note-off sent, by frame, then stops first, then by key. */
-    Sent notesSent() const
-    {
-        Sent notes;
-        for (const auto& event : host->sent())
-            if ((event.bytes[0] & 0xe0) == 0x80)
-                notes.emplace_back (event.frame, (event.bytes[0] & 0xf0) == 0x90 && event.bytes[2] > 0, (int) event.bytes[1]);
-        std::sort (notes.begin(), notes.end());
-        return notes;
     }
 
     /** The host's song in 4/4 at a tempo, at a bar and a beat within it, as given at a frame. */
@@ -89,13 +69,13 @@ TEST_F (Lv2Grid, ChordsStruckOffTheGridStepOnIt)
     midiAt (80000, { 0x80, 62, 0 });
     midiAt (90000, { 0x90, 64, 100 });
     midiAt (110000, { 0x80, 64, 0 });
-    runTo (120064);
+    host->runTo (120064);
 
-    EXPECT_EQ (notesSent(), (Sent { { 25000, noteOn, 60 }, { 32920, noteOff, 60 }, { 36000, noteOn, 64 }, { 44640, noteOff, 64 },
-                                    { 48000, noteOn, 67 }, { 50000, noteOff, 67 },
-                                    { 59000, noteOn, 62 }, { 68360, noteOff, 62 }, { 72000, noteOn, 66 }, { 80000, noteOff, 66 },
-                                    { 90000, noteOn, 64 }, { 94320, noteOff, 64 }, { 96000, noteOn, 68 }, { 104640, noteOff, 68 },
-                                    { 108000, noteOn, 71 }, { 110000, noteOff, 71 } }));
+    EXPECT_EQ (host->notesSent(), (Sent { { 25000, noteOn, 60 }, { 32920, noteOff, 60 }, { 36000, noteOn, 64 }, { 44640, noteOff, 64 },
+                                          { 48000, noteOn, 67 }, { 50000, noteOff, 67 },
+                                          { 59000, noteOn, 62 }, { 68360, noteOff, 62 }, { 72000, noteOn, 66 }, { 80000, noteOff, 66 },
+                                          { 90000, noteOn, 64 }, { 94320, noteOff, 64 }, { 96000, noteOn, 68 }, { 104640, noteOff, 68 },
+                                          { 108000, noteOn, 71 }, { 110000, noteOff, 71 } }));
 }
 
 TEST_F (Lv2Grid, ANewTempoARelocationAndAStopMoveTheSteps)
@@ -107,25 +87,25 @@ TEST_F (Lv2Grid, ANewTempoARelocationAndAStopMoveTheSteps)
 
     // At frame 42000, quarter note 1.75, the tempo halves: quarter note 2 falls a quarter of 48000
     // frames later, at 54000; the step there lasts to 2.5, 24000 frames, and sounds 17280.
-    runTo (42000);
+    host->runTo (42000);
     host->position (songAt (42000, 0, 1.75f, 60.0f));
 
     // At frame 90000 the host loops back to the song's start: a step on quarter note 0 at once,
     // the next on 0.5, 24000 frames on.
-    runTo (90000);
+    host->runTo (90000);
     host->position (songAt (90000, 0, 0.0f, 60.0f));
 
     // The stop ends the chord; a chord after it steps from its note-on, at the host's tempo.
-    runTo (120000);
+    host->runTo (120000);
     host->position (songAt (120000, 0, 0.625f, 60.0f, false));
     midiAt (130000, { 0x90, 62, 100 });
-    runTo (154500);
+    host->runTo (154500);
 
-    EXPECT_EQ (notesSent(), (Sent { { 24000, noteOn, 60 }, { 32640, noteOff, 60 }, { 36000, noteOn, 64 }, { 44640, noteOff, 64 },
-                                    { 54000, noteOn, 67 }, { 71280, noteOff, 67 }, { 78000, noteOn, 60 },
-                                    { 90000, noteOff, 60 }, { 90000, noteOn, 64 }, { 107280, noteOff, 64 }, { 114000, noteOn, 67 },
-                                    { 120000, noteOff, 67 },
-                                    { 130000, noteOn, 62 }, { 147280, noteOff, 62 }, { 154000, noteOn, 66 } }));
+    EXPECT_EQ (host->notesSent(), (Sent { { 24000, noteOn, 60 }, { 32640, noteOff, 60 }, { 36000, noteOn, 64 }, { 44640, noteOff, 64 },
+                                          { 54000, noteOn, 67 }, { 71280, noteOff, 67 }, { 78000, noteOn, 60 },
+                                          { 90000, noteOff, 60 }, { 90000, noteOn, 64 }, { 107280, noteOff, 64 }, { 114000, noteOn, 67 },
+                                          { 120000, noteOff, 67 },
+                                          { 130000, noteOn, 62 }, { 147280, noteOff, 62 }, { 154000, noteOn, 66 } }));
 }
 
 TEST_F (Lv2Grid, WithTheSwitchOffOrWithoutAPositionTheStepsRunFromTheNoteOn)
@@ -142,9 +122,9 @@ TEST_F (Lv2Grid, WithTheSwitchOffOrWithoutAPositionTheStepsRunFromTheNoteOn)
         host->position (where);
 
         midiAt (25000, { 0x90, 60, 100 });
-        runTo (49152);
-        EXPECT_EQ (notesSent(), (Sent { { 25000, noteOn, 60 }, { 33640, noteOff, 60 }, { 37000, noteOn, 64 }, { 45640, noteOff, 64 },
-                                        { 49000, noteOn, 67 } }))
+        host->runTo (49152);
+        EXPECT_EQ (host->notesSent(), (Sent { { 25000, noteOn, 60 }, { 33640, noteOff, 60 }, { 37000, noteOn, 64 }, { 45640, noteOff, 64 },
+                                              { 49000, noteOn, 67 } }))
             << (switchedOff ? "the switch off" : "no position");
     }
 }

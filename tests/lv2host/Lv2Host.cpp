@@ -266,4 +266,20 @@ void Host::run()
     readOutput();
     framesRun += blockSize;
 }
+
+void Host::runTo (int64_t frame)
+{
+    while (framesRun < frame)
+        run();
+}
+
+Sent Host::notesSent() const
+{
+    Sent notes;
+    for (const auto& event : output)
+        if ((event.bytes[0] & 0xe0) == 0x80)
+            notes.emplace_back (event.frame, (event.bytes[0] & 0xf0) == 0x90 && event.bytes[2] > 0, (int) event.bytes[1]);
+    std::sort (notes.begin(), notes.end());
+    return notes;
+}
 } // namespace lv2host

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct MidiEvent
     std::vector<uint8_t> bytes;
 };
 
+/** Notes a plug-in sent: the frame, started (true) or stopped, the key. */
+using Sent = std::vector<std::tuple<int64_t, bool, int>>;
+
 class Host
 {
 public:
@@ -59,9 +63,13 @@ public:
 
     /** Runs one block with what was queued for it. */
     void run();
+    /** Runs blocks until the first frame of the next block is frame. */
+    void runTo (int64_t frame);
 
     /** Every MIDI event the plug-in sent so far. */
     const std::vector<MidiEvent>& sent() const noexcept { return output; }
+    /** Every note-on and note-off sent so far, by frame, then stops first, then by key. */
+    Sent notesSent() const;
     /** The largest absolute sample of the last block's audio, over every output channel. */
     float lastPeak() const noexcept { return peak; }
     /** The last block's audio, a channel a row. */

@@ -18,7 +18,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
-using Sent = std::vector<std::tuple<int64_t, bool, int>>;
+using lv2host::Sent;
 
 /** A state as the framework's LV2 wrapper keeps it: the XML in the framework's envelope (magic,
     length, text, a zero), in the framework's own base 64 (the byte count, a dot, then six bits a
@@ -47,17 +47,6 @@ std::string frameworkState (const std::string& xml)
         text += alphabet[value];
     }
     return text;
-}
-
-/** Every note-on (true) and note-off sent, by frame, then stops first, then by key. */
-Sent notesSent (const lv2host::Host& host)
-{
-    Sent notes;
-    for (const auto& event : host.sent())
-        if ((event.bytes[0] & 0xe0) == 0x80)
-            notes.emplace_back (event.frame, (event.bytes[0] & 0xf0) == 0x90 && event.bytes[2] > 0, (int) event.bytes[1]);
-    std::sort (notes.begin(), notes.end());
-    return notes;
 }
 
 using Notes = std::vector<int>;
@@ -97,28 +86,22 @@ TEST (Lv2Progression, ChangesOnTheHostsBarsAndGoesOnRoundALoop)
                                 R"(<Chord notes="55 62 71" beats="2"/></Progression></NuvelState>)";
     ASSERT_TRUE (host.restore (std::string (NUVEL_CHORDS_LV2_URI) + ":StateString", frameworkState (project)));
 
-    const auto runTo = [&host] (int64_t frame)
-    {
-        while (host.frames() < frame)
-            host.run();
-    };
-
     // Rolling from bar 0 at 120. The key at 30000 (quarter note 1.25): C to the bar line at 4
     // (96000), F to 6 (144000), G to 8 (192000), C again.
     host.position ({ true, 0, 0, 0.0f, 4, 4.0f, 120.0f });
-    runTo (29952);
+    host.runTo (29952);
     host.midi (48, { 0x90, 60, 100 });
 
     // At frame 199936 (quarter note 8.33) the host loops back to bar 0: a pass's length before,
     // where the progression has C too. C goes on, F comes on 4 (295936), G on 6 (343936); the
     // key let go at 350000 ends it.
-    runTo (199936);
+    host.runTo (199936);
     host.position ({ true, 199936, 0, 0.0f, 4, 4.0f, 120.0f });
-    runTo (349952);
+    host.runTo (349952);
     host.midi (48, { 0x80, 60, 0 });
-    runTo (350208);
+    host.runTo (350208);
 
     const Notes c { 48, 64, 67 }, f { 53, 60, 69 }, g { 55, 62, 71 };
     const auto expected = chordsAt ({ { 30000, c }, { 96000, f }, { 144000, g }, { 192000, c }, { 295936, f }, { 343936, g } }, 350000);
-    EXPECT_EQ (notesSent (host), expected);
+    EXPECT_EQ (host.notesSent(), expected);
 }

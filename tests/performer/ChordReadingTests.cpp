@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 
 // Notes from anywhere (a damaged file's included) are read into chords without a fault: what no

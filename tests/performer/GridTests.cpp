@@ -27,15 +27,11 @@ using nuvel::StepGrid;
 using patternBuilder::hit;
 using patternBuilder::patternOf;
 using performerTests::PlayedNote;
+using performerTests::songOf;
 using Played = std::vector<PlayedNote>;
 
 constexpr double sampleRate = 48000.0;
 constexpr int arpUp = 2, strumMode = 1, pulseMode = 5;
-
-std::function<HostTransport (int64_t)> songOf (std::vector<performerTests::HostSong::Stretch> stretches)
-{
-    return [song = performerTests::HostSong { std::move (stretches), sampleRate }] (int64_t sample) { return song.at (sample); };
-}
 
 const auto fromTheStart = songOf ({ { 0, 0.0, 120.0 } });
 

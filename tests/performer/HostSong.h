@@ -2,11 +2,14 @@
 
 // A host's song for tests: stretches, each from a sample on, rolling at a tempo from a position in
 // quarter notes, or stopped, with or without saying where it is. A block sees the transport of
-// the stretch its first sample lies in, moved on to that sample.
+// the stretch its first sample lies in, moved on to that sample. songOf gives a performer
+// driver's host such a song.
 
 #include "performer/PerformanceSettings.h"
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace performerTests
@@ -42,4 +45,10 @@ struct HostSong
         return transport;
     }
 };
+
+/** A host playing the stretches, as a performer driver asks it for its transport at a sample. */
+inline std::function<nuvel::HostTransport (int64_t)> songOf (std::vector<HostSong::Stretch> stretches, double sampleRate = 48000.0)
+{
+    return [song = HostSong { std::move (stretches), sampleRate }] (int64_t sample) { return song.at (sample); };
+}
 } // namespace performerTests

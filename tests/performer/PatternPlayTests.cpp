@@ -1,5 +1,6 @@
 #include "performer/PatternBuilder.h"
 #include "performer/PerformerHarness.h"
+#include "performer/HostSong.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 
 namespace
 {
-using nuvel::HostTransport;
 using nuvel::Pattern;
 using nuvel::PatternStep;
 using patternBuilder::hit;
@@ -149,15 +149,7 @@ TEST (PatternPlay, NoPatternTempoOrSampleRateStallsTheSteps)
     {
         PatternDriver driver (*c.pattern, 1, c.sampleRate);
         driver.settings.sync = true;
-        driver.host = [&c] (int64_t sample)
-        {
-            HostTransport transport;
-            transport.playing = transport.hasTempo = true;
-            transport.tempo = c.hostTempo;
-            transport.hasPosition = c.hasPosition;
-            transport.quarterNotes = (double) sample / c.sampleRate * c.hostTempo / 60.0;
-            return transport;
-        };
+        driver.host = performerTests::songOf ({ { 0, 0.0, c.hostTempo, true, c.hasPosition } }, c.sampleRate);
         driver.noteOn (0, 60);
 
         // Sample by sample: the step playing moves on, and no note starts twice on one sample.

@@ -1,3 +1,4 @@
+#include "ProgressionTestSupport.h"
 #include "performer/HostSong.h"
 #include "performer/PerformerHarness.h"
 
@@ -21,23 +22,11 @@ namespace
 {
 using nuvel::Progression;
 using performerTests::PlayedNote;
+using progressionTests::progressionOf;
 using Played = std::vector<PlayedNote>;
 using Notes = std::vector<int>;
 
 const Notes c { 48, 64, 67 }, f { 53, 60, 69 }, g { 55, 62, 71 };
-
-Progression progressionOf (std::initializer_list<std::pair<Notes, int>> chords)
-{
-    Progression progression;
-    for (const auto& [notes, beats] : chords)
-    {
-        auto& chord = progression.chords[(size_t) progression.count++];
-        for (const auto note : notes)
-            chord.chord.notes[(size_t) chord.chord.count++] = (uint8_t) note;
-        chord.beats = beats;
-    }
-    return progression;
-}
 
 const auto cfg = progressionOf ({ { c, 2 }, { f, 1 }, { g, 1 } });
 
@@ -152,8 +141,7 @@ TEST (ProgressionPlay, TheLockTakingHoldMovesTheNextChangeToTheNextBarLineAndLet
     // instrument's tempo (32000 samples, to 232000), and F its one (280000).
     ProgressionDriver driver (cfg);
     driver.settings.tempo = 60.0f;
-    const performerTests::HostSong song { { { 0, 0.0, 120.0, false }, { 30000, 0.25, 120.0 } } };
-    driver.host = [&song] (int64_t sample) { return song.at (sample); };
+    driver.host = performerTests::songOf ({ { 0, 0.0, 120.0, false }, { 30000, 0.25, 120.0 } });
     driver.at (200000, [] (auto& settings) { settings.gridLock = false; });
     driver.render (280001);
 
@@ -223,8 +211,9 @@ TEST (ProgressionPlay, TheChordPlayingAndTheKeyArePublishedForTheEditor)
 TEST (ProgressionPlay, ARecordNoFileCouldHoldPlaysWithinTheKeyboardAndItsRanges)
 {
     // 99 chords (32 play), beats of 0 and 1000 (1 and 16), notes out of order and as wide as the
-    // keyboard, a chord of no notes, a tonic off the keyboard (0): the key 127 moves every note up
-    // 127 and folds each chord down by octaves; what still lies off the keyboard is left out.
+    // keyboard, a chord of no notes, a tonic off the keyboard (0). The keys 60 (the driver's) and
+    // 127 are both struck at sample 0: the last, 127, moves every note up 127 and folds each chord
+    // down by octaves; what still lies off the keyboard is left out.
     Progression damaged;
     damaged.count = 99;
     damaged.tonic = -50;

@@ -17,6 +17,9 @@
 
 namespace
 {
+using playedNotes::off;
+using playedNotes::on;
+
 struct BuiltPlugin
 {
     const char* formatName;
@@ -129,8 +132,9 @@ std::string valuesTheHostReadsWrong (juce::AudioPluginInstance& instance, juce::
 void setAsTheHostDoes (juce::AudioPluginInstance& instance, juce::AudioProcessor& reference, const BuiltPlugin& plugin, const char* id,
                        float realValue)
 {
-    auto* own = dynamic_cast<juce::RangedAudioParameter*> (dynamic_cast<PluginCore&> (reference).parameters.getParameter (id));
-    own->setValueNotifyingHost (own->convertTo0to1 (realValue));
+    auto& core = dynamic_cast<PluginCore&> (reference);
+    setParameter (core, id, realValue);
+    const auto* own = core.parameters.getParameter (id);
     for (auto* parameter : instance.getParameters())
         if (parameter->getName (100) == own->getName (100))
             parameter->setValue (hostValueOf (*own, plugin));
@@ -151,11 +155,8 @@ struct GridSession
 
 performerTests::HostSong songOf (std::vector<performerTests::HostSong::Stretch> stretches)
 {
-    return { std::move (stretches), 48000.0 };
+    return { std::move (stretches) };
 }
-
-playedNotes::NoteEvent on (int64_t sample, int note) { return { sample, note, true, 100 }; }
-playedNotes::NoteEvent off (int64_t sample, int note) { return { sample, note, false, 0 }; }
 
 const GridSession gridSessions[] {
     // C from quarter note 1. At sample 42000 (quarter note 1.75) the tempo halves: quarter note 2

@@ -12,6 +12,10 @@
 
 namespace
 {
+using playedNotes::keyOff;
+using playedNotes::keyOn;
+using playedNotes::pedal;
+
 constexpr int blockSize = 256;
 
 /** A start or stop of a note, at its sample. */
@@ -59,50 +63,46 @@ Events play (Processor& processor, const Scenario& scenario)
     return played;
 }
 
-juce::MidiMessage on (int note) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) 100); }
-juce::MidiMessage off (int note) { return juce::MidiMessage::noteOff (1, note); }
-juce::MidiMessage pedal (bool down) { return juce::MidiMessage::controllerEvent (1, 64, down ? 127 : 0); }
-
 // Arp and pulse steps are eighths at 120 BPM (12000 samples), each sounding for 72 % of one (8640).
 const Scenario scenarios[] {
-    { "block chord with its bass two octaves below its lowest note", {}, { { 100, on (60) }, { 9000, off (60) } }, 12000,
+    { "block chord with its bass two octaves below its lowest note", {}, { { 100, keyOn (60) }, { 9000, keyOff (60) } }, 12000,
       { { 100, 24, true }, { 100, 48, true }, { 100, 55, true }, { 100, 63, true }, { 100, 70, true },
         { 9000, 24, false }, { 9000, 48, false }, { 9000, 55, false }, { 9000, 63, false }, { 9000, 70, false } } },
-    { "without the bass, an octave up", { { "bass", 0.0f }, { "octave", 1.0f } }, { { 100, on (60) } }, 2000,
+    { "without the bass, an octave up", { { "bass", 0.0f }, { "octave", 1.0f } }, { { 100, keyOn (60) } }, 2000,
       { { 100, 60, true }, { 100, 67, true }, { 100, 75, true }, { 100, 82, true } } },
-    { "the bass an octave below", { { "bassOctave", -1.0f } }, { { 0, on (60) } }, 1000,
+    { "the bass an octave below", { { "bassOctave", -1.0f } }, { { 0, keyOn (60) } }, 1000,
       { { 0, 36, true }, { 0, 48, true }, { 0, 55, true }, { 0, 63, true }, { 0, 70, true } } },
-    { "strummed 28 ms (1344 samples) a note, upwards", { { "mode", 1.0f }, { "bass", 0.0f } }, { { 100, on (60) } }, 6000,
+    { "strummed 28 ms (1344 samples) a note, upwards", { { "mode", 1.0f }, { "bass", 0.0f } }, { { 100, keyOn (60) } }, 6000,
       { { 100, 48, true }, { 1444, 55, true }, { 2788, 63, true }, { 4132, 70, true } } },
-    { "arpeggio up", { { "mode", 2.0f }, { "bass", 0.0f } }, { { 100, on (60) } }, 48000,
+    { "arpeggio up", { { "mode", 2.0f }, { "bass", 0.0f } }, { { 100, keyOn (60) } }, 48000,
       { { 100, 48, true }, { 8740, 48, false }, { 12100, 55, true }, { 20740, 55, false },
         { 24100, 63, true }, { 32740, 63, false }, { 36100, 70, true }, { 44740, 70, false } } },
-    { "arpeggio down", { { "mode", 3.0f }, { "bass", 0.0f } }, { { 100, on (60) } }, 48000,
+    { "arpeggio down", { { "mode", 3.0f }, { "bass", 0.0f } }, { { 100, keyOn (60) } }, 48000,
       { { 100, 70, true }, { 8740, 70, false }, { 12100, 63, true }, { 20740, 63, false },
         { 24100, 55, true }, { 32740, 55, false }, { 36100, 48, true }, { 44740, 48, false } } },
-    { "arpeggio bounce", { { "mode", 4.0f }, { "bass", 0.0f } }, { { 100, on (60) } }, 72000,
+    { "arpeggio bounce", { { "mode", 4.0f }, { "bass", 0.0f } }, { { 100, keyOn (60) } }, 72000,
       { { 100, 48, true }, { 8740, 48, false }, { 12100, 55, true }, { 20740, 55, false }, { 24100, 63, true }, { 32740, 63, false },
         { 36100, 70, true }, { 44740, 70, false }, { 48100, 63, true }, { 56740, 63, false }, { 60100, 55, true }, { 68740, 55, false } } },
-    { "pulse", { { "mode", 5.0f }, { "bass", 0.0f } }, { { 100, on (60) } }, 24000,
+    { "pulse", { { "mode", 5.0f }, { "bass", 0.0f } }, { { 100, keyOn (60) } }, 24000,
       { { 100, 48, true }, { 100, 55, true }, { 100, 63, true }, { 100, 70, true },
         { 8740, 48, false }, { 8740, 55, false }, { 8740, 63, false }, { 8740, 70, false },
         { 12100, 48, true }, { 12100, 55, true }, { 12100, 63, true }, { 12100, 70, true },
         { 20740, 48, false }, { 20740, 55, false }, { 20740, 63, false }, { 20740, 70, false } } },
-    { "held by hold after the key is let go", { { "hold", 1.0f }, { "bass", 0.0f } }, { { 100, on (60) }, { 200, off (60) } }, 12000,
+    { "held by hold after the key is let go", { { "hold", 1.0f }, { "bass", 0.0f } }, { { 100, keyOn (60) }, { 200, keyOff (60) } }, 12000,
       { { 100, 48, true }, { 100, 55, true }, { 100, 63, true }, { 100, 70, true } } },
     { "held by the pedal until it is lifted", { { "bass", 0.0f } },
-      { { 50, pedal (true) }, { 100, on (60) }, { 200, off (60) }, { 5000, pedal (false) } }, 6000,
+      { { 50, pedal (true) }, { 100, keyOn (60) }, { 200, keyOff (60) }, { 5000, pedal (false) } }, 6000,
       { { 100, 48, true }, { 100, 55, true }, { 100, 63, true }, { 100, 70, true },
         { 5000, 48, false }, { 5000, 55, false }, { 5000, 63, false }, { 5000, 70, false } } },
     { "back to the key still down, which holds no chord: D major", { { "bass", 0.0f } },
-      { { 100, on (62) }, { 300, on (60) }, { 600, off (60) } }, 1000,
+      { { 100, keyOn (62) }, { 300, keyOn (60) }, { 600, keyOff (60) } }, 1000,
       { { 100, 62, true }, { 100, 66, true }, { 100, 69, true },
         { 300, 62, false }, { 300, 66, false }, { 300, 69, false }, { 300, 48, true }, { 300, 55, true }, { 300, 63, true }, { 300, 70, true },
         { 600, 48, false }, { 600, 55, false }, { 600, 63, false }, { 600, 70, false }, { 600, 62, true }, { 600, 66, true }, { 600, 69, true } } },
-    { "switched off, the key plays the chord the settings build", { { "customChords", 0.0f }, { "bass", 0.0f } }, { { 100, on (60) } }, 1000,
+    { "switched off, the key plays the chord the settings build", { { "customChords", 0.0f }, { "bass", 0.0f } }, { { 100, keyOn (60) } }, 1000,
       { { 100, 60, true }, { 100, 64, true }, { 100, 67, true } } },
     { "unmoved by the harmony settings", { { "bass", 0.0f }, { "keyMode", 2.0f }, { "inversion", 2.0f }, { "spread", 2.0f }, { "voiceLead", 1.0f } },
-      { { 100, on (60) } }, 1000,
+      { { 100, keyOn (60) } }, 1000,
       { { 100, 48, true }, { 100, 55, true }, { 100, 63, true }, { 100, 70, true } } },
 };
 } // namespace

@@ -24,13 +24,16 @@ using patternBuilder::hit;
 using patternBuilder::patternOf;
 using patternBuilder::rest;
 using patternBuilder::tie;
+using playedNotes::joined;
+using playedNotes::keyOff;
+using playedNotes::keyOn;
 using playedNotes::NoteEvent;
+using playedNotes::off;
+using playedNotes::on;
+using playedNotes::pedal;
 using Events = std::vector<NoteEvent>;
 using Rate = Pattern::Rate;
 using Strum = PatternStep::Strum;
-
-NoteEvent on (int64_t sample, int note, int velocity = 100) { return { sample, note, true, velocity }; }
-NoteEvent off (int64_t sample, int note) { return { sample, note, false, 0 }; }
 
 /** The same start or stop of several notes. */
 Events all (int64_t sample, std::initializer_list<int> notes, bool start)
@@ -40,18 +43,6 @@ Events all (int64_t sample, std::initializer_list<int> notes, bool start)
         events.push_back (start ? on (sample, note) : off (sample, note));
     return events;
 }
-
-Events joined (std::initializer_list<Events> parts)
-{
-    Events events;
-    for (const auto& part : parts)
-        events.insert (events.end(), part.begin(), part.end());
-    return events;
-}
-
-juce::MidiMessage keyOn (int note, int velocity = 100) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity); }
-juce::MidiMessage keyOff (int note) { return juce::MidiMessage::noteOff (1, note); }
-juce::MidiMessage pedal (bool down) { return juce::MidiMessage::controllerEvent (1, 64, down ? 127 : 0); }
 
 const std::initializer_list<int> cMajor { 60, 64, 67 };
 

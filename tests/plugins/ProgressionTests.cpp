@@ -1,6 +1,7 @@
 #include "PlayedNotes.h"
 #include "performer/PatternBuilder.h"
 #include "TestParameters.h"
+#include "ProgressionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,30 +26,17 @@ namespace
 using nuvel::Pattern;
 using patternBuilder::hit;
 using patternBuilder::patternOf;
+using playedNotes::joined;
+using playedNotes::keyOff;
+using playedNotes::keyOn;
 using playedNotes::NoteEvent;
+using playedNotes::pedal;
+using progressionTests::progressionOf;
 using Events = std::vector<NoteEvent>;
 using Notes = std::vector<int>;
 using Stretch = performerTests::HostSong::Stretch;
 
 const Notes c { 48, 64, 67 }, f { 53, 60, 69 }, g { 55, 62, 71 };
-
-nuvel::ProgressionChord chordOf (const Notes& notes, int beats)
-{
-    nuvel::ProgressionChord chord;
-    for (const auto note : notes)
-        chord.chord.notes[(size_t) chord.chord.count++] = (uint8_t) note;
-    chord.beats = beats;
-    return chord;
-}
-
-nuvel::Progression progressionOf (std::initializer_list<std::pair<Notes, int>> chords, int tonic = 60)
-{
-    nuvel::Progression progression;
-    progression.tonic = tonic;
-    for (const auto& [notes, beats] : chords)
-        progression.chords[(size_t) progression.count++] = chordOf (notes, beats);
-    return progression;
-}
 
 const auto cfg = progressionOf ({ { c, 2 }, { f, 1 }, { g, 1 } });
 
@@ -71,21 +59,8 @@ Events change (int64_t sample, const Notes& from, const Notes& to)
     return events;
 }
 
-Events joined (std::initializer_list<Events> parts)
-{
-    Events events;
-    for (const auto& part : parts)
-        events.insert (events.end(), part.begin(), part.end());
-    std::sort (events.begin(), events.end());
-    return events;
-}
-
 /** A single note played, started (with velocity 100) or stopped. */
 Events note (int64_t sample, int key, bool start) { return sounds (sample, { key }, start); }
-
-juce::MidiMessage keyOn (int note) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) 100); }
-juce::MidiMessage keyOff (int note) { return juce::MidiMessage::noteOff (1, note); }
-juce::MidiMessage pedal (bool down) { return juce::MidiMessage::controllerEvent (1, 64, down ? 127 : 0); }
 
 // A song rolling at 120 beats per minute from quarter note 0 at sample 0.
 const std::vector<Stretch> fromTheStart { { 0, 0.0, 120.0 } };
