@@ -91,10 +91,10 @@ juce::DynamicObject::Ptr objectOf (const FileKind& kind)
     return object;
 }
 
-juce::Result readName (const juce::var& value, const FileKind& kind, int longest, juce::String& name)
+juce::Result readName (const juce::var& value, const char* noun, int longest, juce::String& name)
 {
     if (! value.isVoid() && ! value.isString())
-        return juce::Result::fail ("The " + juce::String (kind.noun) + "'s \"name\" is not text.");
+        return juce::Result::fail ("The " + juce::String (noun) + "'s \"name\" is not text.");
 
     name = value.toString().substring (0, longest).trim();
     return juce::Result::ok();

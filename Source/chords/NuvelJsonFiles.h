@@ -11,6 +11,9 @@
 
 namespace nuvelFiles
 {
+/** The longest name a chord set, a pattern or a progression keeps; a longer one is cut. */
+inline constexpr int longestName = 64;
+
 /** A kind of file: its format tag, the version this Nuvel reads, and what messages call it. */
 struct FileKind
 {
@@ -37,8 +40,9 @@ juce::Result writeObject (const juce::File& file, const juce::DynamicObject::Ptr
 /** A new object with the kind's format and version, for writing. */
 juce::DynamicObject::Ptr objectOf (const FileKind& kind);
 
-/** The trimmed text of a "name" that may be missing; fails when it is there but is no text. */
-juce::Result readName (const juce::var& value, const FileKind& kind, int longest, juce::String& name);
+/** The text of a "name" that may be missing, cut to longest characters and trimmed; fails when it
+    is there but is no text, the refusal naming what has it by noun ("chord set"). */
+juce::Result readName (const juce::var& value, const char* noun, int longest, juce::String& name);
 
 bool isWholeNumberIn (const juce::var& value, int lowest, int highest);
 
