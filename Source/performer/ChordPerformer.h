@@ -115,6 +115,10 @@ public:
         octaves into the keyboard where that leaves it; its lowest note stands as its root. */
     static Chord voicedAsLearned (const LearnedChord& learned, int shift) noexcept;
 
+    /** How far a progression's chord moves, in semitones, played from key: from its tonic (held
+        to 0..127) to the key, and by the octave setting (held to -2..2). */
+    static int progressionShift (int key, int tonic, int octave) noexcept;
+
     // Values for other threads, each standing alone: written without ordering anything else.
 
     /** The root of the sounding chord, -1 for none. */
