@@ -40,6 +40,10 @@ public:
     static constexpr int numChannels = 16;
     static constexpr int numNotes = 128;
 
+    // The modes as the settings number them; from arpUpMode on (the arpeggios, the bounce between
+    // them and the pulse) each steps at the rate.
+    static constexpr int blockChordMode = 0, strumMode = 1, arpUpMode = 2, arpDownMode = 3, pulseMode = 5;
+
     explicit ChordPerformer (NoteSink& sink);
 
     /** Starts afresh at a sample rate: no keys, no chord, and no previous chord to lead from. */
@@ -139,8 +143,6 @@ private:
     friend class PerformerProbe;
 
     static constexpr int stepIndexWrap = 1000000;
-    // The modes as the settings number them.
-    static constexpr int blockChordMode = 0, strumMode = 1, arpUpMode = 2, arpDownMode = 3, pulseMode = 5;
 
     /** Plays on to a sample of the block through the events before it, the next of them at next. */
     void playEventsUntil (int position, int64_t next);
