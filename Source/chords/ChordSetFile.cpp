@@ -61,7 +61,7 @@ juce::Result setOf (const juce::var& name, const juce::var& chords, NamedChordSe
 
 juce::File userFolder()
 {
-    return nuvelFiles::userFolder ("chord-sets");
+    return userFolders::nuvelDataFolder().getChildFile ("chord-sets");
 }
 
 juce::Array<juce::File> userFiles()

@@ -1,5 +1,4 @@
 #include "chords/NuvelJsonFiles.h"
-#include "chords/UserFolders.h"
 
 #include "instruments/CleanText.h"
 
@@ -16,11 +15,6 @@ juce::String oneLine (const juce::var& value)
 }
 
 } // namespace
-
-juce::File userFolder (const char* name)
-{
-    return userFolders::nuvelDataFolder().getChildFile (name);
-}
 
 juce::Result readObject (const juce::File& file, juce::int64 maxBytes, const FileKind& kind, juce::var& root)
 {

@@ -1,9 +1,10 @@
 #pragma once
 
-// What Nuvel's small JSON files (chord sets, patterns, progressions) share: where the user's files live,
-// the checks every such file passes before its own fields are read (clean text, a JSON object,
-// the format tag, the version), and a chord's list of notes as a file and a project element
-// hold it. Each refusal is one sentence that says why. Message thread only.
+// What Nuvel's small JSON files (chord sets, patterns, progressions) share: the longest name
+// they keep, the checks every such file passes before its own fields are read (clean text, a JSON
+// object, the format tag, the version), and a chord's list of notes as a file and a project
+// element hold it. Each refusal is one sentence that says why. Message thread only. Where the
+// user's files live is UserFolders' part.
 
 #include "performer/ChordSet.h"
 
@@ -21,10 +22,6 @@ struct FileKind
     int version;
     const char* noun;   // "chord set"
 };
-
-/** $XDG_DATA_HOME/nuvel/<name> when XDG_DATA_HOME is an absolute path, else
-    ~/.local/share/nuvel/<name>. */
-juce::File userFolder (const char* name);
 
 /** The file's object, once its text is clean and small enough, it holds a JSON object, and its
     "format" and whole-number "version" are the kind's; otherwise says why, root left alone. */

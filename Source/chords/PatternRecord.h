@@ -14,8 +14,6 @@
 // hit again; only a tie's gate is played. A record with a field patterns do not have, a value of
 // the wrong type or out of range, or a step that is both a rest and a tie is refused whole.
 
-#include <cstddef> // before the pattern, which uses size_t
-
 #include "performer/Pattern.h"
 
 #include <juce_core/juce_core.h>

@@ -98,7 +98,7 @@ juce::DynamicObject::Ptr fileObjectOf (const NamedProgression& progression)
 
 juce::File userFolder()
 {
-    return nuvelFiles::userFolder ("progressions");
+    return userFolders::nuvelDataFolder().getChildFile ("progressions");
 }
 
 juce::Array<juce::File> userFiles()
