@@ -22,7 +22,6 @@ public:
     void startNote (int, float, bool, int, int) override { ++notes; }
     void stopNote (int, bool, int, int) override { ++notes; }
     void stopAllNotes (int) override {}
-    void releaseAllNotes (int) override {}
 
     int64_t notes = 0;
 };

@@ -192,13 +192,12 @@ void minuteAfterOneChord (benchmark::State& state)
     state.counters["realTime"] = benchmark::Counter (60.0 * static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The four scenarios of the comparison with Debian's polysynths, with the same notes and settings
+// The three scenarios of the comparison with Debian's polysynths, with the same notes and settings
 // (a host's normalised parameter values), so that their figures can be set side by side.
-void setNormalised (NuvelProcessor& processor, const char* name, float normalised)
+void setNormalised (NuvelProcessor& processor, const char* id, float normalised)
 {
-    for (auto* parameter : processor.getParameters())
-        if (parameter->getName (64) == name)
-            parameter->setValueNotifyingHost (normalised);
+    if (auto* parameter = processor.parameters.getParameter (id))
+        parameter->setValueNotifyingHost (normalised);
 }
 
 constexpr int comparisonRoots[] { 48, 50, 52, 53, 55, 57, 59, 60 };
@@ -256,9 +255,9 @@ void playSteadily (benchmark::State& state, Session& session, std::vector<Timeli
 void comparisonPerVoice (benchmark::State& state)
 {
     Session session;
-    for (const auto& [name, value] : { std::pair { "Performance", 0.4f }, { "Rate", 1.0f }, { "Sync to host tempo", 0.0f }, { "Tempo", 1.0f },
-                                       { "Release seconds", 1.0f }, { "Add major 7", 1.0f }, { "Spacing", 0.5f } })
-        setNormalised (session.processor, name, value);
+    for (const auto& [id, value] : { std::pair { "mode", 0.4f }, { "rate", 1.0f }, { "sync", 0.0f }, { "tempo", 1.0f },
+                                     { "release", 1.0f }, { "major7", 1.0f }, { "spread", 0.5f } })
+        setNormalised (session.processor, id, value);
 
     std::vector<Timeline::Note> notes;
     for (int k = 0; k < 10; ++k)

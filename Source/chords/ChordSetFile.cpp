@@ -11,7 +11,6 @@ const juce::Identifier stateType { "ChordSet" };
 namespace
 {
 const nuvelFiles::FileKind kind { "NuvelChordSet", 1, "chord set" };
-constexpr int longestName = 64;
 
 const juce::Identifier chordType { "Chord" };
 const juce::Identifier keyProperty { "key" };
@@ -35,7 +34,7 @@ juce::Result addChord (nuvel::ChordSet& set, int index, const juce::var& key, co
 juce::Result setOf (const juce::var& name, const juce::var& chords, NamedChordSet& into)
 {
     NamedChordSet set;
-    if (const auto named = nuvelFiles::readName (name, kind, longestName, set.name); named.failed())
+    if (const auto named = nuvelFiles::readName (name, kind.noun, nuvelFiles::longestName, set.name); named.failed())
         return named;
 
     const auto* list = chords.getArray();
@@ -62,7 +61,7 @@ juce::Result setOf (const juce::var& name, const juce::var& chords, NamedChordSe
 
 juce::File userFolder()
 {
-    return nuvelFiles::userFolder ("chord-sets");
+    return userFolders::nuvelDataFolder().getChildFile ("chord-sets");
 }
 
 juce::Array<juce::File> userFiles()
@@ -81,7 +80,7 @@ juce::Result read (const juce::File& file, NamedChordSet& set)
         return made;
 
     if (read.name.isEmpty())
-        read.name = file.getFileNameWithoutExtension().substring (0, longestName);
+        read.name = file.getFileNameWithoutExtension().substring (0, nuvelFiles::longestName);
 
     set = read;
     return juce::Result::ok();

@@ -1,73 +1,29 @@
 #include "chords/FactoryPatterns.h"
 
+#include "performer/PatternBuilder.h"
+
 #include <initializer_list>
 
 namespace
 {
 using nuvel::Pattern;
 using nuvel::PatternStep;
+using patternBuilder::Hit;
+using patternBuilder::hit;
+using patternBuilder::rest;
+using patternBuilder::tie;
 using Rate = Pattern::Rate;
 using Start = Pattern::Start;
 
 constexpr auto fromLowest = PatternStep::Strum::up;
 constexpr auto fromHighest = PatternStep::Strum::down;
 
-/** A hit written field by field, the fields not named at a hit's defaults:
-    hit().tones ({ 2, 3, 4 }).velocity (110). */
-class Hit
-{
-public:
-    Hit& tones (std::initializer_list<int> indices)
-    {
-        for (const auto index : indices)
-            step.notes[(size_t) step.count++] = (uint8_t) index;
-        return *this;
-    }
-    Hit& octave (int move) { step.octave = move; return *this; }
-    Hit& velocity (int percent) { step.velocity = percent; return *this; }
-    Hit& gate (float share) { step.gate = share; return *this; }
-    Hit& strum (PatternStep::Strum direction) { step.strum = direction; return *this; }
-    Hit& ratchet (int repeats) { step.ratchet = repeats; return *this; }
-
-    operator PatternStep() const { return step; }
-
-private:
-    PatternStep step;
-};
-
-Hit hit() { return {}; }
-
 /** A chord tone alone: index 1 the lowest, an octave move. */
 Hit tone (int index, int octave = 0) { return hit().tones ({ index }).octave (octave); }
 
-PatternStep rest()
-{
-    PatternStep step;
-    step.kind = PatternStep::Kind::rest;
-    return step;
-}
-
-/** The notes before go on sounding through this step, until its gate. */
-PatternStep tie (float gate = 1.0f)
-{
-    PatternStep step;
-    step.kind = PatternStep::Kind::tie;
-    step.gate = gate;
-    return step;
-}
-
 NamedPattern patternOf (const char* name, Rate rate, int swing, Start start, std::initializer_list<PatternStep> steps)
 {
-    NamedPattern made { name, {} };
-    made.pattern.rate = rate;
-    made.pattern.swing = swing;
-    made.pattern.start = start;
-    made.pattern.length = (int) steps.size();
-
-    size_t i = 0;
-    for (const auto& step : steps)
-        made.pattern.steps[i++] = step;
-    return made;
+    return { name, patternBuilder::patternOf (rate, steps, swing, start) };
 }
 
 // "Up" strums from the lowest note as a guitarist's down stroke does, "down" from the highest as
@@ -165,14 +121,14 @@ std::vector<NamedPattern> compose()
         patternOf ("Slow arpeggio over two octaves", Rate::sixteenth, 50, Start::chord,
                    { tone (1).velocity (100).gate (1.0f), tone (2).velocity (80).gate (1.0f), tone (3).velocity (80).gate (1.0f),
                      tone (1, 1).velocity (85).gate (1.0f), tone (2, 1).velocity (85).gate (1.0f), tone (3, 1).velocity (90).gate (1.0f),
-                     tone (1, 2).velocity (95).gate (1.0f), tie(), tone (3, 1).velocity (85).gate (1.0f), tone (2, 1).velocity (80).gate (1.0f),
+                     tone (1, 2).velocity (95).gate (1.0f), tie (1.0f), tone (3, 1).velocity (85).gate (1.0f), tone (2, 1).velocity (80).gate (1.0f),
                      tone (1, 1).velocity (80).gate (1.0f), tone (3).velocity (75).gate (1.0f), tone (2).velocity (75).gate (1.0f),
-                     tone (1).velocity (90).gate (1.0f), tie(), tie (0.9f) }),
+                     tone (1).velocity (90).gate (1.0f), tie (1.0f), tie (0.9f) }),
 
         // The tresillo, 3 + 3 + 2 eighths: the rhythm under Latin music and many a pop chorus,
         // each chord held until the next push.
         patternOf ("Tresillo", Rate::eighth, 50, Start::bar,
-                   { hit().velocity (110).gate (1.0f), tie(), tie (0.9f), hit().velocity (95).gate (1.0f), tie(), tie (0.9f),
+                   { hit().velocity (110).gate (1.0f), tie (1.0f), tie (0.9f), hit().velocity (95).gate (1.0f), tie (1.0f), tie (0.9f),
                      hit().velocity (100).gate (1.0f), tie (0.8f) }),
 
         // A dance build-up: a bar of sixteenths whose repeats double, triple and quadruple beat by

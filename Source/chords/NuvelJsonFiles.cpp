@@ -1,5 +1,4 @@
 #include "chords/NuvelJsonFiles.h"
-#include "chords/UserFolders.h"
 
 #include "instruments/CleanText.h"
 
@@ -16,11 +15,6 @@ juce::String oneLine (const juce::var& value)
 }
 
 } // namespace
-
-juce::File userFolder (const char* name)
-{
-    return userFolders::nuvelDataFolder().getChildFile (name);
-}
 
 juce::Result readObject (const juce::File& file, juce::int64 maxBytes, const FileKind& kind, juce::var& root)
 {
@@ -91,10 +85,10 @@ juce::DynamicObject::Ptr objectOf (const FileKind& kind)
     return object;
 }
 
-juce::Result readName (const juce::var& value, const FileKind& kind, int longest, juce::String& name)
+juce::Result readName (const juce::var& value, const char* noun, int longest, juce::String& name)
 {
     if (! value.isVoid() && ! value.isString())
-        return juce::Result::fail ("The " + juce::String (kind.noun) + "'s \"name\" is not text.");
+        return juce::Result::fail ("The " + juce::String (noun) + "'s \"name\" is not text.");
 
     name = value.toString().substring (0, longest).trim();
     return juce::Result::ok();

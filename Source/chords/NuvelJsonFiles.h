@@ -1,9 +1,10 @@
 #pragma once
 
-// What Nuvel's small JSON files (chord sets, patterns, progressions) share: where the user's files live,
-// the checks every such file passes before its own fields are read (clean text, a JSON object,
-// the format tag, the version), and a chord's list of notes as a file and a project element
-// hold it. Each refusal is one sentence that says why. Message thread only.
+// What Nuvel's small JSON files (chord sets, patterns, progressions) share: the longest name
+// they keep, the checks every such file passes before its own fields are read (clean text, a JSON
+// object, the format tag, the version), and a chord's list of notes as a file and a project
+// element hold it. Each refusal is one sentence that says why. Message thread only. Where the
+// user's files live is UserFolders' part.
 
 #include "performer/ChordSet.h"
 
@@ -11,6 +12,9 @@
 
 namespace nuvelFiles
 {
+/** The longest name a chord set, a pattern or a progression keeps; a longer one is cut. */
+inline constexpr int longestName = 64;
+
 /** A kind of file: its format tag, the version this Nuvel reads, and what messages call it. */
 struct FileKind
 {
@@ -18,10 +22,6 @@ struct FileKind
     int version;
     const char* noun;   // "chord set"
 };
-
-/** $XDG_DATA_HOME/nuvel/<name> when XDG_DATA_HOME is an absolute path, else
-    ~/.local/share/nuvel/<name>. */
-juce::File userFolder (const char* name);
 
 /** The file's object, once its text is clean and small enough, it holds a JSON object, and its
     "format" and whole-number "version" are the kind's; otherwise says why, root left alone. */
@@ -37,8 +37,9 @@ juce::Result writeObject (const juce::File& file, const juce::DynamicObject::Ptr
 /** A new object with the kind's format and version, for writing. */
 juce::DynamicObject::Ptr objectOf (const FileKind& kind);
 
-/** The trimmed text of a "name" that may be missing; fails when it is there but is no text. */
-juce::Result readName (const juce::var& value, const FileKind& kind, int longest, juce::String& name);
+/** The text of a "name" that may be missing, cut to longest characters and trimmed; fails when it
+    is there but is no text, the refusal naming what has it by noun ("chord set"). */
+juce::Result readName (const juce::var& value, const char* noun, int longest, juce::String& name);
 
 bool isWholeNumberIn (const juce::var& value, int lowest, int highest);
 

@@ -91,7 +91,7 @@ void setProperties (juce::ValueTree& tree, const juce::NamedValueSet& fields)
 
 juce::File userFolder()
 {
-    return nuvelFiles::userFolder ("patterns");
+    return userFolders::nuvelDataFolder().getChildFile ("patterns");
 }
 
 juce::Array<juce::File> userFiles()

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace patternRecords
 {
@@ -256,7 +257,7 @@ std::optional<Pattern::Rate> rateOf (const juce::String& text)
 
 juce::String keptName (const juce::String& name)
 {
-    return name.trim().substring (0, longestName).trim();
+    return name.trim().substring (0, nuvelFiles::longestName).trim();
 }
 
 juce::var toRecord (const NamedPattern& named)
@@ -288,11 +289,11 @@ juce::Result fromRecord (const juce::var& value, NamedPattern& into, const juce:
         if (const auto name = field.name.toString(); ! patternFields.contains (name) && ! ignoredFields.contains (name))
             return fail ("The pattern has a field \"" + name + "\" that patterns do not have.");
 
+    // Read whole, then kept as every pattern's name is: trimmed before it is cut.
     NamedPattern read;
-    const auto name = record->getProperty ("name");
-    if (! name.isVoid() && ! name.isString())
-        return fail ("The pattern's \"name\" is not text.");
-    read.name = keptName (name.toString());
+    if (const auto named = nuvelFiles::readName (record->getProperty ("name"), "pattern", std::numeric_limits<int>::max(), read.name); named.failed())
+        return named;
+    read.name = keptName (read.name);
 
     auto& pattern = read.pattern;
     if (const auto rate = record->getProperty ("rate"); ! rate.isVoid())

@@ -14,8 +14,6 @@
 // hit again; only a tie's gate is played. A record with a field patterns do not have, a value of
 // the wrong type or out of range, or a step that is both a rest and a tie is refused whole.
 
-#include <cstddef> // before the pattern, which uses size_t
-
 #include "performer/Pattern.h"
 
 #include <juce_core/juce_core.h>
@@ -33,9 +31,6 @@ struct NamedPattern
 
 namespace patternRecords
 {
-/** The longest name kept; a longer one is cut. */
-inline constexpr int longestName = 64;
-
 /** A rate as it is written: "1/4", "1/8", "1/8T", "1/16", "1/16T", "1/32", "1/8." or "1/16.". */
 juce::String rateText (nuvel::Pattern::Rate rate);
 
@@ -43,7 +38,8 @@ juce::String rateText (nuvel::Pattern::Rate rate);
     or in words, "1/8 triplet", "dotted 1/8" and "1/8 dotted". */
 std::optional<nuvel::Pattern::Rate> rateOf (const juce::String& text);
 
-/** The name as a pattern keeps it: trimmed and at most longestName characters. */
+/** The name as a pattern keeps it: trimmed, then cut to nuvelFiles::longestName characters and
+    trimmed again. */
 juce::String keptName (const juce::String& name);
 
 /** The record of a pattern: the name, rate, swing and start, then the pattern's steps (those of

@@ -33,10 +33,10 @@ nuvel::LearnedChord PluginCore::progressionChordInKey (int index) const
     if (index < 0 || index >= played.chordCount())
         return {};
 
-    // As the performer moves it: from the tonic to the key, and by the octave setting.
-    const auto tonic = juce::jlimit (0, 127, played.tonic);
+    // As the performer moves it, in the key it was last played in, else in its tonic.
     const auto key = performer.progressionKey.load();
-    const auto shift = (key >= 0 ? key : tonic) - tonic + 12 * juce::jlimit (-2, 2, performanceSettings().octave);
+    const auto from = key >= 0 ? key : juce::jlimit (0, 127, played.tonic);
+    const auto shift = nuvel::ChordPerformer::progressionShift (from, played.tonic, performanceSettings().octave);
     const auto voiced = nuvel::ChordPerformer::voicedAsLearned (played.chords[(size_t) index].chord, shift);
 
     nuvel::LearnedChord chord;

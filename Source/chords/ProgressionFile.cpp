@@ -44,7 +44,7 @@ juce::Result chordOf (const juce::var& record, int index, nuvel::ProgressionChor
 juce::Result progressionOf (const juce::var& name, const juce::var& tonic, const juce::var& chords, NamedProgression& into)
 {
     NamedProgression made;
-    if (const auto named = nuvelFiles::readName (name, kind, longestName, made.name); named.failed())
+    if (const auto named = nuvelFiles::readName (name, kind.noun, nuvelFiles::longestName, made.name); named.failed())
         return named;
 
     if (! nuvelFiles::isWholeNumberIn (tonic, 0, 127))
@@ -98,7 +98,7 @@ juce::DynamicObject::Ptr fileObjectOf (const NamedProgression& progression)
 
 juce::File userFolder()
 {
-    return nuvelFiles::userFolder ("progressions");
+    return userFolders::nuvelDataFolder().getChildFile ("progressions");
 }
 
 juce::Array<juce::File> userFiles()
@@ -108,7 +108,7 @@ juce::Array<juce::File> userFiles()
 
 juce::String nameOfFile (const juce::File& file)
 {
-    return file.getFileNameWithoutExtension().substring (0, longestName);
+    return file.getFileNameWithoutExtension().substring (0, nuvelFiles::longestName);
 }
 
 juce::Result read (const juce::File& file, NamedProgression& progression)

@@ -29,9 +29,6 @@ namespace progressionFiles
 /** The largest file read; 32 chords of eight notes, named, are far smaller. */
 inline constexpr juce::int64 maxFileBytes = 65536;
 
-/** The longest name a progression keeps. */
-inline constexpr int longestName = 64;
-
 /** A file's name as the name of the progression it holds. */
 juce::String nameOfFile (const juce::File& file);
 

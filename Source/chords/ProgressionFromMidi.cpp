@@ -2,6 +2,8 @@
 
 #include "performer/ChordReading.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <map>
 
 namespace progressionFiles
@@ -61,6 +63,22 @@ std::vector<nuvel::MeterChange> metersOf (const juce::MidiFile& midi, double tic
     }
     return meters;
 }
+
+/** The chords of a MIDI file already read; a file refused leaves progression as it was. */
+juce::Result readMidi (const juce::MidiFile& midi, NamedProgression& progression)
+{
+    const auto timeFormat = midi.getTimeFormat();
+    if (timeFormat <= 0)
+        return juce::Result::fail ("The file counts its time in frames, not in beats.");
+
+    const auto ticksPerBeat = (double) timeFormat;
+    const auto reading = nuvel::readChords (notesOf (midi, ticksPerBeat), metersOf (midi, ticksPerBeat));
+    if (! reading.refusal.empty())
+        return juce::Result::fail (reading.refusal);
+
+    progression.progression = reading.progression;
+    return juce::Result::ok();
+}
 } // namespace
 
 juce::Result readMidiFile (const juce::File& file, NamedProgression& progression)
@@ -82,21 +100,6 @@ juce::Result readMidiFile (const juce::File& file, NamedProgression& progression
 
     read.name = nameOfFile (file);
     progression = read;
-    return juce::Result::ok();
-}
-
-juce::Result readMidi (const juce::MidiFile& midi, NamedProgression& progression)
-{
-    const auto timeFormat = midi.getTimeFormat();
-    if (timeFormat <= 0)
-        return juce::Result::fail ("The file counts its time in frames, not in beats.");
-
-    const auto ticksPerBeat = (double) timeFormat;
-    const auto reading = nuvel::readChords (notesOf (midi, ticksPerBeat), metersOf (midi, ticksPerBeat));
-    if (! reading.refusal.empty())
-        return juce::Result::fail (reading.refusal);
-
-    progression.progression = reading.progression;
     return juce::Result::ok();
 }
 } // namespace progressionFiles

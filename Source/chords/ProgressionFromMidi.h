@@ -7,8 +7,6 @@
 
 #include "chords/ProgressionFile.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
-
 namespace progressionFiles
 {
 /** The largest MIDI file read. */
@@ -16,7 +14,4 @@ inline constexpr juce::int64 maxMidiFileBytes = 4 * 1024 * 1024;
 
 /** The file's chords, named after the file; a file refused leaves progression as it was. */
 juce::Result readMidiFile (const juce::File& file, NamedProgression& progression);
-
-/** The chords of a MIDI file already read; a file refused leaves progression as it was. */
-juce::Result readMidi (const juce::MidiFile& midi, NamedProgression& progression);
 } // namespace progressionFiles

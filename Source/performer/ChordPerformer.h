@@ -40,6 +40,10 @@ public:
     static constexpr int numChannels = 16;
     static constexpr int numNotes = 128;
 
+    // The modes as the settings number them; from arpUpMode on (the arpeggios, the bounce between
+    // them and the pulse) each steps at the rate.
+    static constexpr int blockChordMode = 0, strumMode = 1, arpUpMode = 2, arpDownMode = 3, pulseMode = 5;
+
     explicit ChordPerformer (NoteSink& sink);
 
     /** Starts afresh at a sample rate: no keys, no chord, and no previous chord to lead from. */
@@ -115,6 +119,10 @@ public:
         octaves into the keyboard where that leaves it; its lowest note stands as its root. */
     static Chord voicedAsLearned (const LearnedChord& learned, int shift) noexcept;
 
+    /** How far a progression's chord moves, in semitones, played from key: from its tonic (held
+        to 0..127) to the key, and by the octave setting (held to -2..2). */
+    static int progressionShift (int key, int tonic, int octave) noexcept;
+
     // Values for other threads, each standing alone: written without ordering anything else.
 
     /** The root of the sounding chord, -1 for none. */
@@ -135,8 +143,6 @@ private:
     friend class PerformerProbe;
 
     static constexpr int stepIndexWrap = 1000000;
-    // The modes as the settings number them.
-    static constexpr int blockChordMode = 0, strumMode = 1, arpUpMode = 2, arpDownMode = 3, pulseMode = 5;
 
     /** Plays on to a sample of the block through the events before it, the next of them at next. */
     void playEventsUntil (int position, int64_t next);

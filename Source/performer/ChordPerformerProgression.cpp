@@ -105,13 +105,18 @@ void ChordPerformer::changeProgressionChord()
     placeNextChange (sampleClock + 1);
 }
 
+int ChordPerformer::progressionShift (int key, int tonic, int octave) noexcept
+{
+    return key - std::clamp (tonic, 0, 127) + 12 * std::clamp (octave, -2, 2);
+}
+
 void ChordPerformer::takeProgressionChord (int index)
 {
     const auto& progression = *settings.progression;
     auto& play = playedProgression;
     play.index = index;
     play.chord = progression.chords[(size_t) index].chord;
-    play.tonic = std::clamp (progression.tonic, 0, 127);
+    play.tonic = progression.tonic;
     progressionChord.store (index, std::memory_order_relaxed);
 }
 
@@ -120,7 +125,7 @@ void ChordPerformer::playProgressionChord (bool onSongPoint, double at)
     const auto& play = playedProgression;
     chordBeginsOnSongPoint = onSongPoint;
     chordSongPoint = at;
-    startChord (voicedAsLearned (play.chord, play.key - play.tonic + 12 * std::clamp (settings.octave, -2, 2)), true, BassOf::lowestNote);
+    startChord (voicedAsLearned (play.chord, progressionShift (play.key, play.tonic, settings.octave)), true, BassOf::lowestNote);
     chordBeginsOnSongPoint = false;
 }
 

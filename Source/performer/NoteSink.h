@@ -30,8 +30,8 @@ public:
     virtual void stopAllNotes (int position) = 0;
 
     /** Every note stops as its own stop would stop it: a synth lets each go into its release
-        and its effects ring out. */
-    virtual void releaseAllNotes (int position) = 0;
+        and its effects ring out. A sink with no tails of its own (MIDI) stops them all at once. */
+    virtual void releaseAllNotes (int position) { stopAllNotes (position); }
 
     /** A new chord begins at the block's sample position, before any of its notes start: for
         whatever keeps what was played. Sounding it is the note calls' part. */

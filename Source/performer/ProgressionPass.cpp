@@ -27,7 +27,6 @@ public:
     void startNote (int, float, bool, int, int) override {}
     void stopNote (int, bool, int, int) override {}
     void stopAllNotes (int) override {}
-    void releaseAllNotes (int) override {}
 };
 } // namespace
 

@@ -26,11 +26,6 @@ void MidiNoteSink::stopAllNotes (int position)
     tracker.stopAll (at (position));
 }
 
-void MidiNoteSink::releaseAllNotes (int position)
-{
-    stopAllNotes (position);
-}
-
 void MidiNoteSink::handOver (juce::MidiBuffer& host)
 {
     host.swapWith (events);

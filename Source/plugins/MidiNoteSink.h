@@ -27,8 +27,6 @@ public:
     void startNote (int note, float velocity, bool bass, int channel, int position) override;
     void stopNote (int note, bool bass, int channel, int position) override;
     void stopAllNotes (int position) override;
-    /** MIDI has no tails of its own to keep: the same note-offs as stopAllNotes. */
-    void releaseAllNotes (int position) override;
 
     /** Moves the block's events into the host's buffer, which takes the storage reserved for
         them, and starts the next block empty. The audio thread never allocates for it as long

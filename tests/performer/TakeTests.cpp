@@ -22,7 +22,6 @@ struct NoSound : nuvel::NoteSink
     void startNote (int, float, bool, int, int) override {}
     void stopNote (int, bool, int, int) override {}
     void stopAllNotes (int) override {}
-    void releaseAllNotes (int) override {}
 };
 
 /** How the host and the performance stood: a steady tempo, and the host's position at sample 0

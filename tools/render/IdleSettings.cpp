@@ -2,6 +2,7 @@
 
 #include "chords/Choices.h"
 #include "chords/ParameterIds.h"
+#include "performer/ChordPerformer.h"
 #include "ProcessorSetup.h"
 
 #include <functional>
@@ -11,8 +12,7 @@ namespace render
 {
 namespace
 {
-constexpr int strumMode = 1;
-constexpr int firstSteppedMode = 2; // the arpeggios and the pulse step at the rate
+using nuvel::ChordPerformer;
 
 /** What the rules read: the parameters as the processor holds them, and the host. */
 struct Setup
@@ -57,9 +57,9 @@ const std::vector<Rule>& rules()
           [] (const Setup& s) { return s.named ("keyMode") + " has no key; the extensions come from a key with keyMode=1 or 2"; } },
         { { "chord" }, [] (const Setup& s) { return s.choice ("keyMode") != 0; },
           [] (const Setup& s) { return "with " + s.named ("keyMode") + " the scale gives each chord its type; the chord type plays with keyMode=0"; } },
-        { { "strum" }, [] (const Setup& s) { return s.choice ("mode") != strumMode && ! s.isOn ("pattern"); },
+        { { "strum" }, [] (const Setup& s) { return s.choice ("mode") != ChordPerformer::strumMode && ! s.isOn ("pattern"); },
           [] (const Setup& s) { return s.named ("mode") + " strums nothing; the strum time plays with mode=1 (Strum) or a pattern's strums"; } },
-        { { "rate", "gate" }, [] (const Setup& s) { return s.choice ("mode") < firstSteppedMode && ! s.isOn ("pattern"); },
+        { { "rate", "gate" }, [] (const Setup& s) { return s.choice ("mode") < ChordPerformer::arpUpMode && ! s.isOn ("pattern"); },
           [] (const Setup& s) { return s.named ("mode") + " plays no steps; the rate and the gate shape the arpeggios and the pulse, mode=2 to 5"; } },
         { { "rate", "gate", "mode" }, [] (const Setup& s) { return s.isOn ("pattern"); },
           [] (const Setup&) { return juce::String ("the pattern plays every chord (pattern=1), at its own rate and gates"); } },

@@ -2,6 +2,7 @@
 
 #include "chords/ChordSetFile.h"
 #include "chords/PatternFile.h"
+#include "chords/ProgressionFromMidi.h"
 #include "chords/StateXml.h"
 
 #include <cmath>
@@ -39,19 +40,29 @@ juce::String describeRange (const juce::RangedAudioParameter& parameter)
     return text;
 }
 
-/** Reads a file of the user's (a chord set, a pattern), puts what it holds in place and turns its
-    switch on as a host does; fails with the reason a file is refused. */
+/** Reads a file of the user's (a chord set, a pattern, a progression), puts what it holds in place
+    and turns its switch on as a host does; fails with refusal, the path and the reason a file is
+    refused. */
 template <typename Named, typename Read, typename Apply>
-juce::Result playFile (NuvelProcessor& processor, const juce::File& file, const char* what, Read read, const char* switchId, Apply apply)
+juce::Result playFile (NuvelProcessor& processor, const juce::File& file, const char* refusal, Read read, const char* switchId, Apply apply)
 {
     Named named;
     if (const auto result = read (file, named); result.failed())
-        return juce::Result::fail ("cannot play the " + juce::String (what) + " " + file.getFullPathName() + ": " + result.getErrorMessage());
+        return juce::Result::fail (refusal + file.getFullPathName() + ": " + result.getErrorMessage());
 
     apply (named);
     if (auto* parameter = processor.parameters.getParameter (switchId))
         parameter->setValueNotifyingHost (1.0f);
     return juce::Result::ok();
+}
+
+/** A progression, from a progression file or a MIDI file, played with the progression switch on
+    where the instrument has it. */
+template <typename Read>
+juce::Result playProgression (NuvelProcessor& processor, const juce::File& file, const char* refusal, Read read)
+{
+    return playFile<NamedProgression> (processor, file, refusal, read, "progression",
+                                       [&processor] (const NamedProgression& progression) { processor.setProgression (progression.progression, progression.name); });
 }
 } // namespace
 
@@ -77,14 +88,24 @@ juce::Result loadState (NuvelProcessor& processor, const juce::File& file)
 
 juce::Result loadChordSet (NuvelProcessor& processor, const juce::File& file)
 {
-    return playFile<NamedChordSet> (processor, file, "chord set", chordSetFiles::read, "customChords",
+    return playFile<NamedChordSet> (processor, file, "cannot play the chord set ", chordSetFiles::read, "customChords",
                                     [&processor] (const NamedChordSet& set) { processor.setChordSet (set.chords, set.name); });
 }
 
 juce::Result loadPattern (NuvelProcessor& processor, const juce::File& file)
 {
-    return playFile<NamedPattern> (processor, file, "pattern", patternFiles::read, "pattern",
+    return playFile<NamedPattern> (processor, file, "cannot play the pattern ", patternFiles::read, "pattern",
                                    [&processor] (const NamedPattern& pattern) { processor.setPattern (pattern.pattern, pattern.name); });
+}
+
+juce::Result loadProgression (NuvelProcessor& processor, const juce::File& file)
+{
+    return playProgression (processor, file, "cannot play the progression ", progressionFiles::read);
+}
+
+juce::Result loadProgressionFromMidi (NuvelProcessor& processor, const juce::File& file)
+{
+    return playProgression (processor, file, "cannot read chords from ", progressionFiles::readMidiFile);
 }
 
 juce::Result selectPreset (NuvelProcessor& processor, const juce::String& indexOrName)

@@ -1,9 +1,10 @@
 #pragma once
 
 // Sets the processor up the way a host does before playing: restore a saved state, switch to a
-// factory program, set parameters through their normalised values with notification, and save
-// the state. Every step checks its input against the processor itself and fails with a one-line
-// message, so that a run stops before anything is rendered or written.
+// factory program, play with the chord set, pattern or progression of a file, set parameters
+// through their normalised values with notification, and save the state. Every step checks its
+// input against the processor itself and fails with a one-line message, so that a run stops
+// before anything is rendered or written.
 
 #include "plugins/NuvelProcessor.h"
 #include "RenderOptions.h"
@@ -19,6 +20,13 @@ juce::Result loadChordSet (NuvelProcessor& processor, const juce::File& file);
 /** Plays every chord with the pattern of a file, the pattern switch on; fails with the reason a
     file is refused. */
 juce::Result loadPattern (NuvelProcessor& processor, const juce::File& file);
+
+/** Plays with the progression of a file, the progression switch on where the instrument has it;
+    fails with the reason a file is refused. */
+juce::Result loadProgression (NuvelProcessor& processor, const juce::File& file);
+
+/** Plays with the chords of a MIDI file, read as a progression; fails with the reason. */
+juce::Result loadProgressionFromMidi (NuvelProcessor& processor, const juce::File& file);
 
 /** Accepts the index 0..11, or a preset's name with or without its number, in any case. */
 juce::Result selectPreset (NuvelProcessor& processor, const juce::String& indexOrName);

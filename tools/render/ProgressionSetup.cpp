@@ -1,37 +1,9 @@
 #include "ProgressionSetup.h"
 
-#include "chords/ProgressionFromMidi.h"
+#include "chords/ProgressionFile.h"
 
 namespace render
 {
-namespace
-{
-using Reader = juce::Result (*) (const juce::File&, NamedProgression&);
-
-/** Reads a progression and plays with it, the progression switch on where the instrument has it. */
-juce::Result play (NuvelProcessor& processor, const juce::File& file, Reader read, const juce::String& refusal)
-{
-    NamedProgression progression;
-    if (const auto result = read (file, progression); result.failed())
-        return juce::Result::fail (refusal + file.getFullPathName() + ": " + result.getErrorMessage());
-
-    processor.setProgression (progression.progression, progression.name);
-    if (auto* progressionSwitch = processor.parameters.getParameter ("progression"))
-        progressionSwitch->setValueNotifyingHost (1.0f);
-    return juce::Result::ok();
-}
-} // namespace
-
-juce::Result loadProgression (NuvelProcessor& processor, const juce::File& file)
-{
-    return play (processor, file, progressionFiles::read, "cannot play the progression ");
-}
-
-juce::Result loadProgressionFromMidi (NuvelProcessor& processor, const juce::File& file)
-{
-    return play (processor, file, progressionFiles::readMidiFile, "cannot read chords from ");
-}
-
 TimedEvents progressionPass (const NuvelProcessor& processor, const RenderOptions& options)
 {
     // The host's transport at the render's first sample, as its play head gives it there.

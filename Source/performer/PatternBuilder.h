@@ -1,7 +1,7 @@
 #pragma once
 
-// Patterns for tests, written as a player thinks of them: hit().tones ({ 1, 3 }).ratchet (2),
-// rest(), tie(), then patternOf (rate, steps).
+// Patterns written as a player thinks of them: hit().tones ({ 1, 3 }).ratchet (2), rest(),
+// tie(), then patternOf (rate, steps). The factory patterns and the tests both write theirs so.
 
 #include "performer/Pattern.h"
 
@@ -10,7 +10,7 @@
 
 namespace patternBuilder
 {
-/** A hit, built field by field. */
+/** A hit, built field by field, the fields not named at a hit's defaults. */
 struct Hit
 {
     nuvel::PatternStep step;
@@ -38,6 +38,7 @@ inline nuvel::PatternStep rest()
     return step;
 }
 
+/** The notes before go on sounding through this step, until its gate. */
 inline nuvel::PatternStep tie (float gate = 0.5f)
 {
     nuvel::PatternStep step;
