@@ -28,9 +28,6 @@ constexpr int keyboardWidth = 1064;
 // Silence up to this level reads as an empty meter; 0 dB fills it.
 constexpr float meterFloorDecibels = -54.0f;
 constexpr float meterFallPerTick = 0.91f;
-constexpr int refreshRateHz = 24;
-// A notice that does not last stays three seconds.
-constexpr int noticeTicksShown = 3 * refreshRateHz;
 
 constexpr float keyModeChromatic = 0.0f;
 
@@ -283,8 +280,8 @@ void NuvelEditor::Impl::update()
     learnCard.refresh();
     updateKeyboardMarks();
 
-    if (setNoticeTicks > 0 && --setNoticeTicks == 0)
-        showNotice ({}, false);
+    if (setNotice.tick())
+        content.repaint (lineArea());
 
     // The chord played last can be dragged until another is played, sounding or not.
     const auto lastChord = plugin.performer.lastChord();
@@ -351,9 +348,8 @@ void NuvelEditor::Impl::repaintProgressionRow (const Shown& now)
 
 void NuvelEditor::Impl::showNotice (const juce::String& notice, bool lasting)
 {
-    setNotice = notice;
-    setNoticeTicks = notice.isEmpty() ? 0 : (lasting ? -1 : noticeTicksShown);
-    content.repaint (lineArea());
+    if (setNotice.set (notice, lasting))
+        content.repaint (lineArea());
 }
 
 void NuvelEditor::Impl::dismissNoticeOnAction (const nuvel::PlayedChord& chord)
@@ -363,7 +359,7 @@ void NuvelEditor::Impl::dismissNoticeOnAction (const nuvel::PlayedChord& chord)
     const auto chordBegan = chord.sounding
                          && (! chordSeen.sounding || chord.notes != chordSeen.notes || chord.count != chordSeen.count);
 
-    if (setNotice.isNotEmpty() && (chordBegan || program != programSeen))
+    if (setNotice.text().isNotEmpty() && (chordBegan || program != programSeen))
         showNotice ({}, false);
 
     chordSeen = chord;
@@ -372,7 +368,7 @@ void NuvelEditor::Impl::dismissNoticeOnAction (const nuvel::PlayedChord& chord)
 
 void NuvelEditor::Impl::mouseUp (const juce::MouseEvent& event)
 {
-    if (setNotice.isNotEmpty() && lineArea().contains (event.getPosition()))
+    if (setNotice.text().isNotEmpty() && lineArea().contains (event.getPosition()))
         showNotice ({}, false);
 }
 
@@ -568,7 +564,7 @@ void NuvelEditor::timerCallback()
 
 juce::String NuvelEditor::noticeShown() const
 {
-    return impl->setNotice;
+    return impl->setNotice.text();
 }
 
 bool NuvelEditor::isInterestedInFileDrag (const juce::StringArray&)

@@ -157,8 +157,7 @@ struct NuvelEditor::Impl : private juce::MouseListener
     // What became of a chord set file, shown in the chord display: a failure until the player's
     // next action (a chord played, a preset, a chord set or LEARN chosen) or a click on it, a
     // success for a moment.
-    juce::String setNotice;
-    int setNoticeTicks = 0;
+    nuvel::editor::TimedNotice setNotice;
 
     // What the last tick saw, so that the next can tell a chord played or a preset loaded.
     nuvel::PlayedChord chordSeen;

@@ -9,9 +9,6 @@ namespace
 {
 constexpr auto left = juce::Justification::centredLeft;
 
-constexpr int refreshRateHz = 24;
-// A notice that does not last stays three seconds.
-constexpr int noticeTicksShown = 3 * refreshRateHz;
 
 constexpr int rateCount = 8;
 constexpr int minimumSwing = 50, maximumSwing = 75;
@@ -198,12 +195,8 @@ void PatternEditor::editStep (const std::function<void (PatternStep&)>& edit)
 
 void PatternEditor::setNotice (const juce::String& text, bool lasting)
 {
-    noticeTicks = text.isEmpty() || lasting ? 0 : noticeTicksShown;
-    if (text == notice)
-        return;
-
-    notice = text;
-    repaint (noticeArea);
+    if (notice.set (text, lasting))
+        repaint (noticeArea);
 }
 
 void PatternEditor::timerCallback()
@@ -213,8 +206,8 @@ void PatternEditor::timerCallback()
     if (plugin.pattern() != shown.pattern || plugin.patternName() != shown.name)
         adopt();
 
-    if (noticeTicks > 0 && --noticeTicks == 0)
-        setNotice ({}, false);
+    if (notice.tick())
+        repaint (noticeArea);
 }
 
 void PatternEditor::paint (juce::Graphics& g)
@@ -228,7 +221,7 @@ void PatternEditor::paint (juce::Graphics& g)
     g.drawText ("STEP " + juce::String (grid.selectedStep() + 1), stepNameArea, left, true);
 
     g.setFont (font (11.5f, false));
-    g.drawFittedText (notice, noticeArea, juce::Justification::centredRight, 1);
+    g.drawFittedText (notice.text(), noticeArea, juce::Justification::centredRight, 1);
 
     g.setColour (lineColour);
     g.drawHorizontalLine (150, 30.0f, 1030.0f);

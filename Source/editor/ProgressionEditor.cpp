@@ -14,9 +14,6 @@ namespace
 {
 constexpr auto left = juce::Justification::centredLeft;
 
-constexpr int refreshRateHz = 24;
-// A notice that does not last stays three seconds.
-constexpr int noticeTicksShown = 3 * refreshRateHz;
 // A chord added lasts a bar of four.
 constexpr int beatsOfAChordAdded = 4;
 // Of a progression's name, what goes into the name of its clip's file.
@@ -258,12 +255,8 @@ void ProgressionEditor::setAuditioning (bool shouldPlay)
 
 void ProgressionEditor::setNotice (const juce::String& text, bool lasting)
 {
-    noticeTicks = text.isEmpty() || lasting ? 0 : noticeTicksShown;
-    if (text == notice)
-        return;
-
-    notice = text;
-    repaint (noticeArea);
+    if (notice.set (text, lasting))
+        repaint (noticeArea);
 }
 
 void ProgressionEditor::timerCallback()
@@ -282,8 +275,8 @@ void ProgressionEditor::timerCallback()
 
     showLastPlayed();
 
-    if (noticeTicks > 0 && --noticeTicks == 0)
-        setNotice ({}, false);
+    if (notice.tick())
+        repaint (noticeArea);
 }
 
 void ProgressionEditor::paint (juce::Graphics& g)
@@ -331,7 +324,7 @@ void ProgressionEditor::paint (juce::Graphics& g)
 
     g.setColour (mutedColour);
     g.setFont (font (11.5f, false));
-    g.drawFittedText (notice, noticeArea, juce::Justification::centredRight, 1);
+    g.drawFittedText (notice.text(), noticeArea, juce::Justification::centredRight, 1);
 
     g.setColour (lineColour);
     g.drawHorizontalLine (150, 30.0f, 1030.0f);
