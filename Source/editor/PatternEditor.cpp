@@ -78,7 +78,7 @@ PatternEditor::PatternEditor (PluginCore& pluginToEdit)
         addAndMakeVisible (control);
 
     menu.onNotice = [this] (const juce::String& text, bool failed) { setNotice (text, failed); };
-    menu.onPatternChanged = [this] { adopt(); };
+    menu.onChanged = [this] { adopt(); };
 
     lengthStepper.onChange = [this] (int steps) { editPattern ([steps] (Pattern& edited) { edited.length = steps; }); };
     swingStepper.onChange = [this] (int swing) { editPattern ([swing] (Pattern& edited) { edited.swing = swing; }); };

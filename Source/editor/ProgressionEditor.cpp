@@ -70,7 +70,7 @@ ProgressionEditor::ProgressionEditor (PluginCore& pluginToEdit, ClipFiles& files
     laterButton.setName ("Later");
 
     menu.onNotice = [this] (const juce::String& text, bool failed) { setNotice (text, failed); };
-    menu.onProgressionChanged = [this] { adopt(); };
+    menu.onChanged = [this] { adopt(); };
     dragHandle.onWriteFailed = [this, &files] { setNotice ("Could not write the progression into " + files.folder.getFullPathName(), true); };
 
     addButton.onClick = [this] { addLastChord(); };
