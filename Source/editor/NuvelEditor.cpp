@@ -281,7 +281,7 @@ void NuvelEditor::Impl::update()
     updateKeyboardMarks();
 
     if (setNotice.tick())
-        content.repaint (lineArea());
+        repaintCanvas (lineArea());
 
     // The chord played last can be dragged until another is played, sounding or not.
     const auto lastChord = plugin.performer.lastChord();
@@ -349,7 +349,7 @@ void NuvelEditor::Impl::repaintProgressionRow (const Shown& now)
 void NuvelEditor::Impl::showNotice (const juce::String& notice, bool lasting)
 {
     if (setNotice.set (notice, lasting))
-        content.repaint (lineArea());
+        repaintCanvas (lineArea());
 }
 
 void NuvelEditor::Impl::dismissNoticeOnAction (const nuvel::PlayedChord& chord)
