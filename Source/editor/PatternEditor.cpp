@@ -2,6 +2,7 @@
 
 #include "chords/PluginCore.h"
 #include "editor/Style.h"
+#include "editor/Texts.h"
 
 namespace nuvel::editor
 {
@@ -43,12 +44,6 @@ juce::StringArray rateTexts()
 juce::String percent (int value)
 {
     return juce::String (value) + " %";
-}
-
-juce::String octaveText (int octaves)
-{
-    return octaves > 0 ? "+" + juce::String (octaves)
-                       : (octaves < 0 ? juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")) + juce::String (-octaves) : juce::String ("0"));
 }
 
 int gatePercent (const PatternStep& step)

@@ -1,6 +1,8 @@
 #include "editor/PatternGrid.h"
 
 #include "editor/Style.h"
+#include "editor/Texts.h"
+#include "editor/Widgets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +82,12 @@ int PatternGrid::yOfVelocity (int velocity)
     return face.getBottom() - juce::roundToInt ((float) velocity * (float) face.getHeight() / (float) velocityTop);
 }
 
+int PatternGrid::velocityAtY (int y)
+{
+    const auto face = barArea (0).reduced (2);
+    return juce::jlimit (1, velocityTop, juce::roundToInt ((float) (face.getBottom() - y) * (float) velocityTop / (float) face.getHeight()));
+}
+
 void PatternGrid::show (const Pattern& pattern)
 {
     if (pattern == shown)
@@ -91,25 +99,13 @@ void PatternGrid::show (const Pattern& pattern)
 
 void PatternGrid::select (int step)
 {
-    if (step == selected || step < 0 || step >= Pattern::maxSteps)
-        return;
-
-    repaint (columnArea (selected));
-    selected = step;
-    repaint (columnArea (selected));
+    if (step >= 0 && step < Pattern::maxSteps)
+        moveMark (*this, selected, step, columnArea);
 }
 
 void PatternGrid::light (int step)
 {
-    step = step >= 0 && step < Pattern::maxSteps ? step : -1;
-    if (step == lit)
-        return;
-
-    if (lit >= 0)
-        repaint (columnArea (lit));
-    lit = step;
-    if (lit >= 0)
-        repaint (columnArea (lit));
+    moveMark (*this, lit, step >= 0 && step < Pattern::maxSteps ? step : -1, columnArea);
 }
 
 int PatternGrid::stepAt (int x) const
@@ -206,8 +202,7 @@ void PatternGrid::mouseDrag (const juce::MouseEvent& event)
 
     // The steps the pointer passes, within the pattern's length, each at the height it is at.
     const auto step = juce::jlimit (0, shown.stepCount() - 1, (event.x - gutter) / pitch);
-    const auto face = barArea (0).reduced (2);
-    const auto velocity = juce::jlimit (1, velocityTop, juce::roundToInt ((float) (face.getBottom() - event.y) * (float) velocityTop / (float) face.getHeight()));
+    const auto velocity = velocityAtY (event.y);
     change (step, [velocity] (PatternStep& edited)
     {
         edited.kind = PatternStep::Kind::hit;
@@ -349,7 +344,7 @@ void PatternGrid::drawBar (juce::Graphics& g, int step, float fade) const
     if (const auto octave = std::clamp (shownStep.octave, -2, 2); octave != 0)
     {
         g.setFont (font (9.0f, true));
-        g.drawText ((octave > 0 ? "+" : juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"))) + juce::String (std::abs (octave)),
+        g.drawText (octaveText (octave),
                     marks.withWidth (16.0f), juce::Justification::centredLeft, false);
     }
     if (shownStep.strum != PatternStep::Strum::none)

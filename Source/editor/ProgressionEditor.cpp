@@ -3,6 +3,7 @@
 #include "chords/PluginCore.h"
 #include "editor/KeyboardMarks.h"
 #include "editor/Style.h"
+#include "editor/Texts.h"
 #include "engine/NoteSpelling.h"
 #include "performer/Harmony.h"
 #include "performer/ProgressionBuilder.h"
@@ -38,16 +39,6 @@ const Caption captions[] {
     { "SELECTED", { 30, 416, 90, 18 } },           { "MOVE", { 126, 416, 80, 18 } },         { "LENGTH", { 216, 416, 140, 18 } },
     { "HEAR IT", { 372, 416, 130, 18 } },          { "NOTES OVER THE TONIC", { 640, 416, 390, 18 } },
 };
-
-juce::String textOf (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.c_str());
-}
-
-juce::String beatsText (int beats)
-{
-    return juce::String (beats) + (beats == 1 ? " beat" : " beats");
-}
 
 const juce::String dot (juce::CharPointer_UTF8 (" \xc2\xb7 "));
 } // namespace

@@ -213,4 +213,16 @@ void setAsCompleteGesture (juce::AudioProcessorValueTreeState& state, const char
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
     parameter->endChangeGesture();
 }
+
+void moveMark (juce::Component& owner, int& mark, int to, juce::Rectangle<int> (*areaOf) (int))
+{
+    if (to == mark)
+        return;
+
+    if (mark >= 0)
+        owner.repaint (areaOf (mark));
+    mark = to;
+    if (mark >= 0)
+        owner.repaint (areaOf (mark));
+}
 } // namespace nuvel::editor

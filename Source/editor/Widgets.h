@@ -152,6 +152,10 @@ private:
 /** Sets a parameter to a real value as one complete host gesture, even when it already has it. */
 void setAsCompleteGesture (juce::AudioProcessorValueTreeState& state, const char* id, float realValue);
 
+/** Moves a mark (the selection, the light on what plays) from one part of owner to another, -1
+    none, repainting only the part it leaves and the part it reaches, which areaOf gives. */
+void moveMark (juce::Component& owner, int& mark, int to, juce::Rectangle<int> (*areaOf) (int));
+
 /** A control that does nothing now (a setting the step or chord selected does not use) is shown
     faded and takes no clicks. */
 void setUsed (juce::Component& control, bool used);
