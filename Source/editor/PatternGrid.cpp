@@ -21,7 +21,8 @@ constexpr int allTop = notesTop + PatternGrid::noteRows * noteRowPitch + 3, allH
 
 // A press moves this far before it is a drag.
 constexpr int dragThreshold = 3;
-constexpr int velocityTop = 200;
+// The bars' head is the highest velocity.
+constexpr int velocityTop = PatternStep::maxVelocity;
 
 // Steps past the pattern's length, and the notes of a step that plays none of its own.
 constexpr float pastLength = 0.35f;
@@ -85,7 +86,7 @@ int PatternGrid::yOfVelocity (int velocity)
 int PatternGrid::velocityAtY (int y)
 {
     const auto face = barArea (0).reduced (2);
-    return juce::jlimit (1, velocityTop, juce::roundToInt ((float) (face.getBottom() - y) * (float) velocityTop / (float) face.getHeight()));
+    return juce::jlimit (PatternStep::minVelocity, velocityTop, juce::roundToInt ((float) (face.getBottom() - y) * (float) velocityTop / (float) face.getHeight()));
 }
 
 void PatternGrid::show (const Pattern& pattern)
@@ -303,7 +304,7 @@ void PatternGrid::drawBar (juce::Graphics& g, int step, float fade) const
     g.drawRoundedRectangle (cell.reduced (0.5f), 3.0f, step == selected ? 1.5f : 1.0f);
 
     const auto face = barArea (step).reduced (2).toFloat();
-    const auto yOf = [] (int velocity) { return (float) yOfVelocity (std::clamp (velocity, 1, velocityTop)); };
+    const auto yOf = [] (int velocity) { return (float) yOfVelocity (std::clamp (velocity, PatternStep::minVelocity, velocityTop)); };
 
     // 100 % of the velocity played.
     g.setColour (lineColour.withMultipliedAlpha (fade));
@@ -328,7 +329,7 @@ void PatternGrid::drawBar (juce::Graphics& g, int step, float fade) const
     }
 
     // The repeats side by side, each as long as the gate's share of its own length.
-    const auto repeats = std::clamp (shownStep.ratchet, 1, 4);
+    const auto repeats = std::clamp (shownStep.ratchet, PatternStep::minRatchet, PatternStep::maxRatchet);
     const auto share = face.getWidth() / (float) repeats;
     const auto top = yOf (shownStep.velocity);
     g.setColour (deepColour.withMultipliedAlpha (fade));
@@ -341,7 +342,7 @@ void PatternGrid::drawBar (juce::Graphics& g, int step, float fade) const
     // The octave move at the left above the bar, the strum's direction at the right.
     const auto marks = cellOf (columnArea (step), marksTop, marksHeight).toFloat();
     g.setColour (inkColour.withMultipliedAlpha (fade));
-    if (const auto octave = std::clamp (shownStep.octave, -2, 2); octave != 0)
+    if (const auto octave = std::clamp (shownStep.octave, PatternStep::minOctave, PatternStep::maxOctave); octave != 0)
     {
         g.setFont (font (9.0f, true));
         g.drawText (octaveText (octave),
