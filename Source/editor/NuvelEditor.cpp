@@ -500,7 +500,13 @@ int NuvelEditor::Impl::fittingZoom (int wanted) const
 
 void NuvelEditor::Impl::zoomTo (int percent)
 {
-    editor.setSize (designWidth * percent / designZoom, designHeight * percent / designZoom);
+    const auto size = sizeAtZoom (percent);
+    editor.setSize (size.x, size.y);
+}
+
+juce::Point<int> NuvelEditor::Impl::sizeAtZoom (int percent)
+{
+    return { designWidth * percent / designZoom, designHeight * percent / designZoom };
 }
 
 NuvelEditor::NuvelEditor (PluginCore& plugin, const std::atomic<float>& outputLevel)
@@ -523,8 +529,9 @@ void NuvelEditor::open()
 
     setResizable (true, true);
     getConstrainer()->setFixedAspectRatio ((double) Impl::designWidth / (double) Impl::designHeight);
-    setResizeLimits (Impl::designWidth * zoomPercents.front() / designZoom, Impl::designHeight * zoomPercents.front() / designZoom,
-                     Impl::designWidth * zoomPercents.back() / designZoom, Impl::designHeight * zoomPercents.back() / designZoom);
+    const auto smallest = Impl::sizeAtZoom (zoomPercents.front());
+    const auto largest = Impl::sizeAtZoom (zoomPercents.back());
+    setResizeLimits (smallest.x, smallest.y, largest.x, largest.y);
 
     // The user's zoom, or what of it fits the screen; a damaged or foreign choice is ignored.
     if (const auto zoom = userSettings::readZoom(); zoom.has_value() && isOfferedZoom (*zoom))

@@ -70,6 +70,8 @@ struct NuvelEditor::Impl : private juce::MouseListener
     /** The window's zoom at most wanted (in percent) that fits the screen. */
     int fittingZoom (int wanted) const;
     void zoomTo (int percent);
+    /** The window's width and height at a zoom in percent. */
+    static juce::Point<int> sizeAtZoom (int percent);
 
     /** The dark chord display. */
     static juce::Rectangle<int> screenArea() { return { 404, 121, 305, 416 }; }
