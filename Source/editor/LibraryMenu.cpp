@@ -2,6 +2,7 @@
 
 #include "chords/UserFolders.h"
 #include "editor/ClipFiles.h"
+#include "editor/Texts.h"
 
 namespace nuvel::editor
 {
@@ -150,7 +151,7 @@ void LibraryMenu::loadAndTell (const juce::File& file, bool midi)
         tellChanged();
 
     if (onNotice)
-        onNotice (outcome.wasOk() ? "Playing the " + texts.noun + " " + name + "."
+        onNotice (outcome.wasOk() ? playingText (texts.noun, name)
                                   : "Could not load " + file.getFileName() + ": " + outcome.getErrorMessage(),
                   outcome.failed());
     refresh();

@@ -8,6 +8,7 @@
 #include "editor/PatternEditor.h"
 #include "editor/ProgressionEditor.h"
 #include "editor/Style.h"
+#include "editor/Texts.h"
 #include "editor/UserSettings.h"
 #include "instruments/ControllerPanel.h"
 
@@ -472,7 +473,7 @@ void NuvelEditor::Impl::dropFiles (const juce::StringArray& files)
     }
 
     playProgression (plugin, read.progression, read.name);
-    tell ("Playing the progression " + read.name + ".", false);
+    tell (playingText ("progression", read.name), false);
 }
 
 void NuvelEditor::Impl::openControllerSetup()

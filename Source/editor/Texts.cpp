@@ -21,4 +21,9 @@ juce::String octaveText (int octaves)
 {
     return octaves > 0 ? "+" + juce::String (octaves) : (octaves < 0 ? minusSign() + juce::String (-octaves) : juce::String ("0"));
 }
+
+juce::String playingText (const juce::String& noun, const juce::String& name)
+{
+    return "Playing the " + noun + " " + name + ".";
+}
 } // namespace nuvel::editor
