@@ -48,13 +48,24 @@ TEST (EditorTimedNotice, AMomentIsThreeSecondsOfTicksAndALastingNoticeStaysUntil
     EXPECT_FALSE (notice.tick());
 }
 
+namespace
+{
+/** A data folder of the test's own, where the menus find the player's files; gone afterwards. */
+class EditorLibraryMenu : public ::testing::Test
+{
+protected:
+    void SetUp() override { dataHome.set (data.getFullPathName()); }
+    void TearDown() override { data.deleteRecursively(); }
+
+    ScopedDataHome dataHome;
+    const juce::File data = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nuvel-data", {}, false);
+};
+} // namespace
+
 // An own file under a factory pattern's name: the text chooses the first item with it, once.
-TEST (EditorLibraryMenu, AnItemChosenByItsTextIsTheFirstWithItAndTellsTheChangeBeforeTheNotice)
+TEST_F (EditorLibraryMenu, AnItemChosenByItsTextIsTheFirstWithItAndTellsTheChangeBeforeTheNotice)
 {
     using namespace patternBuilder;
-    ScopedDataHome dataHome;
-    const auto data = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nuvel-data", {}, false);
-    dataHome.set (data.getFullPathName());
     const auto folder = patternFiles::userFolder();
     ASSERT_TRUE (folder.isAChildOf (data));
 
@@ -79,6 +90,4 @@ TEST (EditorLibraryMenu, AnItemChosenByItsTextIsTheFirstWithItAndTellsTheChangeB
     menu.chooseItem ("Offbeats");
     EXPECT_EQ (processor.pattern(), own);
     EXPECT_EQ (told, (std::vector<std::string> { "notice: ", "changed", "notice: Playing the pattern Offbeats." }));
-
-    data.deleteRecursively();
 }
