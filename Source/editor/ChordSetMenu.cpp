@@ -42,11 +42,6 @@ juce::File ChordSetMenu::userFolder() const
     return chordSetFiles::userFolder();
 }
 
-juce::Array<juce::File> ChordSetMenu::userFiles() const
-{
-    return chordSetFiles::userFiles();
-}
-
 void ChordSetMenu::chooseOwn (int)
 {
     plugin.setChordSet ({}, {});
@@ -54,9 +49,7 @@ void ChordSetMenu::chooseOwn (int)
 
 void ChordSetMenu::chooseFactory (int index)
 {
-    const auto& set = factoryChordSets()[(size_t) index];
-    plugin.setChordSet (set.chords, set.name);
-    setAsCompleteGesture (plugin.parameters, "customChords", 1.0f);
+    play (factoryChordSets()[(size_t) index]);
 }
 
 juce::Result ChordSetMenu::load (const juce::File& file, juce::String& name)
@@ -65,11 +58,16 @@ juce::Result ChordSetMenu::load (const juce::File& file, juce::String& name)
     const auto read = chordSetFiles::read (file, set);
     if (read.wasOk())
     {
-        plugin.setChordSet (set.chords, set.name);
-        setAsCompleteGesture (plugin.parameters, "customChords", 1.0f);
+        play (set);
         name = set.name;
     }
     return read;
+}
+
+void ChordSetMenu::play (const NamedChordSet& set)
+{
+    plugin.setChordSet (set.chords, set.name);
+    setAsCompleteGesture (plugin.parameters, "customChords", 1.0f);
 }
 
 juce::Result ChordSetMenu::save (const juce::File& file)

@@ -5,6 +5,7 @@
 // saves the set played now as a file. Choosing a set switches Custom chords on. Message thread
 // only.
 
+#include "chords/ChordSetFile.h"
 #include "editor/LibraryMenu.h"
 
 class PluginCore;
@@ -21,11 +22,13 @@ private:
     juce::String nameToSaveAs() const override;
     juce::StringArray factoryNames() const override;
     juce::File userFolder() const override;
-    juce::Array<juce::File> userFiles() const override;
     void chooseOwn (int index) override;
     void chooseFactory (int index) override;
     juce::Result load (const juce::File& file, juce::String& name) override;
     juce::Result save (const juce::File& file) override;
+
+    /** Plays a chord set, switching Custom chords on. */
+    void play (const NamedChordSet& set);
 
     PluginCore& plugin;
 

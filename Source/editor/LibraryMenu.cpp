@@ -1,6 +1,8 @@
 #include "editor/LibraryMenu.h"
 
+#include "chords/UserFolders.h"
 #include "editor/ClipFiles.h"
+#include "editor/Texts.h"
 
 namespace nuvel::editor
 {
@@ -58,7 +60,7 @@ void LibraryMenu::fillItems()
     for (int i = 0; i < factory.size(); ++i)
         addItem (factory[i], firstFactoryItem + i);
 
-    listedFiles = userFiles();
+    listedFiles = userFolders::jsonFilesIn (userFolder());
     if (! listedFiles.isEmpty())
     {
         addSectionHeading (texts.userHeading);
@@ -85,7 +87,10 @@ void LibraryMenu::chooseItem (const juce::String& text)
     fillItems();
     for (int i = 0; i < getNumItems(); ++i)
         if (getItemText (i) == text)
+        {
             choose (getItemId (i));
+            return;
+        }
 }
 
 void LibraryMenu::choose (int id)
@@ -98,10 +103,12 @@ void LibraryMenu::choose (int id)
     if (id >= firstOwnItem && id < firstOwnItem + texts.ownItems.size())
     {
         chooseOwn (id - firstOwnItem);
+        tellChanged();
     }
     else if (id >= firstFactoryItem && id < firstFactoryItem + factoryNames().size())
     {
         chooseFactory (id - firstFactoryItem);
+        tellChanged();
     }
     else if (id >= firstFileItem && id < firstFileItem + listedFiles.size())
     {
@@ -140,9 +147,11 @@ void LibraryMenu::loadAndTell (const juce::File& file, bool midi)
 {
     juce::String name;
     const auto outcome = midi ? loadMidi (file, name) : load (file, name);
+    if (outcome.wasOk())
+        tellChanged();
 
     if (onNotice)
-        onNotice (outcome.wasOk() ? "Playing the " + texts.noun + " " + name + "."
+        onNotice (outcome.wasOk() ? playingText (texts.noun, name)
                                   : "Could not load " + file.getFileName() + ": " + outcome.getErrorMessage(),
                   outcome.failed());
     refresh();
@@ -151,9 +160,17 @@ void LibraryMenu::loadAndTell (const juce::File& file, bool midi)
 void LibraryMenu::saveAndTell (const juce::File& file)
 {
     const auto written = save (file);
+    if (written.wasOk())
+        tellChanged();
 
     if (onNotice)
         onNotice (written.wasOk() ? "Saved " + file.getFileName() + "." : written.getErrorMessage(), written.failed());
     refresh();
+}
+
+void LibraryMenu::tellChanged()
+{
+    if (onChanged)
+        onChanged();
 }
 } // namespace nuvel::editor

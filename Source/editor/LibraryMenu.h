@@ -5,7 +5,8 @@
 // the factory's, the player's own files (from their folder, listed anew as the menu opens), saving
 // the one played now as a file, loading a file from elsewhere, and for a kind that can be read out
 // of MIDI files, loading one of those. What became of a file (loaded, saved, or refused and why)
-// goes to onNotice; a file refused changes nothing. Each kind says what its items do.
+// goes to onNotice; a file refused changes nothing, and whatever was put in place goes to
+// onChanged first. Each kind says what its items do.
 //
 // The file dialogs are open members, so tests answer them. Message thread only.
 
@@ -44,6 +45,9 @@ public:
         empty notice when the player chooses again, which puts the last one away. */
     std::function<void (const juce::String& notice, bool failed)> onNotice;
 
+    /** Something was chosen, loaded or saved: the plug-in plays it now. */
+    std::function<void()> onChanged;
+
     /** Asks for a file to save to (save true) or to load, starting at start; chosen gets none
         when cancelled. The framework's asynchronous file chooser. */
     std::function<void (bool save, const juce::File& start, std::function<void (const juce::File&)> chosen)> chooseFile;
@@ -59,10 +63,10 @@ protected:
     /** The name a file is first offered under, without its extension. */
     virtual juce::String nameToSaveAs() const = 0;
     virtual juce::StringArray factoryNames() const = 0;
+    /** Where the player's own files are: its JSON files are the menu's. */
     virtual juce::File userFolder() const = 0;
-    virtual juce::Array<juce::File> userFiles() const = 0;
 
-    /** One of the kind's own items, or a factory one, by its index, is chosen. */
+    /** One of the kind's own items, or a factory one, by its index, is chosen and put in place. */
     virtual void chooseOwn (int index) = 0;
     virtual void chooseFactory (int index) = 0;
     /** Reads a file and plays what it holds, whose name goes to name; or says why not. */
@@ -78,6 +82,7 @@ private:
     void choose (int id);
     /** Loads a file of the kind, or a MIDI file, and tells what became of it. */
     void loadAndTell (const juce::File& file, bool midi);
+    void tellChanged();
     void saveAndTell (const juce::File& file);
 
     const Texts texts;

@@ -8,6 +8,7 @@
 #include "editor/PatternEditor.h"
 #include "editor/ProgressionEditor.h"
 #include "editor/Style.h"
+#include "editor/Texts.h"
 #include "editor/UserSettings.h"
 #include "instruments/ControllerPanel.h"
 
@@ -28,9 +29,6 @@ constexpr int keyboardWidth = 1064;
 // Silence up to this level reads as an empty meter; 0 dB fills it.
 constexpr float meterFloorDecibels = -54.0f;
 constexpr float meterFallPerTick = 0.91f;
-constexpr int refreshRateHz = 24;
-// A notice that does not last stays three seconds.
-constexpr int noticeTicksShown = 3 * refreshRateHz;
 
 constexpr float keyModeChromatic = 0.0f;
 
@@ -283,8 +281,8 @@ void NuvelEditor::Impl::update()
     learnCard.refresh();
     updateKeyboardMarks();
 
-    if (setNoticeTicks > 0 && --setNoticeTicks == 0)
-        showNotice ({}, false);
+    if (setNotice.tick())
+        repaintCanvas (lineArea());
 
     // The chord played last can be dragged until another is played, sounding or not.
     const auto lastChord = plugin.performer.lastChord();
@@ -351,9 +349,8 @@ void NuvelEditor::Impl::repaintProgressionRow (const Shown& now)
 
 void NuvelEditor::Impl::showNotice (const juce::String& notice, bool lasting)
 {
-    setNotice = notice;
-    setNoticeTicks = notice.isEmpty() ? 0 : (lasting ? -1 : noticeTicksShown);
-    content.repaint (lineArea());
+    if (setNotice.set (notice, lasting))
+        repaintCanvas (lineArea());
 }
 
 void NuvelEditor::Impl::dismissNoticeOnAction (const nuvel::PlayedChord& chord)
@@ -363,7 +360,7 @@ void NuvelEditor::Impl::dismissNoticeOnAction (const nuvel::PlayedChord& chord)
     const auto chordBegan = chord.sounding
                          && (! chordSeen.sounding || chord.notes != chordSeen.notes || chord.count != chordSeen.count);
 
-    if (setNotice.isNotEmpty() && (chordBegan || program != programSeen))
+    if (setNotice.text().isNotEmpty() && (chordBegan || program != programSeen))
         showNotice ({}, false);
 
     chordSeen = chord;
@@ -372,7 +369,7 @@ void NuvelEditor::Impl::dismissNoticeOnAction (const nuvel::PlayedChord& chord)
 
 void NuvelEditor::Impl::mouseUp (const juce::MouseEvent& event)
 {
-    if (setNotice.isNotEmpty() && lineArea().contains (event.getPosition()))
+    if (setNotice.text().isNotEmpty() && lineArea().contains (event.getPosition()))
         showNotice ({}, false);
 }
 
@@ -476,7 +473,7 @@ void NuvelEditor::Impl::dropFiles (const juce::StringArray& files)
     }
 
     playProgression (plugin, read.progression, read.name);
-    tell ("Playing the progression " + read.name + ".", false);
+    tell (playingText ("progression", read.name), false);
 }
 
 void NuvelEditor::Impl::openControllerSetup()
@@ -504,7 +501,13 @@ int NuvelEditor::Impl::fittingZoom (int wanted) const
 
 void NuvelEditor::Impl::zoomTo (int percent)
 {
-    editor.setSize (designWidth * percent / designZoom, designHeight * percent / designZoom);
+    const auto size = sizeAtZoom (percent);
+    editor.setSize (size.x, size.y);
+}
+
+juce::Point<int> NuvelEditor::Impl::sizeAtZoom (int percent)
+{
+    return { designWidth * percent / designZoom, designHeight * percent / designZoom };
 }
 
 NuvelEditor::NuvelEditor (PluginCore& plugin, const std::atomic<float>& outputLevel)
@@ -527,8 +530,9 @@ void NuvelEditor::open()
 
     setResizable (true, true);
     getConstrainer()->setFixedAspectRatio ((double) Impl::designWidth / (double) Impl::designHeight);
-    setResizeLimits (Impl::designWidth * zoomPercents.front() / designZoom, Impl::designHeight * zoomPercents.front() / designZoom,
-                     Impl::designWidth * zoomPercents.back() / designZoom, Impl::designHeight * zoomPercents.back() / designZoom);
+    const auto smallest = Impl::sizeAtZoom (zoomPercents.front());
+    const auto largest = Impl::sizeAtZoom (zoomPercents.back());
+    setResizeLimits (smallest.x, smallest.y, largest.x, largest.y);
 
     // The user's zoom, or what of it fits the screen; a damaged or foreign choice is ignored.
     if (const auto zoom = userSettings::readZoom(); zoom.has_value() && isOfferedZoom (*zoom))
@@ -568,7 +572,7 @@ void NuvelEditor::timerCallback()
 
 juce::String NuvelEditor::noticeShown() const
 {
-    return impl->setNotice;
+    return impl->setNotice.text();
 }
 
 bool NuvelEditor::isInterestedInFileDrag (const juce::StringArray&)

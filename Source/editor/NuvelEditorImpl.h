@@ -70,6 +70,8 @@ struct NuvelEditor::Impl : private juce::MouseListener
     /** The window's zoom at most wanted (in percent) that fits the screen. */
     int fittingZoom (int wanted) const;
     void zoomTo (int percent);
+    /** The window's width and height at a zoom in percent. */
+    static juce::Point<int> sizeAtZoom (int percent);
 
     /** The dark chord display. */
     static juce::Rectangle<int> screenArea() { return { 404, 121, 305, 416 }; }
@@ -157,8 +159,7 @@ struct NuvelEditor::Impl : private juce::MouseListener
     // What became of a chord set file, shown in the chord display: a failure until the player's
     // next action (a chord played, a preset, a chord set or LEARN chosen) or a click on it, a
     // success for a moment.
-    juce::String setNotice;
-    int setNoticeTicks = 0;
+    nuvel::editor::TimedNotice setNotice;
 
     // What the last tick saw, so that the next can tell a chord played or a preset loaded.
     nuvel::PlayedChord chordSeen;

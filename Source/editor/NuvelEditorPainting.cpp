@@ -126,7 +126,7 @@ NuvelEditor::Impl::Shown NuvelEditor::Impl::read() const
     const auto* idle = now.played  ? "The last chord you played.\nDrag it into your DAW."
                      : makesSound() ? "Choose a sound. Play any key.\nFollow your ears."
                                     : "Choose a setup. Play any key.\nYour instrument follows.";
-    now.line = setNotice.isNotEmpty() ? setNotice : juce::String (now.live ? "One note becomes a little world." : idle);
+    now.line = setNotice.text().isNotEmpty() ? setNotice.text() : juce::String (now.live ? "One note becomes a little world." : idle);
 
     if (makesSound())
         now.litSegments = litSegmentsAt (meterLevel, meterSegments);
@@ -139,7 +139,7 @@ NuvelEditor::Impl::Shown NuvelEditor::Impl::read() const
 
     // The progression's row, the eight numerals about the chord playing; a notice goes before it.
     const auto& progression = plugin.progression();
-    now.progressionRow = setNotice.isEmpty() && plugin.value ("progression") > 0.5f && ! progression.isEmpty();
+    now.progressionRow = setNotice.text().isEmpty() && plugin.value ("progression") > 0.5f && ! progression.isEmpty();
     if (now.progressionRow)
     {
         const auto playing = plugin.performer.progressionChord.load();

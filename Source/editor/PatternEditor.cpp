@@ -2,6 +2,7 @@
 
 #include "chords/PluginCore.h"
 #include "editor/Style.h"
+#include "editor/Texts.h"
 
 namespace nuvel::editor
 {
@@ -9,13 +10,7 @@ namespace
 {
 constexpr auto left = juce::Justification::centredLeft;
 
-constexpr int refreshRateHz = 24;
-// A notice that does not last stays three seconds.
-constexpr int noticeTicksShown = 3 * refreshRateHz;
-
-constexpr int rateCount = 8;
-constexpr int minimumSwing = 50, maximumSwing = 75;
-constexpr int minimumGate = 5, gateStep = 5;
+constexpr int gateStep = 5;
 constexpr int velocityStep = 5;
 
 const juce::Rectangle<int> noticeArea { 342, 56, 688, 18 };
@@ -38,8 +33,16 @@ const Caption captions[] {
 juce::StringArray rateTexts()
 {
     juce::StringArray texts;
-    for (int rate = 0; rate < rateCount; ++rate)
+    for (int rate = 0; rate < Pattern::rateCount; ++rate)
         texts.add (patternRecords::rateText ((Pattern::Rate) rate));
+    return texts;
+}
+
+juce::StringArray ratchetTexts()
+{
+    juce::StringArray texts;
+    for (int repeats = PatternStep::minRatchet; repeats <= PatternStep::maxRatchet; ++repeats)
+        texts.add (juce::String (repeats));
     return texts;
 }
 
@@ -48,15 +51,10 @@ juce::String percent (int value)
     return juce::String (value) + " %";
 }
 
-juce::String octaveText (int octaves)
+/** A share of a step (a gate) in whole percent. */
+int percentOf (double share)
 {
-    return octaves > 0 ? "+" + juce::String (octaves)
-                       : (octaves < 0 ? juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")) + juce::String (-octaves) : juce::String ("0"));
-}
-
-int gatePercent (const PatternStep& step)
-{
-    return juce::roundToInt (step.gateShare() * 100.0);
+    return juce::roundToInt (share * 100.0);
 }
 } // namespace
 
@@ -64,16 +62,16 @@ PatternEditor::PatternEditor (PluginCore& pluginToEdit)
     : plugin (pluginToEdit),
       menu (plugin),
       lengthStepper ("Length", 1, Pattern::maxSteps, 1, [] (int steps) { return juce::String (steps) + (steps == 1 ? " step" : " steps"); }),
-      swingStepper ("Swing", minimumSwing, maximumSwing, 1, percent),
+      swingStepper ("Swing", Pattern::minSwing, Pattern::maxSwing, 1, percent),
       rateRow ("Pattern rate", rateTexts(), false),
       startRow ("Start", { "CHORD", "BAR" }, false),
       patternSwitch (plugin.parameters, "pattern", "PLAY PATTERN"),
       kindRow ("Step", { "HIT", "REST", "TIE" }, false),
-      velocityStepper ("Velocity", 1, 200, velocityStep, percent),
-      octaveStepper ("Octave", -2, 2, 1, octaveText),
-      gateStepper ("Gate", minimumGate, 100, gateStep, percent),
+      velocityStepper ("Velocity", PatternStep::minVelocity, PatternStep::maxVelocity, velocityStep, percent),
+      octaveStepper ("Octave", PatternStep::minOctave, PatternStep::maxOctave, 1, octaveText),
+      gateStepper ("Gate", percentOf (PatternStep::minGate), percentOf (PatternStep::maxGate), gateStep, percent),
       strumRow ("Strum", { "NONE", "UP", "DOWN" }, false),
-      ratchetRow ("Ratchet", { "1", "2", "3", "4" }, false)
+      ratchetRow ("Ratchet", ratchetTexts(), false)
 {
     for (auto* control : std::initializer_list<juce::Component*> { &menu, &lengthStepper, &rateRow, &swingStepper, &startRow, &patternSwitch,
                                                                    &grid, &kindRow, &velocityStepper, &octaveStepper, &gateStepper,
@@ -81,7 +79,7 @@ PatternEditor::PatternEditor (PluginCore& pluginToEdit)
         addAndMakeVisible (control);
 
     menu.onNotice = [this] (const juce::String& text, bool failed) { setNotice (text, failed); };
-    menu.onPatternChanged = [this] { adopt(); };
+    menu.onChanged = [this] { adopt(); };
 
     lengthStepper.onChange = [this] (int steps) { editPattern ([steps] (Pattern& edited) { edited.length = steps; }); };
     swingStepper.onChange = [this] (int swing) { editPattern ([swing] (Pattern& edited) { edited.swing = swing; }); };
@@ -96,7 +94,7 @@ PatternEditor::PatternEditor (PluginCore& pluginToEdit)
     octaveStepper.onChange = [this] (int octave) { editStep ([octave] (PatternStep& step) { step.octave = octave; }); };
     gateStepper.onChange = [this] (int gate) { editStep ([gate] (PatternStep& step) { step.gate = (float) gate / 100.0f; }); };
     strumRow.onChoose = [this] (int strum) { editStep ([strum] (PatternStep& step) { step.strum = (PatternStep::Strum) strum; }); };
-    ratchetRow.onChoose = [this] (int index) { editStep ([index] (PatternStep& step) { step.ratchet = index + 1; }); };
+    ratchetRow.onChoose = [this] (int index) { editStep ([index] (PatternStep& step) { step.ratchet = index + PatternStep::minRatchet; }); };
 
     lengthStepper.setTooltip ("How many steps the pattern has before it begins again, 1 to 32.");
     rateRow.setTooltip ("How long a step lasts: a quarter note to a 32nd; T is a triplet, a dot a dotted note.");
@@ -158,9 +156,9 @@ void PatternEditor::showStep()
     kindRow.select ((int) step.kind);
     velocityStepper.setValue (step.velocity);
     octaveStepper.setValue (step.octave);
-    gateStepper.setValue (gatePercent (step));
+    gateStepper.setValue (percentOf (step.gateShare()));
     strumRow.select ((int) step.strum);
-    ratchetRow.select (step.ratchet - 1);
+    ratchetRow.select (step.ratchet - PatternStep::minRatchet);
 
     // A tie plays its gate alone, a rest nothing.
     for (auto* control : std::initializer_list<juce::Component*> { &velocityStepper, &octaveStepper, &strumRow, &ratchetRow })
@@ -198,12 +196,8 @@ void PatternEditor::editStep (const std::function<void (PatternStep&)>& edit)
 
 void PatternEditor::setNotice (const juce::String& text, bool lasting)
 {
-    noticeTicks = text.isEmpty() || lasting ? 0 : noticeTicksShown;
-    if (text == notice)
-        return;
-
-    notice = text;
-    repaint (noticeArea);
+    if (notice.set (text, lasting))
+        repaint (noticeArea);
 }
 
 void PatternEditor::timerCallback()
@@ -213,8 +207,8 @@ void PatternEditor::timerCallback()
     if (plugin.pattern() != shown.pattern || plugin.patternName() != shown.name)
         adopt();
 
-    if (noticeTicks > 0 && --noticeTicks == 0)
-        setNotice ({}, false);
+    if (notice.tick())
+        repaint (noticeArea);
 }
 
 void PatternEditor::paint (juce::Graphics& g)
@@ -228,7 +222,7 @@ void PatternEditor::paint (juce::Graphics& g)
     g.drawText ("STEP " + juce::String (grid.selectedStep() + 1), stepNameArea, left, true);
 
     g.setFont (font (11.5f, false));
-    g.drawFittedText (notice, noticeArea, juce::Justification::centredRight, 1);
+    g.drawFittedText (notice.text(), noticeArea, juce::Justification::centredRight, 1);
 
     g.setColour (lineColour);
     g.drawHorizontalLine (150, 30.0f, 1030.0f);

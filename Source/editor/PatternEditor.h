@@ -30,7 +30,7 @@ public:
     explicit PatternEditor (PluginCore& plugin);
 
     /** What became of the last file, as shown beside the menu; empty once put away. */
-    const juce::String& noticeShown() const noexcept { return notice; }
+    const juce::String& noticeShown() const noexcept { return notice.text(); }
 
     /** The step playing, a pattern put in place elsewhere, a notice whose time is up. */
     void timerCallback() override;
@@ -55,8 +55,7 @@ private:
 
     PluginCore& plugin;
     NamedPattern shown;
-    juce::String notice;
-    int noticeTicks = 0;
+    TimedNotice notice;
 
     PatternMenu menu;
     Stepper lengthStepper, swingStepper;

@@ -1,6 +1,8 @@
 #include "editor/PatternGrid.h"
 
 #include "editor/Style.h"
+#include "editor/Texts.h"
+#include "editor/Widgets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +21,8 @@ constexpr int allTop = notesTop + PatternGrid::noteRows * noteRowPitch + 3, allH
 
 // A press moves this far before it is a drag.
 constexpr int dragThreshold = 3;
-constexpr int velocityTop = 200;
+// The bars' head is the highest velocity.
+constexpr int velocityTop = PatternStep::maxVelocity;
 
 // Steps past the pattern's length, and the notes of a step that plays none of its own.
 constexpr float pastLength = 0.35f;
@@ -80,6 +83,12 @@ int PatternGrid::yOfVelocity (int velocity)
     return face.getBottom() - juce::roundToInt ((float) velocity * (float) face.getHeight() / (float) velocityTop);
 }
 
+int PatternGrid::velocityAtY (int y)
+{
+    const auto face = barArea (0).reduced (2);
+    return juce::jlimit (PatternStep::minVelocity, velocityTop, juce::roundToInt ((float) (face.getBottom() - y) * (float) velocityTop / (float) face.getHeight()));
+}
+
 void PatternGrid::show (const Pattern& pattern)
 {
     if (pattern == shown)
@@ -91,25 +100,13 @@ void PatternGrid::show (const Pattern& pattern)
 
 void PatternGrid::select (int step)
 {
-    if (step == selected || step < 0 || step >= Pattern::maxSteps)
-        return;
-
-    repaint (columnArea (selected));
-    selected = step;
-    repaint (columnArea (selected));
+    if (step >= 0 && step < Pattern::maxSteps)
+        moveMark (*this, selected, step, columnArea);
 }
 
 void PatternGrid::light (int step)
 {
-    step = step >= 0 && step < Pattern::maxSteps ? step : -1;
-    if (step == lit)
-        return;
-
-    if (lit >= 0)
-        repaint (columnArea (lit));
-    lit = step;
-    if (lit >= 0)
-        repaint (columnArea (lit));
+    moveMark (*this, lit, step >= 0 && step < Pattern::maxSteps ? step : -1, columnArea);
 }
 
 int PatternGrid::stepAt (int x) const
@@ -206,8 +203,7 @@ void PatternGrid::mouseDrag (const juce::MouseEvent& event)
 
     // The steps the pointer passes, within the pattern's length, each at the height it is at.
     const auto step = juce::jlimit (0, shown.stepCount() - 1, (event.x - gutter) / pitch);
-    const auto face = barArea (0).reduced (2);
-    const auto velocity = juce::jlimit (1, velocityTop, juce::roundToInt ((float) (face.getBottom() - event.y) * (float) velocityTop / (float) face.getHeight()));
+    const auto velocity = velocityAtY (event.y);
     change (step, [velocity] (PatternStep& edited)
     {
         edited.kind = PatternStep::Kind::hit;
@@ -308,7 +304,7 @@ void PatternGrid::drawBar (juce::Graphics& g, int step, float fade) const
     g.drawRoundedRectangle (cell.reduced (0.5f), 3.0f, step == selected ? 1.5f : 1.0f);
 
     const auto face = barArea (step).reduced (2).toFloat();
-    const auto yOf = [] (int velocity) { return (float) yOfVelocity (std::clamp (velocity, 1, velocityTop)); };
+    const auto yOf = [] (int velocity) { return (float) yOfVelocity (std::clamp (velocity, PatternStep::minVelocity, velocityTop)); };
 
     // 100 % of the velocity played.
     g.setColour (lineColour.withMultipliedAlpha (fade));
@@ -333,7 +329,7 @@ void PatternGrid::drawBar (juce::Graphics& g, int step, float fade) const
     }
 
     // The repeats side by side, each as long as the gate's share of its own length.
-    const auto repeats = std::clamp (shownStep.ratchet, 1, 4);
+    const auto repeats = std::clamp (shownStep.ratchet, PatternStep::minRatchet, PatternStep::maxRatchet);
     const auto share = face.getWidth() / (float) repeats;
     const auto top = yOf (shownStep.velocity);
     g.setColour (deepColour.withMultipliedAlpha (fade));
@@ -346,10 +342,10 @@ void PatternGrid::drawBar (juce::Graphics& g, int step, float fade) const
     // The octave move at the left above the bar, the strum's direction at the right.
     const auto marks = cellOf (columnArea (step), marksTop, marksHeight).toFloat();
     g.setColour (inkColour.withMultipliedAlpha (fade));
-    if (const auto octave = std::clamp (shownStep.octave, -2, 2); octave != 0)
+    if (const auto octave = std::clamp (shownStep.octave, PatternStep::minOctave, PatternStep::maxOctave); octave != 0)
     {
         g.setFont (font (9.0f, true));
-        g.drawText ((octave > 0 ? "+" : juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"))) + juce::String (std::abs (octave)),
+        g.drawText (octaveText (octave),
                     marks.withWidth (16.0f), juce::Justification::centredLeft, false);
     }
     if (shownStep.strum != PatternStep::Strum::none)

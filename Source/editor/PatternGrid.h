@@ -55,6 +55,8 @@ public:
     static juce::Rectangle<int> noteArea (int step, int row);
     /** The height in the bars (a y) at which a drag sets this velocity. */
     static int yOfVelocity (int velocity);
+    /** The velocity a drag at this height sets, the inverse of yOfVelocity within the bars' range. */
+    static int velocityAtY (int y);
 
     /** A change made with the mouse, the whole pattern as it is now. */
     std::function<void (const Pattern&)> onEdit;

@@ -53,17 +53,10 @@ juce::File PatternMenu::userFolder() const
     return patternFiles::userFolder();
 }
 
-juce::Array<juce::File> PatternMenu::userFiles() const
-{
-    return patternFiles::userFiles();
-}
-
 void PatternMenu::play (const Pattern& pattern, const juce::String& name)
 {
     plugin.setPattern (pattern, name);
     setAsCompleteGesture (plugin.parameters, "pattern", 1.0f);
-    if (onPatternChanged)
-        onPatternChanged();
 }
 
 void PatternMenu::chooseOwn (int)
@@ -95,11 +88,7 @@ juce::Result PatternMenu::save (const juce::File& file)
     const NamedPattern named { patternRecords::keptName (file.getFileNameWithoutExtension()), plugin.pattern() };
     const auto written = patternFiles::write (file, named);
     if (written.wasOk())
-    {
         plugin.setPattern (named.pattern, named.name);
-        if (onPatternChanged)
-            onPatternChanged();
-    }
     return written;
 }
 } // namespace nuvel::editor

@@ -3,6 +3,7 @@
 #include "chords/PluginCore.h"
 #include "editor/KeyboardMarks.h"
 #include "editor/Style.h"
+#include "editor/Texts.h"
 #include "engine/NoteSpelling.h"
 #include "performer/Harmony.h"
 #include "performer/ProgressionBuilder.h"
@@ -14,9 +15,6 @@ namespace
 {
 constexpr auto left = juce::Justification::centredLeft;
 
-constexpr int refreshRateHz = 24;
-// A notice that does not last stays three seconds.
-constexpr int noticeTicksShown = 3 * refreshRateHz;
 // A chord added lasts a bar of four.
 constexpr int beatsOfAChordAdded = 4;
 // Of a progression's name, what goes into the name of its clip's file.
@@ -42,16 +40,6 @@ const Caption captions[] {
     { "HEAR IT", { 372, 416, 130, 18 } },          { "NOTES OVER THE TONIC", { 640, 416, 390, 18 } },
 };
 
-juce::String textOf (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.c_str());
-}
-
-juce::String beatsText (int beats)
-{
-    return juce::String (beats) + (beats == 1 ? " beat" : " beats");
-}
-
 const juce::String dot (juce::CharPointer_UTF8 (" \xc2\xb7 "));
 } // namespace
 
@@ -73,7 +61,7 @@ ProgressionEditor::ProgressionEditor (PluginCore& pluginToEdit, ClipFiles& files
     laterButton.setName ("Later");
 
     menu.onNotice = [this] (const juce::String& text, bool failed) { setNotice (text, failed); };
-    menu.onProgressionChanged = [this] { adopt(); };
+    menu.onChanged = [this] { adopt(); };
     dragHandle.onWriteFailed = [this, &files] { setNotice ("Could not write the progression into " + files.folder.getFullPathName(), true); };
 
     addButton.onClick = [this] { addLastChord(); };
@@ -258,12 +246,8 @@ void ProgressionEditor::setAuditioning (bool shouldPlay)
 
 void ProgressionEditor::setNotice (const juce::String& text, bool lasting)
 {
-    noticeTicks = text.isEmpty() || lasting ? 0 : noticeTicksShown;
-    if (text == notice)
-        return;
-
-    notice = text;
-    repaint (noticeArea);
+    if (notice.set (text, lasting))
+        repaint (noticeArea);
 }
 
 void ProgressionEditor::timerCallback()
@@ -282,8 +266,8 @@ void ProgressionEditor::timerCallback()
 
     showLastPlayed();
 
-    if (noticeTicks > 0 && --noticeTicks == 0)
-        setNotice ({}, false);
+    if (notice.tick())
+        repaint (noticeArea);
 }
 
 void ProgressionEditor::paint (juce::Graphics& g)
@@ -331,7 +315,7 @@ void ProgressionEditor::paint (juce::Graphics& g)
 
     g.setColour (mutedColour);
     g.setFont (font (11.5f, false));
-    g.drawFittedText (notice, noticeArea, juce::Justification::centredRight, 1);
+    g.drawFittedText (notice.text(), noticeArea, juce::Justification::centredRight, 1);
 
     g.setColour (lineColour);
     g.drawHorizontalLine (150, 30.0f, 1030.0f);

@@ -42,7 +42,7 @@ public:
     ~ProgressionEditor() override;
 
     /** What became of the last file, as shown beside the menu; empty once put away. */
-    const juce::String& noticeShown() const noexcept { return notice; }
+    const juce::String& noticeShown() const noexcept { return notice.text(); }
     /** Shows what became of a file: for a moment, or until the next choice or edit (lasting). */
     void setNotice (const juce::String& text, bool lasting);
 
@@ -73,8 +73,7 @@ private:
     PluginCore& plugin;
     NamedProgression shown;
     int shownKey = 60;
-    juce::String notice;
-    int noticeTicks = 0;
+    TimedNotice notice;
     juce::String lastPlayed; // the name of the chord ADD CHORD would add, or none
     bool auditioning = false;
 

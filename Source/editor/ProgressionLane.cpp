@@ -1,6 +1,8 @@
 #include "editor/ProgressionLane.h"
 
 #include "editor/Style.h"
+#include "editor/Texts.h"
+#include "editor/Widgets.h"
 #include "performer/Harmony.h"
 #include "performer/ProgressionHarmony.h"
 
@@ -23,16 +25,6 @@ constexpr int beatsInABar = 4;
 
 // A press moves this far before it is a drag.
 constexpr int dragThreshold = 4;
-
-juce::String textOf (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.c_str());
-}
-
-juce::String beatsText (int beats)
-{
-    return juce::String (beats) + (beats == 1 ? " BEAT" : " BEATS");
-}
 } // namespace
 
 ProgressionLane::ProgressionLane()
@@ -72,24 +64,12 @@ void ProgressionLane::show (const Progression& progression)
 
 void ProgressionLane::select (int index)
 {
-    moveMark (selected, juce::jlimit (-1, shown.chordCount() - 1, index));
+    moveMark (*this, selected, juce::jlimit (-1, shown.chordCount() - 1, index), cardArea);
 }
 
 void ProgressionLane::light (int index)
 {
-    moveMark (lit, index >= 0 && index < shown.chordCount() ? index : -1);
-}
-
-void ProgressionLane::moveMark (int& mark, int index)
-{
-    if (index == mark)
-        return;
-
-    if (mark >= 0)
-        repaint (cardArea (mark));
-    mark = index;
-    if (mark >= 0)
-        repaint (cardArea (mark));
+    moveMark (*this, lit, index >= 0 && index < shown.chordCount() ? index : -1, cardArea);
 }
 
 int ProgressionLane::slotAt (juce::Point<int> point) const
@@ -234,7 +214,7 @@ void ProgressionLane::drawCard (juce::Graphics& g, int index, int slot, bool lif
     g.drawText (cardNumerals[(size_t) index], text.withY (area.getY() + topLineY).withHeight (topLineHeight), left, true);
     g.setColour (isLit ? inkColour : mutedColour);
     g.setFont (font (9.0f, true));
-    g.drawText (beatsText (beats), text.withY (area.getY() + topLineY).withHeight (topLineHeight), right, true);
+    g.drawText (beatsText (beats).toUpperCase(), text.withY (area.getY() + topLineY).withHeight (topLineHeight), right, true);
 
     g.setColour (inkColour);
     g.setFont (font (17.0f, true));

@@ -67,8 +67,6 @@ private:
     /** The card of chord index drawn in a slot; lifted while dragged. */
     void drawCard (juce::Graphics& g, int index, int slot, bool lifted) const;
     void drawEmptySlot (juce::Graphics& g, int slot) const;
-    /** Moves the selection or the light to a chord (-1 none), repainting the two cards. */
-    void moveMark (int& mark, int index);
     /** The slot of a chord under a point, kept within the chords. */
     int slotAt (juce::Point<int> point) const;
     /** Which chord each slot shows now: the progression's order, or the order a drag would make. */

@@ -49,25 +49,16 @@ juce::File ProgressionMenu::userFolder() const
     return progressionFiles::userFolder();
 }
 
-juce::Array<juce::File> ProgressionMenu::userFiles() const
-{
-    return progressionFiles::userFiles();
-}
-
 void ProgressionMenu::chooseOwn (int)
 {
     // No progression: a key plays its own chord again, whatever the switch.
     plugin.setProgression ({}, {});
-    if (onProgressionChanged)
-        onProgressionChanged();
 }
 
 void ProgressionMenu::chooseFactory (int index)
 {
     const auto& chosen = factoryProgressions()[(size_t) index];
     playProgression (plugin, chosen.progression, chosen.name);
-    if (onProgressionChanged)
-        onProgressionChanged();
 }
 
 juce::Result ProgressionMenu::play (const juce::Result& read, const NamedProgression& progression, juce::String& name)
@@ -76,8 +67,6 @@ juce::Result ProgressionMenu::play (const juce::Result& read, const NamedProgres
     {
         playProgression (plugin, progression.progression, progression.name);
         name = progression.name;
-        if (onProgressionChanged)
-            onProgressionChanged();
     }
     return read;
 }
@@ -94,11 +83,7 @@ juce::Result ProgressionMenu::save (const juce::File& file)
     const NamedProgression named { progressionFiles::nameOfFile (file), plugin.progression() };
     const auto written = progressionFiles::write (file, named);
     if (written.wasOk())
-    {
         plugin.setProgression (named.progression, named.name);
-        if (onProgressionChanged)
-            onProgressionChanged();
-    }
     return written;
 }
 

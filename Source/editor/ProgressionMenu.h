@@ -18,15 +18,11 @@ class ProgressionMenu : public LibraryMenu
 public:
     explicit ProgressionMenu (PluginCore& plugin);
 
-    /** A progression was chosen, loaded or saved: the plug-in plays it now. */
-    std::function<void()> onProgressionChanged;
-
 private:
     juce::String shownName() const override;
     juce::String nameToSaveAs() const override;
     juce::StringArray factoryNames() const override;
     juce::File userFolder() const override;
-    juce::Array<juce::File> userFiles() const override;
     void chooseOwn (int index) override;
     void chooseFactory (int index) override;
     juce::Result load (const juce::File& file, juce::String& name) override;

@@ -1,6 +1,7 @@
 #include "editor/Stepper.h"
 
 #include "editor/Style.h"
+#include "editor/Texts.h"
 
 namespace nuvel::editor
 {
@@ -18,7 +19,7 @@ Stepper::Stepper (const juce::String& name, int lowest, int highest, int stepSiz
       step (stepSize),
       textOf (std::move (textOfValue)),
       value (lowest),
-      down (juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"))),
+      down (minusSign()),
       up ("+")
 {
     setName (name);

@@ -17,8 +17,6 @@ constexpr int menuWidth = 170;
 constexpr int stackedMenuWidth = 190;
 // Stacked, the menu sits in a header as low as a caption's line.
 constexpr int headerHeight = 24;
-// Three seconds of the editor's 24 Hz refresh.
-constexpr int noticeTicksShown = 72;
 
 const char* const nothingPlayed = "Nothing played yet. Play, and your take appears here.";
 const char* const noTakes = "No takes yet";
@@ -77,8 +75,8 @@ TakeStrip::TakeStrip (PluginCore& pluginToShow)
     clearButton.onClick = [this] { clearOrUndo(); };
     roll.onNoticeClicked = [this]
     {
+        notice.set ({}, false);
         roll.setNotice ({});
-        noticeTicks = 0;
     };
 
     for (auto* child : std::initializer_list<juce::Component*> { &takeMenu, &roll, &handle, &saveButton, &clearButton })
@@ -98,7 +96,7 @@ void TakeStrip::refresh()
     updateRoll (takes);
     updateClearButton (library.canUndoClear());
 
-    if (noticeTicks > 0 && --noticeTicks == 0)
+    if (notice.tick())
         roll.setNotice ({});
 
     const auto hasTake = ! takes.empty();
@@ -241,10 +239,10 @@ void TakeStrip::clearOrUndo()
     refresh();
 }
 
-void TakeStrip::notify (const juce::String& notice, bool lasting)
+void TakeStrip::notify (const juce::String& text, bool lasting)
 {
-    roll.setNotice (notice);
-    noticeTicks = lasting ? 0 : noticeTicksShown;
+    if (notice.set (text, lasting))
+        roll.setNotice (text);
 }
 
 void TakeStrip::resized()

@@ -18,6 +18,7 @@
 #include "editor/ClipDragSource.h"
 #include "editor/ClipFiles.h"
 #include "editor/ClipRoll.h"
+#include "editor/Widgets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -65,7 +66,7 @@ private:
     void makeProgression();
     void clearOrUndo();
     /** Shows what became of a save: for a moment, or until clicked away or replaced (lasting). */
-    void notify (const juce::String& notice, bool lasting);
+    void notify (const juce::String& text, bool lasting);
 
     PluginCore& plugin;
     juce::ComboBox takeMenu;
@@ -78,7 +79,7 @@ private:
     int64_t chosenStart = -1;     // the chosen take, by its first sample
     ShownTake rolled;             // the take the roll shows, as it was then
     bool rolledStillSounding = false;
-    int noticeTicks = 0;
+    TimedNotice notice; // shown by the roll
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TakeStrip)
 };

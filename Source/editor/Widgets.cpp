@@ -187,11 +187,42 @@ void setUsed (juce::Component& control, bool used)
     control.setAlpha (used ? 1.0f : 0.4f);
 }
 
+bool TimedNotice::set (const juce::String& text, bool lasting)
+{
+    ticksLeft = text.isEmpty() || lasting ? 0 : ticksShown;
+    if (text == shown)
+        return false;
+
+    shown = text;
+    return true;
+}
+
+bool TimedNotice::tick()
+{
+    if (ticksLeft == 0 || --ticksLeft > 0)
+        return false;
+
+    shown = {};
+    return true;
+}
+
 void setAsCompleteGesture (juce::AudioProcessorValueTreeState& state, const char* id, float realValue)
 {
     auto* parameter = state.getParameter (id);
     parameter->beginChangeGesture();
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
     parameter->endChangeGesture();
+}
+
+void moveMark (juce::Component& owner, int& mark, int to, juce::Rectangle<int> (*areaOf) (int))
+{
+    if (to == mark)
+        return;
+
+    if (mark >= 0)
+        owner.repaint (areaOf (mark));
+    mark = to;
+    if (mark >= 0)
+        owner.repaint (areaOf (mark));
 }
 } // namespace nuvel::editor

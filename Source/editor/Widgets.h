@@ -11,7 +11,9 @@
 //   for a value other than 0;
 // - KeyModeMenu: the key mode and its scale in one combo box, written as both parameters;
 // - ParameterSwitch: a toggle for a bool parameter;
-// - Canvas: a plain component painting through a callback, the editor's design surface.
+// - Canvas: a plain component painting through a callback, the editor's design surface;
+// - TimedNotice: a notice beside a control (what became of a file), put away after a moment
+//   unless it lasts; its owner counts the ticks and repaints.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -125,8 +127,34 @@ public:
     void paint (juce::Graphics& g) override;
 };
 
+/** How often the editor and its pop-overs look at the plug-in, a timer's ticks a second. */
+constexpr int refreshRateHz = 24;
+
+class TimedNotice
+{
+public:
+    const juce::String& text() const noexcept { return shown; }
+
+    /** Shows a text: until replaced (lasting), or for three seconds of ticks; an empty one puts
+        the notice away. True when the text shown changed, for the owner to repaint. */
+    bool set (const juce::String& text, bool lasting);
+
+    /** One tick gone: true when the notice's time ran out with it, and it has been put away. */
+    bool tick();
+
+private:
+    static constexpr int ticksShown = 3 * refreshRateHz;
+
+    juce::String shown;
+    int ticksLeft = 0;
+};
+
 /** Sets a parameter to a real value as one complete host gesture, even when it already has it. */
 void setAsCompleteGesture (juce::AudioProcessorValueTreeState& state, const char* id, float realValue);
+
+/** Moves a mark (the selection, the light on what plays) from one part of owner to another, -1
+    none, repainting only the part it leaves and the part it reaches, which areaOf gives. */
+void moveMark (juce::Component& owner, int& mark, int to, juce::Rectangle<int> (*areaOf) (int));
 
 /** A control that does nothing now (a setting the step or chord selected does not use) is shown
     faded and takes no clicks. */

@@ -19,6 +19,11 @@ namespace nuvel
 struct PatternStep
 {
     static constexpr int maxNotes = 16;
+    // The ranges of the fields below.
+    static constexpr int minOctave = -2, maxOctave = 2;
+    static constexpr int minVelocity = 1, maxVelocity = 200;
+    static constexpr double minGate = 0.05, maxGate = 1.0;
+    static constexpr int minRatchet = 1, maxRatchet = 4;
 
     enum class Kind : uint8_t { hit, rest, tie };
     enum class Strum : uint8_t { none, up, down };
@@ -28,14 +33,14 @@ struct PatternStep
     // No indices (count 0) plays the whole chord.
     std::array<uint8_t, maxNotes> notes {};
     int count = 0;
-    int octave = 0;       // -2..2
-    int velocity = 100;   // percent of the velocity played, 1..200 (the result kept within 1..127)
-    float gate = 0.5f;    // share of the step's own length, 0.05..1
+    int octave = 0;       // minOctave..maxOctave
+    int velocity = 100;   // percent of the velocity played, minVelocity..maxVelocity (the result kept within 1..127)
+    float gate = 0.5f;    // share of the step's own length, minGate..maxGate
     Strum strum = Strum::none;
-    int ratchet = 1;      // even repeats inside the step, 1..4
+    int ratchet = 1;      // even repeats inside the step, minRatchet..maxRatchet
 
-    /** The gate as a share of the step, within 0.05..1 (half a step for a gate that is no number). */
-    double gateShare() const noexcept { return gate == gate ? std::clamp ((double) gate, 0.05, 1.0) : 0.5; }
+    /** The gate as a share of the step, within minGate..maxGate (half a step for a gate that is no number). */
+    double gateShare() const noexcept { return gate == gate ? std::clamp ((double) gate, minGate, maxGate) : 0.5; }
 
     bool operator== (const PatternStep& other) const noexcept
     {
@@ -48,14 +53,16 @@ struct PatternStep
 struct Pattern
 {
     static constexpr int maxSteps = 32;
+    static constexpr int minSwing = 50, maxSwing = 75;
 
     // Step lengths: 1/4, 1/8, 1/8 triplet, 1/16, 1/16 triplet, 1/32, dotted 1/8, dotted 1/16.
     enum class Rate : uint8_t { quarter, eighth, eighthTriplet, sixteenth, sixteenthTriplet, thirtySecond, dottedEighth, dottedSixteenth };
+    static constexpr int rateCount = 8;
     // Where step 1 falls: at each new chord, or on the host's bars (step j at song grid point j).
     enum class Start : uint8_t { chord, bar };
 
     Rate rate = Rate::sixteenth;
-    int swing = 50; // 50..75: the share of each pair of steps its first step lasts, in percent
+    int swing = minSwing; // minSwing..maxSwing: the share of each pair of steps its first step lasts, in percent
     Start start = Start::chord;
     int length = 1; // 1..maxSteps
     std::array<PatternStep, maxSteps> steps {};
@@ -63,12 +70,12 @@ struct Pattern
     /** A step's length in quarter notes, before swing. */
     static constexpr double beatsOf (Rate rate) noexcept
     {
-        constexpr std::array<double, 8> beats { 1.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0, 0.125, 0.75, 0.375 };
+        constexpr std::array<double, rateCount> beats { 1.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0, 0.125, 0.75, 0.375 };
         return beats[std::min ((size_t) rate, beats.size() - 1)];
     }
 
     /** The share of each pair of steps its first lasts: 0.5 (straight) to 0.75. */
-    double swingShare() const noexcept { return std::clamp (swing, 50, 75) / 100.0; }
+    double swingShare() const noexcept { return std::clamp (swing, minSwing, maxSwing) / 100.0; }
 
     /** Where the steps fall in the host's song. */
     StepGrid grid() const noexcept { return { beatsOf (rate), swingShare() }; }
