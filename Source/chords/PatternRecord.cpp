@@ -17,8 +17,6 @@ using nuvel::Pattern;
 using nuvel::PatternStep;
 
 constexpr int highestNoteIndex = 32;
-constexpr int lowestSwing = 50, highestSwing = 75;
-constexpr double shortestGate = 0.05;
 
 struct RateText
 {
@@ -168,15 +166,15 @@ juce::Result readStep (const juce::var& value, int index, PatternStep& into)
     if (const auto notes = readNotes (record->getProperty ("notes"), label, step); notes.failed())
         return notes;
 
-    for (const auto& read : { readInteger (*record, "octave", -2, 2, label, step.octave),
-                              readInteger (*record, "velocity", 1, 200, label, step.velocity),
-                              readInteger (*record, "ratchet", 1, 4, label, step.ratchet) })
+    for (const auto& read : { readInteger (*record, "octave", PatternStep::minOctave, PatternStep::maxOctave, label, step.octave),
+                              readInteger (*record, "velocity", PatternStep::minVelocity, PatternStep::maxVelocity, label, step.velocity),
+                              readInteger (*record, "ratchet", PatternStep::minRatchet, PatternStep::maxRatchet, label, step.ratchet) })
         if (read.failed())
             return read;
 
     if (const auto gate = record->getProperty ("gate"); ! gate.isVoid())
     {
-        if (! isJsonNumber (gate) || (double) gate < shortestGate || (double) gate > 1.0)
+        if (! isJsonNumber (gate) || (double) gate < PatternStep::minGate || (double) gate > PatternStep::maxGate)
             return fail (label + ": its \"gate\" must be a number from 0.05 to 1.");
         step.gate = (float) (double) gate;
     }
@@ -311,7 +309,7 @@ juce::Result fromRecord (const juce::var& value, NamedPattern& into, const juce:
 
     if (const auto swing = record->getProperty ("swing"); ! swing.isVoid())
     {
-        if (! nuvelFiles::isWholeNumberIn (swing, lowestSwing, highestSwing))
+        if (! nuvelFiles::isWholeNumberIn (swing, Pattern::minSwing, Pattern::maxSwing))
             return fail ("The pattern's \"swing\" must be a whole number from 50 to 75.");
         pattern.swing = (int) swing;
     }

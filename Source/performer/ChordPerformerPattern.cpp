@@ -55,7 +55,7 @@ private:
 float hitVelocity (float played, int percent) noexcept
 {
     const auto midi = std::clamp ((int) std::lrint (played * 127.0f), 1, 127);
-    const auto scaled = std::clamp ((midi * std::clamp (percent, 1, 200) + 50) / 100, 1, 127);
+    const auto scaled = std::clamp ((midi * std::clamp (percent, PatternStep::minVelocity, PatternStep::maxVelocity) + 50) / 100, 1, 127);
     return (float) scaled * (1.0f / 127.0f);
 }
 } // namespace
@@ -110,7 +110,7 @@ void ChordPerformer::playPatternStep (bool chordBegins)
 
 void ChordPerformer::prepareHit (const PatternStep& step, int64_t length, bool tiedOn)
 {
-    const auto octave = 12 * std::clamp (step.octave, -2, 2);
+    const auto octave = 12 * std::clamp (step.octave, PatternStep::minOctave, PatternStep::maxOctave);
     KeySet keys;
 
     // Chord tones by index from 1, the lowest; past the chord's size they go on an octave up.
@@ -138,7 +138,7 @@ void ChordPerformer::prepareHit (const PatternStep& step, int64_t length, bool t
     hit.strumInterval = step.strum == PatternStep::Strum::up || step.strum == PatternStep::Strum::down ? strumInterval() : 0;
 
     // A step of fewer samples than repeats plays one repeat a sample.
-    hit.repeats = (int) std::min ((int64_t) std::clamp (step.ratchet, 1, 4), length);
+    hit.repeats = (int) std::min ((int64_t) std::clamp (step.ratchet, PatternStep::minRatchet, PatternStep::maxRatchet), length);
     for (int i = 0; i <= hit.repeats; ++i)
         hit.repeatStarts[(size_t) i] = sampleClock + (int64_t) i * length / hit.repeats;
     hit.tiedOn = tiedOn;
