@@ -3,8 +3,8 @@
 // Generic helpers for tests of any component: lookup of children by type, predicate or name,
 // two ways of clicking a button, a mouse drag, the mouse of a window on the desktop, colour
 // comparison with a tolerance, snapshots saved as PNG images under the build folder for a person
-// to look at, a count of the paints the framework makes of a component on screen, and a screen of
-// any size standing in for the real one.
+// to look at, a count of the paints the framework makes of a component on screen, a screen of
+// any size standing in for the real one, and windows on the desktop with their X errors kept quiet.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -201,6 +201,36 @@ private:
     const juce::Array<juce::Displays::Display> real;
 
     JUCE_DECLARE_NON_COPYABLE (StandInScreen)
+};
+
+/** While it lives, the X errors of the framework's windows (menus, windows on the desktop) are
+    kept to the application, as a host keeps them: without a window manager the framework names a
+    few of its atoms that do not exist. Then the handler it replaced is back. */
+class QuietXErrors
+{
+public:
+    QuietXErrors();
+    ~QuietXErrors();
+
+private:
+    // The replaced handler, as a plain function pointer, so that no header needs X's own.
+    void (*hostsHandler)();
+
+    JUCE_DECLARE_NON_COPYABLE (QuietXErrors)
+};
+
+/** While it lives, component is a window of its own on the desktop. Made after a QuietXErrors,
+    it ends first: the window is gone before X errors are heard again. */
+class OnDesktop
+{
+public:
+    explicit OnDesktop (juce::Component& componentToShow) : component (componentToShow) { component.addToDesktop (0); }
+    ~OnDesktop() { component.removeFromDesktop(); }
+
+private:
+    juce::Component& component;
+
+    JUCE_DECLARE_NON_COPYABLE (OnDesktop)
 };
 
 /** A click as the framework performs it: posted, then delivered. Delivering also runs any other

@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared pieces of the editor tests: an editor open on a fresh processor, Nuvel Chords' window on
-// one, on top of the generic component helpers.
+// Shared pieces of the editor tests: an editor open on a fresh processor, in a window on the
+// desktop or not, Nuvel Chords' window on one, on top of the generic component helpers.
 
 #include "ComponentTestSupport.h"
 #include "TestParameters.h"
@@ -33,6 +33,27 @@ protected:
     StandInScreen screen { { 0, 0, 1920, 1080 } };
     NuvelProcessor processor;
     std::unique_ptr<NuvelEditor> editor = std::make_unique<NuvelEditor> (processor, processor.outputLevel);
+};
+
+/** The editor in a window on the desktop, where it takes clicks where they can be seen; its X
+    errors its host would keep to itself. A test may take it off and close it first. */
+class DesktopEditorTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        editor->addToDesktop (0);
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr)
+            editor->removeFromDesktop();
+    }
+
+private:
+    QuietXErrors quietXErrors;
 };
 
 /** Nuvel Chords' window on a processor ready to play at 48 kHz in blocks of 500 samples, at its

@@ -16,8 +16,6 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
-#include <X11/Xlib.h>
-
 #include <map>
 #include <set>
 
@@ -64,10 +62,6 @@ public:
     /** zoom in percent: the window drawn at another scale than its design. */
     ShownEditor (Plugin plugin, juce::Point<int> where, int zoom = 100)
     {
-        // A host keeps the X errors of its windows to itself, as here: without a window manager
-        // the framework names a few of its atoms that do not exist.
-        hostsHandler = XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
-
         if (plugin == Plugin::nuvel)
             processor = std::make_unique<NuvelProcessor>();
         else
@@ -93,7 +87,6 @@ public:
     {
         window.removeFromDesktop();
         editor.reset();
-        XSetErrorHandler (hostsHandler);
     }
 
     juce::Component& canvas() { return *findFirst<nuvel::editor::Canvas> (*editor); }
@@ -149,8 +142,8 @@ public:
 
     static constexpr int blockSize = 512;
 
-    XErrorHandler hostsHandler = nullptr;
-
+    // A host keeps the X errors of its windows to itself, as here.
+    QuietXErrors quietXErrors;
     std::unique_ptr<PluginCore> processor;
     std::unique_ptr<NuvelEditor> editor;
     juce::Component window;

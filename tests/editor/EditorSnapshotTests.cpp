@@ -8,8 +8,6 @@
 #include "editor/ChordSetMenu.h"
 #include "instruments/ControllerPanel.h"
 
-#include <X11/Xlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -214,7 +212,7 @@ TEST_F (EditorTest, SnapshotOfTheChordSetMenuWithItsSectionHeaders)
     ASSERT_TRUE (chordSetFiles::write (own, { "My progression", factoryChordSets()[0].chords }).wasOk());
 
     // A menu of its own on the desktop, whose X errors its host would keep to itself.
-    const auto hostsHandler = XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
+    QuietXErrors quietXErrors;
     auto& menu = *findFirst<nuvel::editor::ChordSetMenu> (canvas());
     menu.showPopup();
     juce::Component* window = findNamed (*editor, "menu");
@@ -226,7 +224,6 @@ TEST_F (EditorTest, SnapshotOfTheChordSetMenuWithItsSectionHeaders)
     const auto image = snapshot (*window, "chord-set-menu.png");
     juce::PopupMenu::dismissAllActiveMenus();
     deliverPendingMessages();
-    XSetErrorHandler (hostsHandler);
 
     // The headers are drawn in the items' ink, not in a pale colour lost on the menu's face.
     EXPECT_GT (countNear (image, image.getBounds(), inkColour, 40), 400);

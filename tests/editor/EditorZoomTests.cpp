@@ -9,8 +9,6 @@
 #include "EditorTestSupport.h"
 #include "UserFolderTestSupport.h"
 
-#include <X11/Xlib.h>
-
 #include <functional>
 #include <optional>
 
@@ -72,12 +70,6 @@ void expectWholeAtEveryZoom (NuvelEditor& editor, juce::Button& button, bool bel
 class EditorZoomTest : public ::testing::Test
 {
 protected:
-    // Menus are windows of their own, which the server is asked to show. A host keeps the X
-    // errors of its windows to itself, as here: without a window manager the framework names a
-    // few of its atoms that do not exist.
-    EditorZoomTest() : hostsHandler (XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; })) {}
-    ~EditorZoomTest() override { XSetErrorHandler (hostsHandler); }
-
     std::unique_ptr<NuvelEditor> open()
     {
         auto editor = std::make_unique<NuvelEditor> (processor, processor.outputLevel);
@@ -115,7 +107,9 @@ protected:
     juce::String settingsText() const { return settingsFile().loadFileAsString(); }
     juce::File settingsFile() const { return config.folder.getChildFile ("nuvel/settings.json"); }
 
-    XErrorHandler hostsHandler;
+    // Menus are windows of their own, which the server is asked to show. A host keeps the X
+    // errors of its windows to itself, as here.
+    QuietXErrors quietXErrors;
     ConfigHome config;
     std::optional<StandInScreen> screen { std::in_place, largeScreen };
     NuvelProcessor processor;

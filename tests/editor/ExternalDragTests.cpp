@@ -52,11 +52,11 @@ TEST (ExternalDrag, EveryDragOffersItsFileTypeOnce)
 {
     // A plug-in's host keeps the X errors of its windows to itself, as here: without a window
     // manager the framework names a few of its atoms that do not exist.
-    const auto hostsHandler = XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
+    QuietXErrors quietXErrors;
 
     juce::Component window;
     window.setBounds (100, 100, 240, 120);
-    window.addToDesktop (0);
+    OnDesktop shown { window };
     window.setVisible (true);
     deliverPendingMessages();
 
@@ -77,6 +77,4 @@ TEST (ExternalDrag, EveryDragOffersItsFileTypeOnce)
 
     XCloseDisplay (display);
     file.deleteFile();
-    window.removeFromDesktop();
-    XSetErrorHandler (hostsHandler);
 }

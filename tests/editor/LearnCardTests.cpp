@@ -8,8 +8,6 @@
 #include "editor/LearnCard.h"
 #include "plugins/NuvelChordsProcessor.h"
 
-#include <X11/Xlib.h>
-
 // Teaching keys chords in the window: with a keyboard, with the mouse alone, replacing, removing
 // and auditioning, and that learning sounds only what is played and leaves nothing on.
 
@@ -128,8 +126,8 @@ TEST_F (LearnCardTest, LearnsAChordClickedNoteByNoteWithTheMouseAndConfirmed)
 {
     // The keyboard takes a click only where it can be seen: in a window on the desktop, whose X
     // errors its host would keep to itself.
-    const auto hostsHandler = XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
-    editor->addToDesktop (0);
+    QuietXErrors quietXErrors;
+    OnDesktop shown { *editor };
 
     click (named<juce::Button> (canvas(), "LEARN"));
     play();
@@ -152,9 +150,6 @@ TEST_F (LearnCardTest, LearnsAChordClickedNoteByNoteWithTheMouseAndConfirmed)
     EXPECT_EQ (processor.chordSet().keys[62], chordOf ({ 50, 60, 65 }));
     EXPECT_TRUE (sounded.held().empty()) << "the clicks left nothing on";
     EXPECT_FALSE (card().isGathered (50));
-
-    editor->removeFromDesktop();
-    XSetErrorHandler (hostsHandler);
 }
 
 TEST_F (LearnCardTest, AKeysChordIsHeardReplacedAndRemoved)
@@ -304,8 +299,8 @@ TEST (ChordsLearnCard, NuvelChordsLearnsAndSendsTheChord)
 // next, or with a click on it.
 TEST_F (LearnCardTest, ARefusedChordSetFilesMessageGoesWithTheNextActionOrAClick)
 {
-    const auto hostsHandler = XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
-    editor->addToDesktop (0);
+    QuietXErrors quietXErrors;
+    OnDesktop shown { *editor };
 
     const auto broken = chordSetFiles::userFolder().getChildFile ("Broken.json");
     ASSERT_TRUE (broken.getParentDirectory().createDirectory().wasOk());
@@ -353,6 +348,4 @@ TEST_F (LearnCardTest, ARefusedChordSetFilesMessageGoesWithTheNextActionOrAClick
     }
 
     broken.deleteFile();
-    editor->removeFromDesktop();
-    XSetErrorHandler (hostsHandler);
 }

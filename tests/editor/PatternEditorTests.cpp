@@ -11,11 +11,6 @@
 #include "performer/PerformerHarness.h"
 #include "plugins/NuvelChordsProcessor.h"
 
-#include <X11/Xlib.h>
-
-// X names an event KeyPress, as the framework names a key.
-#undef KeyPress
-
 // The pattern editor in both windows: a pattern written with the mouse alone, every press and
 // release delivered through the window's peer as the system delivers them; the menu of patterns
 // and its files, in a data folder of the test's own; the step playing lit while blocks are
@@ -56,25 +51,9 @@ void expectPatternPicture (NuvelEditor& editor, const juce::Image& image, int li
     }
 }
 
-class PatternEditorTest : public EditorTest
+class PatternEditorTest : public DesktopEditorTest
 {
 protected:
-    // The window on the desktop takes clicks where they can be seen; its X errors its host would
-    // keep to itself.
-    void SetUp() override
-    {
-        EditorTest::SetUp();
-        hostsHandler = XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
-        editor->addToDesktop (0);
-    }
-
-    void TearDown() override
-    {
-        if (editor != nullptr)
-            editor->removeFromDesktop();
-        XSetErrorHandler (hostsHandler);
-    }
-
     PatternEditor& open()
     {
         mouse.click (named<juce::Button> (canvas(), "EDIT PATTERN  +"));
@@ -86,7 +65,6 @@ protected:
     juce::Component& control (const juce::String& name) { return named (require (findFirst<PatternEditor> (*editor), "the pattern editor"), name); }
     void press (const juce::String& name) { mouse.click (control (name)); }
 
-    XErrorHandler hostsHandler = nullptr;
     PeerMouse mouse { *editor };
 };
 } // namespace

@@ -13,11 +13,6 @@
 #include "performer/PerformerHarness.h"
 #include "plugins/NuvelChordsProcessor.h"
 
-#include <X11/Xlib.h>
-
-// X names an event KeyPress, as the framework names a key.
-#undef KeyPress
-
 // The progression editor in both windows: a progression built, reordered, lengthened, shortened,
 // heard and taken apart with the mouse alone, every press and release delivered through the
 // window's peer as the system delivers them; a take made the progression from the take menu; MIDI
@@ -118,16 +113,13 @@ void writeBlockChords (const juce::File& file, const std::vector<std::pair<std::
     midi.writeTo (stream);
 }
 
-class ProgressionEditorTest : public EditorTest
+class ProgressionEditorTest : public DesktopEditorTest
 {
 protected:
-    // The window on the desktop takes clicks where they can be seen; its X errors its host would
-    // keep to itself. The clips go to a folder of the test's own, and a drag to a recorder.
+    // The clips go to a folder of the test's own, and a drag to a recorder.
     void SetUp() override
     {
-        EditorTest::SetUp();
-        hostsHandler = XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
-        editor->addToDesktop (0);
+        DesktopEditorTest::SetUp();
         processor.observeNotes (&sounded);
 
         auto& files = require (findFirst<nuvel::editor::TakeStrip> (canvas()), "the take strip").files;
@@ -143,9 +135,7 @@ protected:
     void TearDown() override
     {
         processor.observeNotes (nullptr);
-        if (editor != nullptr)
-            editor->removeFromDesktop();
-        XSetErrorHandler (hostsHandler);
+        DesktopEditorTest::TearDown();
         folder.deleteRecursively();
     }
 
@@ -182,7 +172,6 @@ protected:
     }
 
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nuvel-progressions", {}, false);
-    XErrorHandler hostsHandler = nullptr;
     PeerMouse mouse { *editor };
     performerTests::RecordingSink sounded;
     OfflineDriver driver { processor, 48000.0, 512 };
