@@ -1,4 +1,5 @@
 #include "ControllerMapTestSupport.h"
+#include "RefusedFileTestSupport.h"
 #include "StateTestSupport.h"
 #include "TestParameters.h"
 #include "UserFolderTestSupport.h"
@@ -66,20 +67,13 @@ TEST (ChordSetFiles, AFileHoldsTheSetAsVoicedAndReadsBackWhole)
 
 TEST (ChordSetFiles, ADamagedOrForeignFileIsRefusedWithItsReasonAndChangesNothing)
 {
-    struct Case
-    {
-        const char* name;
-        std::string text;
-        juce::String reason;
-    };
-
     const auto chords = [] (const std::string& list) { return R"({ "format": "NuvelChordSet", "version": 1, "chords": )" + list + " }"; };
     std::string manyChords = "[";
     for (int key = 0; key < 129; ++key)
         manyChords += (key > 0 ? ", " : "") + std::string (R"({ "key": 60, "notes": [ 60 ] })");
     manyChords += "]";
 
-    const Case cases[] {
+    const std::vector<refusedFileTests::RefusedFile> cases {
         { "truncated", R"({ "format": "NuvelChordSet", "version": 1, "chords": [ { "key": 60, "notes": [ 48, )",
           "The file's brackets do not balance, or nest too deep." },
         { "not JSON", "chords: C F G", "The file is not a chord set: it holds no JSON object." },
@@ -117,22 +111,11 @@ TEST (ChordSetFiles, ADamagedOrForeignFileIsRefusedWithItsReasonAndChangesNothin
         { "not UTF-8", chords ("[]") + "\xff\xfe", "The file is not UTF-8 text." },
     };
 
-    TemporaryFolder folder;
-    for (const auto& c : cases)
+    refusedFileTests::expectEachRefused (cases, chordSetFiles::read, minorColours(), [] (const NamedChordSet& set, const char* name)
     {
-        const auto file = folder.file (juce::String (c.name) + ".json");
-        ASSERT_TRUE (file.replaceWithData (c.text.data(), c.text.size()));
-
-        auto set = minorColours();
-        const auto read = chordSetFiles::read (file, set);
-        EXPECT_TRUE (read.failed()) << c.name;
-        EXPECT_EQ (read.getErrorMessage(), c.reason) << c.name;
-        EXPECT_EQ (set.chords, minorColours().chords) << c.name << ": nothing of it is kept";
-        EXPECT_EQ (set.name, "Two chords") << c.name;
-    }
-
-    NamedChordSet set;
-    EXPECT_EQ (chordSetFiles::read (folder.file ("missing.json"), set).getErrorMessage(), "The file does not exist.");
+        EXPECT_EQ (set.chords, minorColours().chords) << name << ": nothing of it is kept";
+        EXPECT_EQ (set.name, "Two chords") << name;
+    });
 }
 
 TEST (ChordSetFiles, TheUsersFolderFollowsXdgDataHome)

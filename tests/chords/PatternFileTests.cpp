@@ -1,4 +1,5 @@
 #include "ControllerMapTestSupport.h"
+#include "RefusedFileTestSupport.h"
 #include "StateTestSupport.h"
 #include "TestParameters.h"
 #include "UserFolderTestSupport.h"
@@ -190,13 +191,6 @@ TEST (PatternFiles, AFileWrittenByHandMayLeaveOutDefaultsAndSpellRatesAsMusician
 
 TEST (PatternFiles, ADamagedOrForeignFileIsRefusedWithItsReasonAndChangesNothing)
 {
-    struct Case
-    {
-        const char* name;
-        std::string text;
-        juce::String reason;
-    };
-
     const auto fields = [] (const std::string& more) { return R"({ "format": "NuvelPattern", "version": 1, )" + more + " }"; };
     const auto steps = [&fields] (const std::string& list) { return fields (R"("steps": )" + list); };
     const auto step = [&steps] (const std::string& record) { return steps ("[ " + record + " ]"); };
@@ -217,7 +211,7 @@ TEST (PatternFiles, ADamagedOrForeignFileIsRefusedWithItsReasonAndChangesNothing
     const juce::String gateReason { R"(Step 1: its "gate" must be a number from 0.05 to 1.)" };
     const juce::String ratchetReason { R"(Step 1: its "ratchet" must be a whole number from 1 to 4.)" };
 
-    const Case cases[] {
+    const std::vector<refusedFileTests::RefusedFile> cases {
         { "truncated", R"({ "format": "NuvelPattern", "version": 1, "steps": [ { "notes": [ 1, )",
           "The file's brackets do not balance, or nest too deep." },
         { "not JSON", "rate 1/16, swing 50", "The file is not a pattern: it holds no JSON object." },
@@ -277,21 +271,10 @@ TEST (PatternFiles, ADamagedOrForeignFileIsRefusedWithItsReasonAndChangesNothing
         { "not UTF-8", stepsOf (1) + "\xff\xfe", "The file is not UTF-8 text." },
     };
 
-    TemporaryFolder folder;
-    for (const auto& c : cases)
+    refusedFileTests::expectEachRefused (cases, patternFiles::read, offbeats(), [] (const NamedPattern& pattern, const char* name)
     {
-        const auto file = folder.file (juce::String (c.name) + ".json");
-        ASSERT_TRUE (file.replaceWithData (c.text.data(), c.text.size()));
-
-        auto pattern = offbeats();
-        const auto read = patternFiles::read (file, pattern);
-        EXPECT_TRUE (read.failed()) << c.name;
-        EXPECT_EQ (read.getErrorMessage(), c.reason) << c.name;
-        EXPECT_EQ (pattern, offbeats()) << c.name << ": nothing of it is kept";
-    }
-
-    NamedPattern pattern;
-    EXPECT_EQ (patternFiles::read (folder.file ("missing.json"), pattern).getErrorMessage(), "The file does not exist.");
+        EXPECT_EQ (pattern, offbeats()) << name << ": nothing of it is kept";
+    });
 }
 
 TEST (PatternFiles, TheUsersFolderFollowsXdgDataHome)

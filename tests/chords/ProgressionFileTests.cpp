@@ -1,5 +1,6 @@
 #include "ControllerMapTestSupport.h"
 #include "ProgressionTestSupport.h"
+#include "RefusedFileTestSupport.h"
 #include "StateTestSupport.h"
 #include "TestParameters.h"
 #include "UserFolderTestSupport.h"
@@ -79,13 +80,6 @@ TEST (ProgressionFiles, AFileHoldsTheProgressionAsVoicedAndReadsBackWhole)
 
 TEST (ProgressionFiles, ADamagedOrForeignFileIsRefusedWithItsReasonAndChangesNothing)
 {
-    struct Case
-    {
-        const char* name;
-        std::string text;
-        juce::String reason;
-    };
-
     const auto withChords = [] (const std::string& list) { return R"({ "format": "NuvelProgression", "version": 1, "tonic": 60, "chords": )" + list + " }"; };
     const auto withChord = [&] (const std::string& fields) { return withChords ("[ { " + fields + " } ]"); };
     const auto chords = [&] (int count)
@@ -96,7 +90,7 @@ TEST (ProgressionFiles, ADamagedOrForeignFileIsRefusedWithItsReasonAndChangesNot
         return withChords (list + "]");
     };
 
-    const Case cases[] {
+    const std::vector<refusedFileTests::RefusedFile> cases {
         { "truncated", R"({ "format": "NuvelProgression", "version": 1, "tonic": 60, "chords": [ { "notes": [ 48, )",
           "The file's brackets do not balance, or nest too deep." },
         { "not JSON", "C | G | Am | F", "The file is not a progression: it holds no JSON object." },
@@ -144,22 +138,11 @@ TEST (ProgressionFiles, ADamagedOrForeignFileIsRefusedWithItsReasonAndChangesNot
         { "not UTF-8", withChord (R"("notes": [ 60 ], "beats": 4, "name": "C)" "\xc3\x28" R"(")"), "The file is not UTF-8 text." },
     };
 
-    TemporaryFolder folder;
-    for (const auto& c : cases)
+    refusedFileTests::expectEachRefused (cases, progressionFiles::read, cToGOverB(), [] (const NamedProgression& progression, const char* name)
     {
-        const auto file = folder.file (juce::String (c.name) + ".json");
-        ASSERT_TRUE (file.replaceWithData (c.text.data(), c.text.size()));
-
-        auto progression = cToGOverB();
-        const auto read = progressionFiles::read (file, progression);
-        EXPECT_TRUE (read.failed()) << c.name;
-        EXPECT_EQ (read.getErrorMessage(), c.reason) << c.name;
-        EXPECT_EQ (progression.progression, cToGOverB().progression) << c.name << ": nothing of it is kept";
-        EXPECT_EQ (progression.name, "Two chords") << c.name;
-    }
-
-    NamedProgression progression;
-    EXPECT_EQ (progressionFiles::read (folder.file ("missing.json"), progression).getErrorMessage(), "The file does not exist.");
+        EXPECT_EQ (progression.progression, cToGOverB().progression) << name << ": nothing of it is kept";
+        EXPECT_EQ (progression.name, "Two chords") << name;
+    });
 }
 
 TEST (ProgressionFiles, TheUsersFolderFollowsXdgDataHome)
