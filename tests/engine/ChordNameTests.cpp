@@ -1,3 +1,4 @@
+#include "KeyModesAndScales.h"
 #include "engine/Chord.h"
 #include "engine/ChordNames.h"
 
@@ -14,6 +15,7 @@ using nuvel::nameOfNotes;
 using nuvel::NoteSpelling;
 using nuvel::pitchClassName;
 using nuvel::romanNumeral;
+using namespace chordTests;
 
 namespace
 {
@@ -374,16 +376,11 @@ TEST (ChordNameOfNotes, TheRootIsTheOneTheNameStandsOn)
 namespace
 {
 
-enum KeyMode { chromatic, majorKey, minorKey };
-
-// ChordSettings::scale: the key mode's own scale, then the others.
-enum ScaleChoice { own, dorian, phrygian, lydian, mixolydian, locrian, harmonicMinor, melodicMinor };
-
 struct Key
 {
     KeyMode mode;
     int key;
-    ScaleChoice scale;
+    Scale scale;
 };
 
 NoteSpelling spellingIn (const Key& key)
@@ -437,16 +434,16 @@ int pitchClassWritten (const std::string& name)
 TEST (ChordNameSpelling, EveryScaleWritesEachDegreeWithALetterOfItsOwn)
 {
     const struct { const char* name; Key key; const char* chords; } cases[] = {
-        { "C major", { majorKey, 0, own }, "C Dm Em F G Am Bdim" },
-        { "E major", { majorKey, 4, own }, "E F#m G#m A B C#m D#dim" },
-        { "B major", { majorKey, 11, own }, "B C#m D#m E F# G#m A#dim" },
-        { "F# major, not Gb: a tie", { majorKey, 6, own }, "F# G#m A#m B C# D#m E#dim" },
-        { "Db major, not C#", { majorKey, 1, own }, "Db Ebm Fm Gb Ab Bbm Cdim" },
-        { "Ab major", { majorKey, 8, own }, "Ab Bbm Cm Db Eb Fm Gdim" },
-        { "C# minor, not Db", { minorKey, 1, own }, "C#m D#dim E F#m G#m A B" },
-        { "G# minor, not Ab", { minorKey, 8, own }, "G#m A#dim B C#m D#m E F#" },
-        { "Eb minor, not D#: a tie", { minorKey, 3, own }, "Ebm Fdim Gb Abm Bbm Cb Db" },
-        { "Bb minor", { minorKey, 10, own }, "Bbm Cdim Db Ebm Fm Gb Ab" },
+        { "C major", { majorKey, 0, ownScale }, "C Dm Em F G Am Bdim" },
+        { "E major", { majorKey, 4, ownScale }, "E F#m G#m A B C#m D#dim" },
+        { "B major", { majorKey, 11, ownScale }, "B C#m D#m E F# G#m A#dim" },
+        { "F# major, not Gb: a tie", { majorKey, 6, ownScale }, "F# G#m A#m B C# D#m E#dim" },
+        { "Db major, not C#", { majorKey, 1, ownScale }, "Db Ebm Fm Gb Ab Bbm Cdim" },
+        { "Ab major", { majorKey, 8, ownScale }, "Ab Bbm Cm Db Eb Fm Gdim" },
+        { "C# minor, not Db", { minorKey, 1, ownScale }, "C#m D#dim E F#m G#m A B" },
+        { "G# minor, not Ab", { minorKey, 8, ownScale }, "G#m A#dim B C#m D#m E F#" },
+        { "Eb minor, not D#: a tie", { minorKey, 3, ownScale }, "Ebm Fdim Gb Abm Bbm Cb Db" },
+        { "Bb minor", { minorKey, 10, ownScale }, "Bbm Cdim Db Ebm Fm Gb Ab" },
         { "C# Dorian", { minorKey, 1, dorian }, "C#m D#m E F# G#m A#dim B" },
         { "Ab Dorian, a tie", { minorKey, 8, dorian }, "Abm Bbm Cb Db Ebm Fdim Gb" },
         { "C Phrygian", { minorKey, 0, phrygian }, "Cm Db Eb Fm Gdim Ab Bbm" },
@@ -472,12 +469,12 @@ TEST (ChordNameSpelling, EveryScaleWritesEachDegreeWithALetterOfItsOwn)
 TEST (ChordNameSpelling, SeventhsAndSlashChordsOverTheirThirdFifthAndSeventhFollowTheKey)
 {
     const struct { const char* name; Key key; int inversion; bool seventh; const char* chords; } cases[] = {
-        { "E major, sevenths", { majorKey, 4, own }, 0, true, "Emaj7 F#m7 G#m7 Amaj7 B7 C#m7 D#m7b5" },
-        { "F# major, over thirds", { majorKey, 6, own }, 1, false, "F#/A# G#m/B A#m/C# B/D# C#/E# D#m/F# E#dim/G#" },
-        { "Ab major, over fifths", { majorKey, 8, own }, 2, false, "Ab/Eb Bbm/F Cm/G Db/Ab Eb/Bb Fm/C Gdim/Db" },
-        { "Ab major, sevenths over sevenths", { majorKey, 8, own }, 3, true, "Abmaj7/G Bbm7/Ab Cm7/Bb Dbmaj7/C Eb7/Db Fm7/Eb Gm7b5/F" },
-        { "Eb minor, over thirds", { minorKey, 3, own }, 1, false, "Ebm/Gb Fdim/Ab Gb/Bb Abm/Cb Bbm/Db Cb/Eb Db/F" },
-        { "Eb minor, over fifths", { minorKey, 3, own }, 2, false, "Ebm/Bb Fdim/Cb Gb/Db Abm/Eb Bbm/F Cb/Gb Db/Ab" },
+        { "E major, sevenths", { majorKey, 4, ownScale }, 0, true, "Emaj7 F#m7 G#m7 Amaj7 B7 C#m7 D#m7b5" },
+        { "F# major, over thirds", { majorKey, 6, ownScale }, 1, false, "F#/A# G#m/B A#m/C# B/D# C#/E# D#m/F# E#dim/G#" },
+        { "Ab major, over fifths", { majorKey, 8, ownScale }, 2, false, "Ab/Eb Bbm/F Cm/G Db/Ab Eb/Bb Fm/C Gdim/Db" },
+        { "Ab major, sevenths over sevenths", { majorKey, 8, ownScale }, 3, true, "Abmaj7/G Bbm7/Ab Cm7/Bb Dbmaj7/C Eb7/Db Fm7/Eb Gm7b5/F" },
+        { "Eb minor, over thirds", { minorKey, 3, ownScale }, 1, false, "Ebm/Gb Fdim/Ab Gb/Bb Abm/Cb Bbm/Db Cb/Eb Db/F" },
+        { "Eb minor, over fifths", { minorKey, 3, ownScale }, 2, false, "Ebm/Bb Fdim/Cb Gb/Db Abm/Eb Bbm/F Cb/Gb Db/Ab" },
         { "G# harmonic minor, over thirds", { minorKey, 8, harmonicMinor }, 1, false, "G#m/B A#dim/C# Baug/D# C#m/E D#/F## E/G# F##dim/A#" },
         { "G# harmonic minor, over fifths", { minorKey, 8, harmonicMinor }, 2, false, "G#m/D# A#dim/E Baug/F## C#m/G# D#/A# E/B F##dim/C#" },
     };
@@ -492,36 +489,36 @@ TEST (ChordNameSpelling, NotesOutsideTheScaleReadWellInTheKey)
 {
     constexpr int fromNotes = -1;
     const struct { const char* name; Key key; int root; std::vector<int> notes; const char* expected; } cases[] = {
-        { "C major: b3", { majorKey, 0, own }, fromNotes, { 51, 55, 58 }, "Eb" },
-        { "C major: b6", { majorKey, 0, own }, fromNotes, { 56, 60, 63 }, "Ab" },
-        { "C major: b7", { majorKey, 0, own }, fromNotes, { 58, 62, 65 }, "Bb" },
-        { "C major: #1", { majorKey, 0, own }, fromNotes, { 49, 52, 55, 58 }, "C#dim7" },
-        { "C major: #4", { majorKey, 0, own }, fromNotes, { 54, 57, 60, 63 }, "F#dim7" },
-        { "E major: b6", { majorKey, 4, own }, fromNotes, { 48, 52, 55 }, "C" },
-        { "E major: a white key is natural", { majorKey, 4, own }, fromNotes, { 53, 57, 60 }, "F" },
-        { "E major: b7", { majorKey, 4, own }, fromNotes, { 50, 54, 57 }, "D" },
-        { "E major: #4", { majorKey, 4, own }, fromNotes, { 58, 61, 64, 67 }, "A#dim7" },
-        { "E major: a chord tone takes its letter", { majorKey, 4, own }, fromNotes, { 53, 56, 59, 61 }, "C#7/E#" },
-        { "Db major: b3", { majorKey, 1, own }, fromNotes, { 52, 56, 59 }, "E" },
-        { "Db major: b6", { majorKey, 1, own }, fromNotes, { 57, 61, 64 }, "A" },
-        { "Db major: b7", { majorKey, 1, own }, fromNotes, { 59, 63, 66 }, "B" },
-        { "A minor: the Neapolitan b2", { minorKey, 9, own }, fromNotes, { 58, 62, 65 }, "Bb" },
-        { "A minor: the raised 3rd", { minorKey, 9, own }, fromNotes, { 57, 61, 64 }, "A" },
-        { "A minor: #4", { minorKey, 9, own }, fromNotes, { 51, 54, 57, 60 }, "D#dim7" },
-        { "A minor: the raised 6th", { minorKey, 9, own }, fromNotes, { 54, 57, 61 }, "F#m" },
-        { "A minor: the raised 7th", { minorKey, 9, own }, fromNotes, { 56, 59, 64 }, "E/G#" },
-        { "C# minor: the leading tone", { minorKey, 1, own }, fromNotes, { 48, 51, 54, 57 }, "B#dim7" },
-        { "C# minor: the dominant", { minorKey, 1, own }, fromNotes, { 60, 63, 68 }, "G#/B#" },
-        { "G# minor: the leading tone", { minorKey, 8, own }, fromNotes, { 55, 58, 61, 64 }, "F##dim7" },
-        { "Db major: a bass no chord holds", { majorKey, 1, own }, fromNotes, { 44, 54, 58, 61 }, "Gb/Ab" },
-        { "B major: a bass no chord holds", { majorKey, 11, own }, fromNotes, { 44, 54, 58, 61 }, "F#/G#" },
-        { "Eb minor: a bass no chord holds", { minorKey, 3, own }, fromNotes, { 49, 59, 63, 66 }, "Cb/Db" },
-        { "E major: a tension in the bass", { majorKey, 4, own }, 64, { 42, 52, 56, 59 }, "Eadd9/F#" },
-        { "Ab major: a tension in the bass", { majorKey, 8, own }, 61, { 51, 61, 65, 68 }, "Dbadd9/Eb" },
-        { "E major: one note", { majorKey, 4, own }, fromNotes, { 63 }, "D#" },
-        { "E major: an interval", { majorKey, 4, own }, fromNotes, { 56, 60 }, "G#-B# (maj 3rd)" },
-        { "Db major: a power chord", { majorKey, 1, own }, fromNotes, { 49, 56, 61 }, "Db5" },
-        { "Db major: notes with no name", { majorKey, 1, own }, fromNotes, { 61, 62, 63 }, "Db-D-Eb" },
+        { "C major: b3", { majorKey, 0, ownScale }, fromNotes, { 51, 55, 58 }, "Eb" },
+        { "C major: b6", { majorKey, 0, ownScale }, fromNotes, { 56, 60, 63 }, "Ab" },
+        { "C major: b7", { majorKey, 0, ownScale }, fromNotes, { 58, 62, 65 }, "Bb" },
+        { "C major: #1", { majorKey, 0, ownScale }, fromNotes, { 49, 52, 55, 58 }, "C#dim7" },
+        { "C major: #4", { majorKey, 0, ownScale }, fromNotes, { 54, 57, 60, 63 }, "F#dim7" },
+        { "E major: b6", { majorKey, 4, ownScale }, fromNotes, { 48, 52, 55 }, "C" },
+        { "E major: a white key is natural", { majorKey, 4, ownScale }, fromNotes, { 53, 57, 60 }, "F" },
+        { "E major: b7", { majorKey, 4, ownScale }, fromNotes, { 50, 54, 57 }, "D" },
+        { "E major: #4", { majorKey, 4, ownScale }, fromNotes, { 58, 61, 64, 67 }, "A#dim7" },
+        { "E major: a chord tone takes its letter", { majorKey, 4, ownScale }, fromNotes, { 53, 56, 59, 61 }, "C#7/E#" },
+        { "Db major: b3", { majorKey, 1, ownScale }, fromNotes, { 52, 56, 59 }, "E" },
+        { "Db major: b6", { majorKey, 1, ownScale }, fromNotes, { 57, 61, 64 }, "A" },
+        { "Db major: b7", { majorKey, 1, ownScale }, fromNotes, { 59, 63, 66 }, "B" },
+        { "A minor: the Neapolitan b2", { minorKey, 9, ownScale }, fromNotes, { 58, 62, 65 }, "Bb" },
+        { "A minor: the raised 3rd", { minorKey, 9, ownScale }, fromNotes, { 57, 61, 64 }, "A" },
+        { "A minor: #4", { minorKey, 9, ownScale }, fromNotes, { 51, 54, 57, 60 }, "D#dim7" },
+        { "A minor: the raised 6th", { minorKey, 9, ownScale }, fromNotes, { 54, 57, 61 }, "F#m" },
+        { "A minor: the raised 7th", { minorKey, 9, ownScale }, fromNotes, { 56, 59, 64 }, "E/G#" },
+        { "C# minor: the leading tone", { minorKey, 1, ownScale }, fromNotes, { 48, 51, 54, 57 }, "B#dim7" },
+        { "C# minor: the dominant", { minorKey, 1, ownScale }, fromNotes, { 60, 63, 68 }, "G#/B#" },
+        { "G# minor: the leading tone", { minorKey, 8, ownScale }, fromNotes, { 55, 58, 61, 64 }, "F##dim7" },
+        { "Db major: a bass no chord holds", { majorKey, 1, ownScale }, fromNotes, { 44, 54, 58, 61 }, "Gb/Ab" },
+        { "B major: a bass no chord holds", { majorKey, 11, ownScale }, fromNotes, { 44, 54, 58, 61 }, "F#/G#" },
+        { "Eb minor: a bass no chord holds", { minorKey, 3, ownScale }, fromNotes, { 49, 59, 63, 66 }, "Cb/Db" },
+        { "E major: a tension in the bass", { majorKey, 4, ownScale }, 64, { 42, 52, 56, 59 }, "Eadd9/F#" },
+        { "Ab major: a tension in the bass", { majorKey, 8, ownScale }, 61, { 51, 61, 65, 68 }, "Dbadd9/Eb" },
+        { "E major: one note", { majorKey, 4, ownScale }, fromNotes, { 63 }, "D#" },
+        { "E major: an interval", { majorKey, 4, ownScale }, fromNotes, { 56, 60 }, "G#-B# (maj 3rd)" },
+        { "Db major: a power chord", { majorKey, 1, ownScale }, fromNotes, { 49, 56, 61 }, "Db5" },
+        { "Db major: notes with no name", { majorKey, 1, ownScale }, fromNotes, { 61, 62, 63 }, "Db-D-Eb" },
     };
 
     for (const auto& c : cases)
@@ -548,7 +545,7 @@ TEST (ChordNameSpelling, OutsideAKeyModeTheKeysSignatureChoosesSharpsOrFlats)
 
     for (const auto& k : keys)
     {
-        const auto spelling = NoteSpelling::of (chromatic, k.key, own);
+        const auto spelling = NoteSpelling::of (chromatic, k.key, ownScale);
         std::string names;
         for (const int blackKey : { 1, 3, 6, 8, 10 })
             names += (names.empty() ? "" : " ") + std::string (spelling.name (blackKey));
@@ -565,19 +562,19 @@ TEST (ChordNameSpelling, OutsideAKeyModeTheKeysSignatureChoosesSharpsOrFlats)
     };
 
     for (const auto& c : slashChords)
-        EXPECT_EQ (chordSymbol (c.root, c.notes.data(), static_cast<int> (c.notes.size()), NoteSpelling::of (chromatic, c.key, own)), c.symbol)
+        EXPECT_EQ (chordSymbol (c.root, c.notes.data(), static_cast<int> (c.notes.size()), NoteSpelling::of (chromatic, c.key, ownScale)), c.symbol)
             << "key " << c.key;
 
-    EXPECT_EQ (NoteSpelling::of (chromatic, 0, own).name (3), std::string (pitchClassName (3))) << "the fixed names";
+    EXPECT_EQ (NoteSpelling::of (chromatic, 0, ownScale).name (3), std::string (pitchClassName (3))) << "the fixed names";
 }
 
 // The octave is the letter's, so that a key reads on from the one below it.
 TEST (ChordNameSpelling, ANoteIsWrittenInTheOctaveOfItsLetter)
 {
-    EXPECT_EQ (NoteSpelling::of (minorKey, 1, own).noteName (60), "B#3");
-    EXPECT_EQ (NoteSpelling::of (minorKey, 3, own).noteName (59), "Cb4");
+    EXPECT_EQ (NoteSpelling::of (minorKey, 1, ownScale).noteName (60), "B#3");
+    EXPECT_EQ (NoteSpelling::of (minorKey, 3, ownScale).noteName (59), "Cb4");
     EXPECT_EQ (NoteSpelling::of (minorKey, 8, harmonicMinor).noteName (67), "F##4");
-    EXPECT_EQ (NoteSpelling::of (majorKey, 4, own).noteName (68), "G#4");
+    EXPECT_EQ (NoteSpelling::of (majorKey, 4, ownScale).noteName (68), "G#4");
     EXPECT_EQ (NoteSpelling().noteName (63), "Eb4");
     EXPECT_EQ (NoteSpelling().noteName (0), "C-1");
     EXPECT_EQ (NoteSpelling().noteName (127), "G9");

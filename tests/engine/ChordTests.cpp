@@ -1,3 +1,4 @@
+#include "KeyModesAndScales.h"
 #include "engine/Chord.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,13 @@
 using nuvel::Chord;
 using nuvel::ChordSettings;
 using nuvel::makeChord;
+using namespace chordTests;
 
 namespace
 {
 
 enum ChordType { majorTriad, minorTriad, sus2, sus4, diminished, augmented };
-enum KeyMode { chromatic, majorKey, minorKey };
 enum Spread { closeSpread, openSpread, wideSpread };
-enum Scale { ownScale, dorian, phrygian, lydian, mixolydian, locrian, harmonicMinor, melodicMinor };
 
 std::vector<int> notesOf (const Chord& chord)
 {
