@@ -166,32 +166,6 @@ void everyVoiceBusy (benchmark::State& state)
     session.report (state);
 }
 
-// The minute after one chord, at a tempo: the chord of the oneChordAtATime session held for half a
-// second, then its release, the effects' tails and the silence after them. Each iteration starts
-// from a freshly prepared instance.
-void minuteAfterOneChord (benchmark::State& state)
-{
-    Session session;
-    setParameter (session.processor, "sync", 0.0f);
-    setParameter (session.processor, "tempo", (float) state.range (0));
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        session.processor.prepareToPlay (benchSampleRate, Session::blockSize);
-        state.ResumeTiming();
-
-        session.play ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
-        for (int block = 1; block < Session::blocksPerSecond / 2; ++block)
-            session.play();
-        session.play ({ juce::MidiMessage::noteOff (1, 60) });
-        for (int block = Session::blocksPerSecond / 2 + 1; block < 60 * Session::blocksPerSecond; ++block)
-            session.play();
-    }
-
-    state.counters["realTime"] = benchmark::Counter (60.0 * static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
-}
-
 // The three scenarios of the comparison with Debian's polysynths, with the same notes and settings
 // (a host's normalised parameter values), so that their figures can be set side by side.
 void setNormalised (NuvelProcessor& processor, const char* id, float normalised)
@@ -281,11 +255,11 @@ void comparisonChords (benchmark::State& state)
     playSteadily (state, session, notes);
 }
 
-// The minute after one key, held 0.4 s, from a freshly prepared instance; one iteration is the minute.
-void comparisonTail (benchmark::State& state)
+// The minute after one key held holdSeconds, from a freshly prepared instance each iteration;
+// one iteration is the minute.
+void playMinuteAfterOneKey (benchmark::State& state, Session& session, int key, double holdSeconds)
 {
-    Session session;
-    Timeline timeline ({ { 0.0, 48, true }, { 0.4, 48, false } }, 60.0);
+    Timeline timeline ({ { 0.0, key, true }, { holdSeconds, key, false } }, 60.0);
 
     for (auto _ : state)
     {
@@ -298,6 +272,23 @@ void comparisonTail (benchmark::State& state)
     }
 
     state.counters["realTime"] = benchmark::Counter (60.0 * static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The minute after one key, held 0.4 s.
+void comparisonTail (benchmark::State& state)
+{
+    Session session;
+    playMinuteAfterOneKey (state, session, 48, 0.4);
+}
+
+// The minute after one chord, at a tempo: the chord of the oneChordAtATime session held for half a
+// second, then its release, the effects' tails and the silence after them.
+void minuteAfterOneChord (benchmark::State& state)
+{
+    Session session;
+    setParameter (session.processor, "sync", 0.0f);
+    setParameter (session.processor, "tempo", (float) state.range (0));
+    playMinuteAfterOneKey (state, session, 60, 0.5);
 }
 
 BENCHMARK (comparisonPerVoice)->Unit (benchmark::kMicrosecond);

@@ -99,7 +99,6 @@ nuvel::ChordSettings settingsOf (Quality quality, int root)
     nuvel::ChordSettings settings;
     settings.voiceLead = true;
 
-    enum Type { majorType = 0, minorType = 1, diminishedType = 4 };
     const auto set = [&settings] (int type, bool sixth, bool seventh, bool major7, bool ninth)
     {
         settings.type = type;
@@ -111,23 +110,23 @@ nuvel::ChordSettings settingsOf (Quality quality, int root)
 
     switch (quality)
     {
-        case Q::major:           set (majorType, false, false, false, false); break;
-        case Q::minor:           set (minorType, false, false, false, false); break;
-        case Q::sixth:           set (majorType, true, false, false, false); break;
-        case Q::minorSixth:      set (minorType, true, false, false, false); break;
-        case Q::dominant7:       set (majorType, false, true, false, false); break;
-        case Q::major7:          set (majorType, false, false, true, false); break;
-        case Q::minor7:          set (minorType, false, true, false, false); break;
-        case Q::minorMajor7:     set (minorType, false, false, true, false); break;
-        case Q::halfDiminished7: set (diminishedType, false, true, false, false); break;
-        case Q::diminished7:     set (diminishedType, true, false, false, false); break; // the sixth of a diminished triad is its diminished seventh
-        case Q::dominant9:       set (majorType, false, true, false, true); break;
-        case Q::major9:          set (majorType, false, false, true, true); break;
-        case Q::minor9:          set (minorType, false, true, false, true); break;
-        case Q::dominant13:      set (majorType, true, true, false, true); break;
+        case Q::major:           set (nuvel::majorChord, false, false, false, false); break;
+        case Q::minor:           set (nuvel::minorChord, false, false, false, false); break;
+        case Q::sixth:           set (nuvel::majorChord, true, false, false, false); break;
+        case Q::minorSixth:      set (nuvel::minorChord, true, false, false, false); break;
+        case Q::dominant7:       set (nuvel::majorChord, false, true, false, false); break;
+        case Q::major7:          set (nuvel::majorChord, false, false, true, false); break;
+        case Q::minor7:          set (nuvel::minorChord, false, true, false, false); break;
+        case Q::minorMajor7:     set (nuvel::minorChord, false, false, true, false); break;
+        case Q::halfDiminished7: set (nuvel::diminishedChord, false, true, false, false); break;
+        case Q::diminished7:     set (nuvel::diminishedChord, true, false, false, false); break; // the sixth of a diminished triad is its diminished seventh
+        case Q::dominant9:       set (nuvel::majorChord, false, true, false, true); break;
+        case Q::major9:          set (nuvel::majorChord, false, false, true, true); break;
+        case Q::minor9:          set (nuvel::minorChord, false, true, false, true); break;
+        case Q::dominant13:      set (nuvel::majorChord, true, true, false, true); break;
         case Q::dominant7Flat9:
             // The dominant of the harmonic minor a fifth below, its seventh and ninth the scale's own.
-            set (majorType, false, true, false, true);
+            set (nuvel::majorChord, false, true, false, true);
             settings.keyMode = 2;
             settings.scale = 6;
             settings.key = root + 5;

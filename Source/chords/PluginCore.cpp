@@ -183,6 +183,9 @@ void PluginCore::playBlock (const juce::MidiBuffer& hostEvents, int numSamples, 
     songRunning.store (transport.playing && transport.hasPosition, std::memory_order_relaxed);
     hostTempo.store (transport.hasTempo && std::isfinite (transport.tempo) ? transport.tempo : 0.0, std::memory_order_relaxed);
 
+    // Requests and the on-screen keyboard's notes are rare: each is looked at before it is taken.
+    const auto taken = [] (std::atomic<bool>& request) { return request.load (std::memory_order_relaxed) && request.exchange (false); };
+
     // The host's short messages are copied into storage reserved in advance, where the on-screen
     // keyboard sees them and adds its own notes: the host's buffer is never grown, and no long
     // message is copied to the heap, not even by the keyboard state.
@@ -190,7 +193,7 @@ void PluginCore::playBlock (const juce::MidiBuffer& hostEvents, int numSamples, 
     for (const auto event : hostEvents)
         if (event.numBytes <= longestShortMessage)
             blockEvents.addEvent (event.data, event.numBytes, event.samplePosition);
-    if (! blockEvents.isEmpty() || (changes.keyboardNotes.load (std::memory_order_relaxed) && changes.keyboardNotes.exchange (false)))
+    if (! blockEvents.isEmpty() || taken (changes.keyboardNotes))
         keyboardState.processNextMidiBuffer (blockEvents, 0, numSamples, true);
 
     // The load ends in a reset anyway; until then nothing may sound from half its settings.
@@ -201,8 +204,6 @@ void PluginCore::playBlock (const juce::MidiBuffer& hostEvents, int numSamples, 
         return;
     }
 
-    // Requests are rare: each is looked at before it is taken.
-    const auto taken = [] (std::atomic<bool>& request) { return request.load (std::memory_order_relaxed) && request.exchange (false); };
     if (taken (resetRequested))
         resetPerformance();
 
@@ -227,15 +228,15 @@ void PluginCore::playBlock (const juce::MidiBuffer& hostEvents, int numSamples, 
     const auto parameterChanges = changes.parameterChanges.load (std::memory_order_acquire);
     const auto parametersChanged = ! settingsRead || parameterChanges != parameterChangesRead;
     if (parametersChanged)
-        syncLegacyControllers();
-    controllerMap.syncAudioBindings();
-    if (parametersChanged)
     {
+        syncLegacyControllers();
         normalizeExtensions (true);
         parameterSettings = performanceSettings();
         parameterChangesRead = parameterChanges;
         settingsRead = true;
     }
+    // The bindings published since the last block, the legacy ones just applied included.
+    controllerMap.syncAudioBindings();
 
     // A transport stop ends the performance (the pads held on the controller included) and the take.
     blockChordSet = chordSets.acquire();

@@ -13,17 +13,10 @@ constexpr auto left = juce::Justification::centredLeft;
 constexpr int gateStep = 5;
 constexpr int velocityStep = 5;
 
-const juce::Rectangle<int> noticeArea { 342, 56, 688, 18 };
 const juce::Rectangle<int> stepNameArea { 30, 434, 76, 33 };
 const juce::Rectangle<int> gridArea { 30, 158, PatternGrid::width, PatternGrid::height };
 
-struct Caption
-{
-    const char* text;
-    juce::Rectangle<int> area;
-};
-
-const Caption captions[] {
+const LibraryPanel::Caption captions[] {
     { "LENGTH", { 30, 84, 120, 18 } },   { "RATE", { 166, 84, 416, 18 } },       { "SWING", { 598, 84, 120, 18 } },
     { "START", { 734, 84, 130, 18 } },   { "SELECTED", { 30, 414, 76, 18 } },    { "STEP IS", { 112, 414, 180, 18 } },
     { "VELOCITY", { 308, 414, 120, 18 } }, { "OCTAVE", { 444, 414, 110, 18 } }, { "GATE", { 570, 414, 120, 18 } },
@@ -78,7 +71,7 @@ PatternEditor::PatternEditor (PluginCore& pluginToEdit)
                                                                    &strumRow, &ratchetRow })
         addAndMakeVisible (control);
 
-    menu.onNotice = [this] (const juce::String& text, bool failed) { setNotice (text, failed); };
+    showNoticesOf (menu);
     menu.onChanged = [this] { adopt(); };
 
     lengthStepper.onChange = [this] (int steps) { editPattern ([steps] (Pattern& edited) { edited.length = steps; }); };
@@ -112,10 +105,6 @@ PatternEditor::PatternEditor (PluginCore& pluginToEdit)
     strumRow.setButtonTooltip (1, "The notes start one after another from the lowest, the strum time apart.");
     strumRow.setButtonTooltip (2, "The notes start one after another from the highest, the strum time apart.");
     ratchetRow.setTooltip ("The step struck this many times, evenly, within its length.");
-
-    // The panel, not its first control, takes the keyboard focus when it opens: no control looks
-    // chosen before the player has touched one, and Escape still closes it.
-    setWantsKeyboardFocus (true);
 
     setSize (width, height);
     adopt();
@@ -194,12 +183,6 @@ void PatternEditor::editStep (const std::function<void (PatternStep&)>& edit)
     editPattern ([this, &edit] (Pattern& edited) { edit (edited.steps[(size_t) grid.selectedStep()]); });
 }
 
-void PatternEditor::setNotice (const juce::String& text, bool lasting)
-{
-    if (notice.set (text, lasting))
-        repaint (noticeArea);
-}
-
 void PatternEditor::timerCallback()
 {
     grid.light (plugin.performer.patternStep.load());
@@ -207,33 +190,27 @@ void PatternEditor::timerCallback()
     if (plugin.pattern() != shown.pattern || plugin.patternName() != shown.name)
         adopt();
 
-    if (notice.tick())
-        repaint (noticeArea);
+    tickNotice();
 }
 
 void PatternEditor::paint (juce::Graphics& g)
 {
     drawPanelHeading (g, "Your rhythm, step by step.", "PATTERN EDITOR", 30, 560);
-    for (const auto& caption : captions)
-        g.drawText (caption.text, caption.area, left, true);
+    drawCaptions (g, captions);
 
     g.setColour (inkColour);
     g.setFont (font (15.0f, true));
     g.drawText ("STEP " + juce::String (grid.selectedStep() + 1), stepNameArea, left, true);
 
-    g.setFont (font (11.5f, false));
-    g.drawFittedText (notice.text(), noticeArea, juce::Justification::centredRight, 1);
-
-    g.setColour (lineColour);
-    g.drawHorizontalLine (150, 30.0f, 1030.0f);
-    g.drawHorizontalLine (406, 30.0f, 1030.0f);
+    drawNotice (g, inkColour);
+    drawRules (g, { 150, 406 });
 }
 
 void PatternEditor::resized()
 {
     // The settings in a row under the captions above them, the grid, the step's details.
     const std::pair<juce::Component*, juce::Rectangle<int>> placed[] {
-        { &menu, { 730, 15, 300, 36 } },           { &lengthStepper, { 30, 104, 120, 33 } },  { &rateRow, { 166, 104, 416, 33 } },
+        { &menu, menuBounds },                     { &lengthStepper, { 30, 104, 120, 33 } },  { &rateRow, { 166, 104, 416, 33 } },
         { &swingStepper, { 598, 104, 120, 33 } },  { &startRow, { 734, 104, 130, 33 } },      { &patternSwitch, { 880, 104, 150, 33 } },
         { &grid, gridArea },                       { &kindRow, { 112, 434, 180, 33 } },       { &velocityStepper, { 308, 434, 120, 33 } },
         { &octaveStepper, { 444, 434, 110, 33 } }, { &gateStepper, { 570, 434, 120, 33 } },   { &strumRow, { 706, 434, 170, 33 } },

@@ -12,6 +12,7 @@
 
 #include "chords/PatternRecord.h"
 #include "editor/PatternGrid.h"
+#include "editor/LibraryPanel.h"
 #include "editor/PatternMenu.h"
 #include "editor/Stepper.h"
 #include "editor/Widgets.h"
@@ -20,17 +21,10 @@ class PluginCore;
 
 namespace nuvel::editor
 {
-class PatternEditor : public juce::Component,
-                      public juce::Timer
+class PatternEditor : public LibraryPanel
 {
 public:
-    static constexpr int width = 1060;
-    static constexpr int height = 486;
-
     explicit PatternEditor (PluginCore& plugin);
-
-    /** What became of the last file, as shown beside the menu; empty once put away. */
-    const juce::String& noticeShown() const noexcept { return notice.text(); }
 
     /** The step playing, a pattern put in place elsewhere, a notice whose time is up. */
     void timerCallback() override;
@@ -50,12 +44,8 @@ private:
     void editPattern (const std::function<void (Pattern&)>& edit);
     void editStep (const std::function<void (PatternStep&)>& edit);
 
-    /** Shows what became of a file: for a moment, or until the next choice or edit (lasting). */
-    void setNotice (const juce::String& text, bool lasting);
-
     PluginCore& plugin;
     NamedPattern shown;
-    TimedNotice notice;
 
     PatternMenu menu;
     Stepper lengthStepper, swingStepper;

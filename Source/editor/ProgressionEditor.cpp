@@ -20,7 +20,6 @@ constexpr int beatsOfAChordAdded = 4;
 // Of a progression's name, what goes into the name of its clip's file.
 constexpr int longestNameInAFileName = 40;
 
-const juce::Rectangle<int> noticeArea { 342, 56, 688, 18 };
 const juce::Rectangle<int> lastPlayedArea { 30, 104, 140, 33 };
 const juce::Rectangle<int> summaryArea { 398, 104, 320, 33 };
 const juce::Rectangle<int> selectedArea { 30, 436, 90, 33 };
@@ -28,13 +27,7 @@ const juce::Rectangle<int> notesArea { 640, 436, 390, 33 };
 const juce::Rectangle<int> laneArea { (ProgressionEditor::width - ProgressionLane::width) / 2, 162, ProgressionLane::width,
                                       ProgressionLane::height };
 
-struct Caption
-{
-    const char* text;
-    juce::Rectangle<int> area;
-};
-
-const Caption captions[] {
+const LibraryPanel::Caption captions[] {
     { "CHORD PLAYED LAST", { 30, 84, 352, 18 } }, { "PROGRESSION", { 398, 84, 320, 18 } }, { "OUT AS A CLIP", { 734, 84, 130, 18 } },
     { "SELECTED", { 30, 416, 90, 18 } },           { "MOVE", { 126, 416, 80, 18 } },         { "LENGTH", { 216, 416, 140, 18 } },
     { "HEAR IT", { 372, 416, 130, 18 } },          { "NOTES OVER THE TONIC", { 640, 416, 390, 18 } },
@@ -60,7 +53,7 @@ ProgressionEditor::ProgressionEditor (PluginCore& pluginToEdit, ClipFiles& files
     earlierButton.setName ("Earlier");
     laterButton.setName ("Later");
 
-    menu.onNotice = [this] (const juce::String& text, bool failed) { setNotice (text, failed); };
+    showNoticesOf (menu);
     menu.onChanged = [this] { adopt(); };
     dragHandle.onWriteFailed = [this, &files] { setNotice ("Could not write the progression into " + files.folder.getFullPathName(), true); };
 
@@ -100,10 +93,6 @@ ProgressionEditor::ProgressionEditor (PluginCore& pluginToEdit, ClipFiles& files
     beatsStepper.setTooltip ("How many beats the selected chord lasts, 1 to 16: 4 is a bar of 4/4.");
     hearButton.setTooltip ("Hold to hear the selected chord in the key you played the progression in last. It makes no take.");
     removeButton.setTooltip ("Take the selected chord out of the progression.");
-
-    // The panel, not its first control, takes the keyboard focus when it opens: no control looks
-    // chosen before the player has touched one, and Escape still closes it.
-    setWantsKeyboardFocus (true);
 
     setSize (width, height);
     adopt();
@@ -244,12 +233,6 @@ void ProgressionEditor::setAuditioning (bool shouldPlay)
         plugin.requestAudition (-1);
 }
 
-void ProgressionEditor::setNotice (const juce::String& text, bool lasting)
-{
-    if (notice.set (text, lasting))
-        repaint (noticeArea);
-}
-
 void ProgressionEditor::timerCallback()
 {
     lane.light (plugin.performer.progressionChord.load());
@@ -266,15 +249,13 @@ void ProgressionEditor::timerCallback()
 
     showLastPlayed();
 
-    if (notice.tick())
-        repaint (noticeArea);
+    tickNotice();
 }
 
 void ProgressionEditor::paint (juce::Graphics& g)
 {
     drawPanelHeading (g, "Your song, chord by chord.", "PROGRESSION EDITOR", 30, 560);
-    for (const auto& caption : captions)
-        g.drawText (caption.text, caption.area, left, true);
+    drawCaptions (g, captions);
 
     const auto& progression = shown.progression;
     const auto count = progression.chordCount();
@@ -313,20 +294,15 @@ void ProgressionEditor::paint (juce::Graphics& g)
         g.drawFittedText (keys.joinIntoString ("  "), notesArea, left, 1, 0.8f);
     }
 
-    g.setColour (mutedColour);
-    g.setFont (font (11.5f, false));
-    g.drawFittedText (notice.text(), noticeArea, juce::Justification::centredRight, 1);
-
-    g.setColour (lineColour);
-    g.drawHorizontalLine (150, 30.0f, 1030.0f);
-    g.drawHorizontalLine (408, 30.0f, 1030.0f);
+    drawNotice (g, mutedColour);
+    drawRules (g, { 150, 408 });
 }
 
 void ProgressionEditor::resized()
 {
     // The chord played last and the progression as a whole above the lane, the chord selected below.
     const std::pair<juce::Component*, juce::Rectangle<int>> placed[] {
-        { &menu, { 730, 15, 300, 36 } },          { &addButton, { 176, 104, 120, 33 } },     { &clearButton, { 302, 104, 80, 33 } },
+        { &menu, menuBounds },                    { &addButton, { 176, 104, 120, 33 } },     { &clearButton, { 302, 104, 80, 33 } },
         { &dragHandle, { 734, 104, 130, 33 } },   { &progressionSwitch, { 880, 104, 150, 33 } }, { &lane, laneArea },
         { &earlierButton, { 126, 436, 37, 33 } }, { &laterButton, { 169, 436, 37, 33 } },    { &beatsStepper, { 216, 436, 140, 33 } },
         { &hearButton, { 372, 436, 130, 33 } },   { &removeButton, { 518, 436, 100, 33 } },

@@ -21,6 +21,7 @@
 
 #include "chords/ProgressionFile.h"
 #include "editor/ClipDragSource.h"
+#include "editor/LibraryPanel.h"
 #include "editor/ProgressionLane.h"
 #include "editor/ProgressionMenu.h"
 #include "editor/Stepper.h"
@@ -30,21 +31,12 @@ class PluginCore;
 
 namespace nuvel::editor
 {
-class ProgressionEditor : public juce::Component,
-                          public juce::Timer
+class ProgressionEditor : public LibraryPanel
 {
 public:
-    static constexpr int width = 1060;
-    static constexpr int height = 486;
-
     /** files are where the drag of a pass writes its clip (the take strip's). */
     ProgressionEditor (PluginCore& plugin, ClipFiles& files);
     ~ProgressionEditor() override;
-
-    /** What became of the last file, as shown beside the menu; empty once put away. */
-    const juce::String& noticeShown() const noexcept { return notice.text(); }
-    /** Shows what became of a file: for a moment, or until the next choice or edit (lasting). */
-    void setNotice (const juce::String& text, bool lasting);
 
     /** The chord playing, a progression put in place elsewhere, the chord played last, a notice
         whose time is up. */
@@ -73,7 +65,6 @@ private:
     PluginCore& plugin;
     NamedProgression shown;
     int shownKey = 60;
-    TimedNotice notice;
     juce::String lastPlayed; // the name of the chord ADD CHORD would add, or none
     bool auditioning = false;
 

@@ -18,9 +18,6 @@ constexpr int maxInversionSteps = 3;
 constexpr int maxOctaveShift = 2;
 constexpr int maxSpread = 2;
 
-// In the order of ChordSettings::type.
-enum ChordType { majorChord, minorChord, sus2Chord, sus4Chord, diminishedChord, augmentedChord, chordTypeCount };
-
 // Semitones above the root, by chord type. No list repeats a pitch class, so every triad has
 // three notes.
 constexpr std::array<std::array<int, 3>, chordTypeCount> chordIntervals { {

@@ -20,6 +20,9 @@
 namespace nuvel
 {
 
+/** The chord types, numbered as ChordSettings::type and Chord::type hold them. */
+enum ChordType { majorChord, minorChord, sus2Chord, sus4Chord, diminishedChord, augmentedChord, chordTypeCount };
+
 /** The harmony settings, as the processor reads them from its parameters. Out-of-range values
     are clamped or folded by makeChord, never rejected. */
 struct ChordSettings
